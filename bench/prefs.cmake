@@ -1,0 +1,8 @@
+# Included from bench/CMakeLists.txt.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+  message(WARNING "bench_prefs figures are only meaningful in a Release build")
+endif()
+
+add_executable(bench_prefs ${CMAKE_CURRENT_LIST_DIR}/bench_prefs.cpp)
+target_link_libraries(bench_prefs PRIVATE platform_prefs benchmark::benchmark)
+mb_warnings(bench_prefs)

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets everything up, builds the game and plays it. Extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh release
+if [ $# -eq 0 ]; then
+  set -- --headless --frames 600
+fi
+exec build/release/merge_battle "$@"

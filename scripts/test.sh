@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets everything up, then builds and runs every test twice: in the release build and in the
+# address + undefined-behaviour sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs="$(nproc)"
+for preset in release asan; do
+  echo "== $preset =="
+  bash scripts/build.sh "$preset"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --preset "$preset" -j "$jobs"
+done

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct RunOptions {
+  bool headless = false;
+  bool help = false;
+  std::int64_t frames = 0;
+  float dt = 1.0f / 60.0f;
+  std::uint64_t seed = 1;
+  std::string prefs_path;  // empty: the user's data directory
+};
+
+struct ParseResult {
+  std::optional<RunOptions> options;
+  std::string error;  // one line, set when options is empty
+};
+
+/// Parses the command line (without the program name). Every option must be known and every
+/// value well formed; the first problem found is reported.
+ParseResult ParseRunOptions(const std::vector<std::string>& args);
+
+std::string Usage();
+
+/// Where the preference store lives when --prefs is not given: $XDG_DATA_HOME, else
+/// ~/.local/share, else the working directory.
+std::string DefaultPrefsPath();
+
+}  // namespace app

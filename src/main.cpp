@@ -1,0 +1,25 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessRunner.h"
+#include "app/RunOptions.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const app::ParseResult parsed = app::ParseRunOptions(args);
+  if (!parsed.options) {
+    std::fprintf(stderr, "merge_battle: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  const app::RunOptions& options = *parsed.options;
+  if (options.help) {
+    std::fputs(app::Usage().c_str(), stdout);
+    return 0;
+  }
+  if (!options.headless) {
+    std::fputs("merge_battle: this build has no window yet; run it with --headless\n", stderr);
+    return 2;
+  }
+  return app::RunHeadless(options);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/core/ObjRef.h"
+#include "platform/core/Routine.h"
+
+namespace platform::core {
+
+class GameObject;
+class Scene;
+class Transform;
+
+/// Maps the objects of a template tree to their copies while a tree is instantiated, so that
+/// references inside the tree can be pointed into the new tree.
+class RefRemap {
+ public:
+  void Add(const Object& original, Object& copy) {
+    map_[original.handle().index] = {original.handle(), &copy};
+  }
+  /// Points `ref` at the copy of its target when the target belongs to the copied tree; leaves
+  /// references to anything outside the tree as they are.
+  template <class T>
+  void operator()(ObjRef<T>& ref) const {
+    T* target = ref.get();
+    if (!target) return;
+    Object* copy = Find(ObjRefTraits<T>::ToObject(target)->handle());
+    if (copy) ref = ObjRefTraits<T>::FromObject(copy);
+  }
+
+ private:
+  struct Entry {
+    ObjHandle original;
+    Object* copy;
+  };
+  Object* Find(ObjHandle handle) const {
+    auto it = map_.find(handle.index);
+    return it != map_.end() && it->second.original == handle ? it->second.copy : nullptr;
+  }
+  std::unordered_map<std::uint32_t, Entry> map_;
+};
+
+using RoutineId = std::uint64_t;
+using DelayedCallId = std::uint64_t;
+
+/// A behaviour attached to a game object. The scene calls the lifecycle hooks:
+/// Awake once (when the object is first active), OnEnable/OnDisable as the component becomes
+/// active-and-enabled or stops being so, Start once before the first Update, FixedUpdate per
+/// fixed step, Update and LateUpdate per frame, OnDestroy when destroyed (if it ever woke).
+/// Derive game components from Behaviour<Derived>, which supplies Clone.
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  Scene& scene() const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  bool isActiveAndEnabled() const { return on_; }
+  /// True from a Destroy of this component or its object until it goes at the end of the frame.
+  bool destroyPending() const;
+
+  /// Runs the routine's first step at once; later steps run in the routine phase of the frames
+  /// its waits name. The routine dies (is destroyed without resuming) when this component is
+  /// destroyed, its object is deactivated, or it is stopped.
+  RoutineId StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+
+  /// Calls `call` in the first frame in which `delay` seconds of scaled time have passed.
+  /// Dropped if this component is destroyed first.
+  DelayedCallId Invoke(std::function<void()> call, float delay);
+  void CancelInvoke();
+  void CancelInvoke(DelayedCallId id);
+
+  /// A fresh copy of this component's data members, for instantiating templates.
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  /// Override to pass every ObjRef member to `remap` when it may point inside the template.
+  virtual void RemapRefs(const RefRemap& remap) { (void)remap; }
+
+ protected:
+  Component() = default;
+  // Copies settings only; the copy belongs to no object until the scene attaches it.
+  Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class Scene;
+  friend class GameObject;
+  friend class RoutineScheduler;
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool on_ = false;  // OnEnable ran and OnDisable has not
+  bool started_ = false;
+  bool start_queued_ = false;
+  bool destroy_pending_ = false;
+  std::size_t update_index_ = static_cast<std::size_t>(-1);
+  int routine_count_ = 0;
+};
+
+/// Base for concrete components: copying through the derived copy constructor.
+template <class Derived>
+class Behaviour : public Component {
+ public:
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace platform::core

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace platform::core {
+
+/// A comparable callable: an object and one of its member functions, or a free function.
+/// Two delegates are equal when they name the same object and the same function, so Remove
+/// finds what Add put in.
+template <class... Args>
+class Delegate {
+ public:
+  template <class T>
+  Delegate(T* target, void (T::*method)(Args...)) : target_(target), invoke_(&CallMember<T>) {
+    static_assert(sizeof(method) <= sizeof(Storage));
+    std::memcpy(storage_.data(), &method, sizeof(method));
+  }
+  template <class T>
+  Delegate(const T* target, void (T::*method)(Args...) const)
+      : target_(const_cast<T*>(target)), invoke_(&CallConstMember<T>) {
+    static_assert(sizeof(method) <= sizeof(Storage));
+    std::memcpy(storage_.data(), &method, sizeof(method));
+  }
+  explicit Delegate(void (*function)(Args...)) : invoke_(&CallFunction) {
+    std::memcpy(storage_.data(), &function, sizeof(function));
+  }
+
+  void operator()(Args... args) const { invoke_(target_, storage_, args...); }
+  bool operator==(const Delegate& other) const {
+    return target_ == other.target_ && invoke_ == other.invoke_ && storage_ == other.storage_;
+  }
+
+ private:
+  using Storage = std::array<std::byte, 2 * sizeof(void*)>;
+  using Invoker = void (*)(void*, const Storage&, Args...);
+
+  template <class T>
+  static void CallMember(void* target, const Storage& storage, Args... args) {
+    void (T::*method)(Args...);
+    std::memcpy(&method, storage.data(), sizeof(method));
+    (static_cast<T*>(target)->*method)(args...);
+  }
+  template <class T>
+  static void CallConstMember(void* target, const Storage& storage, Args... args) {
+    void (T::*method)(Args...) const;
+    std::memcpy(&method, storage.data(), sizeof(method));
+    (static_cast<const T*>(target)->*method)(args...);
+  }
+  static void CallFunction(void*, const Storage& storage, Args... args) {
+    void (*function)(Args...);
+    std::memcpy(&function, storage.data(), sizeof(function));
+    function(args...);
+  }
+
+  void* target_ = nullptr;
+  Storage storage_{};
+  Invoker invoke_;
+};
+
+/// A multicast notification. Add and Remove build a new listener list from the current one and
+/// install it by compare-and-swap, retried until it succeeds, so changes from anywhere never
+/// tear the list. Fire calls the listeners of a snapshot synchronously in subscription order:
+/// a listener removed during a fire is still called in that fire, one added is not. Without
+/// listeners Fire does nothing. Copying an event gives an event without listeners (a copied
+/// component must not inherit its original's subscribers).
+template <class... Args>
+class Event {
+ public:
+  using Listener = Delegate<Args...>;
+
+  Event() = default;
+  Event(const Event&) {}
+  Event& operator=(const Event&) { return *this; }
+
+  void Add(const Listener& listener) {
+    Update([&](List& list) { list.push_back(listener); });
+  }
+  template <class T, class Method>
+  void Add(T* target, Method method) {
+    Add(Listener(target, method));
+  }
+
+  /// Removes the most recently added occurrence of `listener`; nothing if it is absent.
+  void Remove(const Listener& listener) {
+    Update([&](List& list) {
+      auto it = std::find(list.rbegin(), list.rend(), listener);
+      if (it != list.rend()) list.erase(std::next(it).base());
+    });
+  }
+  template <class T, class Method>
+  void Remove(T* target, Method method) {
+    Remove(Listener(target, method));
+  }
+
+  void Fire(Args... args) const {
+    const std::shared_ptr<const List> snapshot = listeners_.load(std::memory_order_acquire);
+    if (!snapshot) return;
+    for (const Listener& listener : *snapshot) listener(args...);
+  }
+
+  bool HasListeners() const { return listeners_.load(std::memory_order_acquire) != nullptr; }
+  std::size_t ListenerCount() const {
+    const auto snapshot = listeners_.load(std::memory_order_acquire);
+    return snapshot ? snapshot->size() : 0;
+  }
+
+ private:
+  using List = std::vector<Listener>;
+
+  template <class Change>
+  void Update(Change change) {
+    std::shared_ptr<const List> current = listeners_.load(std::memory_order_acquire);
+    std::shared_ptr<const List> next;
+    do {
+      auto list = current ? std::make_shared<List>(*current) : std::make_shared<List>();
+      change(*list);
+      // An empty list is stored as none, so Fire's empty check is one load.
+      next = list->empty() ? nullptr : std::shared_ptr<const List>(std::move(list));
+    } while (!listeners_.compare_exchange_weak(current, next, std::memory_order_acq_rel,
+                                               std::memory_order_acquire));
+  }
+
+  std::atomic<std::shared_ptr<const List>> listeners_;
+};
+
+}  // namespace platform::core

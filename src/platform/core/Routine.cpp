@@ -1,0 +1,67 @@
+#include "platform/core/Routine.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/Time.h"
+
+namespace platform::core {
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle handle) noexcept {
+  promise_type& promise = handle.promise();
+  if (promise.parent) {
+    if (promise.task) promise.task->current = promise.parent;
+    return promise.parent;
+  }
+  if (promise.task) promise.task->finished = true;
+  return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() noexcept {
+  std::fputs("a routine threw; routines must not throw\n", stderr);
+  std::terminate();
+}
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+  if (this != &other) {
+    if (handle_) handle_.destroy();
+    handle_ = std::exchange(other.handle_, {});
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (handle_) handle_.destroy();
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+  promise_type& child = handle_.promise();
+  child.task = parent.promise().task;
+  child.parent = parent;
+  if (child.task) child.task->current = handle_;
+  return handle_;
+}
+
+namespace {
+
+void Suspend(Routine::Handle handle, RoutineTask::Wait wait, double seconds) {
+  RoutineTask* task = handle.promise().task;
+  if (!task) return;
+  task->current = handle;
+  task->wait = wait;
+  task->remaining = seconds;
+  task->wait_frame = Time::frameCount();
+}
+
+}  // namespace
+
+void NextFrame::await_suspend(Routine::Handle handle) noexcept {
+  Suspend(handle, RoutineTask::Wait::kNextFrame, 0.0);
+}
+
+void WaitSeconds::await_suspend(Routine::Handle handle) noexcept {
+  Suspend(handle, RoutineTask::Wait::kSeconds, seconds);
+}
+
+}  // namespace platform::core

@@ -1,0 +1,400 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Assert.h"
+#include "platform/core/Time.h"
+
+namespace platform::core {
+namespace {
+
+constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+// A long hitch must not make the next frame run hundreds of fixed steps.
+constexpr int kMaxFixedStepsPerFrame = 8;
+
+}  // namespace
+
+Scene::Scene() { Time::Reset(); }
+
+Scene::~Scene() {
+  tearing_down_ = true;
+  for (auto& root : roots_) RetireTree(*root);
+  for (auto& root : roots_) NotifyDestroyed(*root);
+  update_list_.clear();
+  start_queue_.clear();
+  roots_.clear();
+  templates_.clear();
+  systems_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+  auto object = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& ref = *object;
+  if (parent) {
+    ref.parent_ = parent;
+    ref.is_template_ = parent->is_template_;
+    parent->children_.push_back(std::move(object));
+  } else {
+    roots_.push_back(std::move(object));
+  }
+  return ref;
+}
+
+GameObject& Scene::CreateTemplate(std::string name) {
+  auto object = std::make_unique<GameObject>(*this, std::move(name));
+  object->is_template_ = true;
+  GameObject& ref = *object;
+  templates_.push_back(std::move(object));
+  return ref;
+}
+
+void Scene::Attach(GameObject& object, std::unique_ptr<Component> component) {
+  Component& ref = *component;
+  ref.owner_ = &object;
+  object.components_.push_back(std::move(component));
+  if (object.is_template_) return;
+  Register(ref);
+  if (running_ && object.activeInHierarchy()) {
+    ref.awoken_ = true;
+    ref.Awake();
+    Enable(ref);
+  }
+}
+
+void Scene::Register(Component& component) {
+  component.update_index_ = update_list_.size();
+  update_list_.push_back(&component);
+}
+
+std::size_t Scene::IndexOf(const Component& component) {
+  const auto& list = component.gameObject().components_;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].get() == &component) return i;
+  }
+  MB_ASSERT(false, "component not on its object");
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hierarchy
+
+std::vector<std::unique_ptr<GameObject>>& Scene::SiblingsOf(const GameObject& object) {
+  if (object.parent_) return object.parent_->children_;
+  const bool in_roots = std::any_of(roots_.begin(), roots_.end(),
+                                    [&](const auto& root) { return root.get() == &object; });
+  return in_roots ? roots_ : templates_;
+}
+
+std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
+  auto& siblings = SiblingsOf(object);
+  auto it = std::find_if(siblings.begin(), siblings.end(),
+                         [&](const auto& sibling) { return sibling.get() == &object; });
+  MB_ASSERT(it != siblings.end(), "object not found among its siblings");
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  siblings.erase(it);
+  object.parent_ = nullptr;
+  return owned;
+}
+
+void Scene::Reparent(GameObject& object, GameObject* new_parent) {
+  const bool was_active = object.activeInHierarchy();
+  std::unique_ptr<GameObject> owned = Detach(object);
+  if (new_parent) {
+    object.parent_ = new_parent;
+    new_parent->children_.push_back(std::move(owned));
+  } else {
+    roots_.push_back(std::move(owned));
+  }
+  if (!running_ || object.is_template_) return;
+  const bool now_active = object.activeInHierarchy();
+  if (was_active && !now_active) Sleep(object);
+  if (!was_active && now_active) Wake(object);
+}
+
+void Scene::SetActive(GameObject& object, bool active) {
+  if (object.active_self_ == active) return;
+  const bool was_active = object.activeInHierarchy();
+  object.active_self_ = active;
+  if (!running_ || object.is_template_ || object.destroy_pending_) return;
+  const bool now_active = object.activeInHierarchy();
+  if (was_active && !now_active) Sleep(object);
+  if (!was_active && now_active) Wake(object);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void Scene::Begin() {
+  if (running_) return;
+  running_ = true;
+  const std::size_t count = roots_.size();
+  for (std::size_t i = 0; i < count && i < roots_.size(); ++i) {
+    GameObject& root = *roots_[i];
+    if (root.activeSelf()) Wake(root);
+  }
+}
+
+void Scene::Wake(GameObject& object) {
+  auto& components = object.components_;
+  // Index loops: a hook may add components or objects.
+  for (std::size_t i = 0; i < components.size() && object.activeInHierarchy(); ++i) {
+    Component& component = *components[i];
+    if (!component.awoken_ && !component.destroy_pending_) {
+      component.awoken_ = true;
+      component.Awake();
+    }
+  }
+  for (std::size_t i = 0; i < components.size() && object.activeInHierarchy(); ++i) {
+    Enable(*components[i]);
+  }
+  for (std::size_t i = 0; i < object.children_.size() && object.activeInHierarchy(); ++i) {
+    GameObject& child = *object.children_[i];
+    if (child.activeSelf()) Wake(child);
+  }
+}
+
+void Scene::Sleep(GameObject& object) {
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& component = *object.components_[i];
+    Disable(component);
+    routines_.StopAll(component);
+  }
+  for (std::size_t i = 0; i < object.children_.size(); ++i) {
+    GameObject& child = *object.children_[i];
+    if (child.activeSelf()) Sleep(child);
+  }
+}
+
+void Scene::Enable(Component& component) {
+  if (!component.enabled_ || component.on_ || component.destroyPending()) return;
+  if (!component.awoken_ || !component.gameObject().activeInHierarchy()) return;
+  component.on_ = true;
+  component.OnEnable();
+  if (!component.started_ && !component.start_queued_) {
+    component.start_queued_ = true;
+    start_queue_.push_back(&component);
+  }
+}
+
+void Scene::Disable(Component& component) {
+  if (!component.on_) return;
+  component.on_ = false;
+  component.OnDisable();
+}
+
+void Scene::RunStarts() {
+  // Starts may enable more components; those start in this same pass.
+  for (std::size_t i = 0; i < start_queue_.size(); ++i) {
+    Component* component = start_queue_[i].get();
+    if (!component) continue;
+    component->start_queued_ = false;
+    if (component->on_ && !component->started_ && !component->destroyPending()) {
+      component->started_ = true;
+      component->Start();
+    }
+  }
+  start_queue_.clear();
+}
+
+template <class Hook>
+void Scene::RunComponents(Hook hook) {
+  const std::size_t count = update_list_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* component = update_list_[i];
+    if (component && component->on_ && component->started_ && !component->destroyPending()) {
+      hook(*component);
+    }
+  }
+}
+
+void Scene::RunFixedSteps() {
+  const double step = Time::fixedDeltaTime();
+  fixed_accumulator_ += Time::deltaTime();
+  int steps = 0;
+  while (fixed_accumulator_ + 1e-7 >= step && steps < kMaxFixedStepsPerFrame) {
+    Time::EnterFixedStep(true);
+    RunComponents([](Component& component) { component.FixedUpdate(); });
+    RunSystems(FramePhase::kFixedStep);
+    Time::EnterFixedStep(false);
+    fixed_accumulator_ -= step;
+    ++steps;
+  }
+  if (steps == kMaxFixedStepsPerFrame) fixed_accumulator_ = std::min(fixed_accumulator_, step);
+  fixed_accumulator_ = std::max(fixed_accumulator_, 0.0);
+}
+
+void Scene::RunSystems(FramePhase phase) {
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->Run(phase);
+}
+
+void Scene::Step(float unscaled_delta) {
+  if (!running_) Begin();
+  Time::BeginFrame(unscaled_delta);
+  const std::int64_t frame = Time::frameCount();
+  RunSystems(FramePhase::kInput);
+  RunStarts();
+  RunFixedSteps();
+  RunComponents([](Component& component) { component.Update(); });
+  delayed_calls_.Tick(frame, Time::deltaTime());
+  routines_.Tick(frame, Time::deltaTime());
+  RunSystems(FramePhase::kTween);
+  RunSystems(FramePhase::kAnimation);
+  RunComponents([](Component& component) { component.LateUpdate(); });
+  RunSystems(FramePhase::kLate);
+  RunSystems(FramePhase::kRender);
+  FlushDestroyed();
+  RunSystems(FramePhase::kEndOfFrame);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instantiation
+
+std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original, GameObject* parent,
+                                             RefRemap& remap) {
+  auto copy = std::make_unique<GameObject>(*this, original.name_);
+  copy->tag_ = original.tag_;
+  copy->active_self_ = original.active_self_;
+  copy->parent_ = parent;
+  copy->transform_.CopyLocalFrom(original.transform_);
+  remap.Add(original, *copy);
+  for (const auto& component : original.components_) {
+    std::unique_ptr<Component> clone = component->Clone();
+    clone->owner_ = copy.get();
+    remap.Add(*component, *clone);
+    copy->components_.push_back(std::move(clone));
+  }
+  for (const auto& child : original.children_) {
+    copy->children_.push_back(CloneTree(*child, copy.get(), remap));
+  }
+  return copy;
+}
+
+void Scene::RemapTree(GameObject& object, const RefRemap& remap) {
+  for (auto& component : object.components_) {
+    component->RemapRefs(remap);
+    Register(*component);
+  }
+  for (auto& child : object.children_) RemapTree(*child, remap);
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
+  return InstantiateTree(original, parent, nullptr, nullptr);
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
+                               Transform* parent) {
+  return InstantiateTree(original, parent, &position, &rotation);
+}
+
+GameObject& Scene::InstantiateTree(const GameObject& original, Transform* parent,
+                                   const glm::vec3* position, const glm::quat* rotation) {
+  RefRemap remap;
+  GameObject* parent_object = parent ? &parent->gameObject() : nullptr;
+  std::unique_ptr<GameObject> copy = CloneTree(original, parent_object, remap);
+  GameObject& ref = *copy;
+  RemapTree(ref, remap);
+  if (parent_object) {
+    parent_object->children_.push_back(std::move(copy));
+  } else {
+    roots_.push_back(std::move(copy));
+  }
+  // Placed before it wakes, so Awake already sees the final pose.
+  if (position) ref.transform().SetPosition(*position);
+  if (rotation) ref.transform().SetRotation(*rotation);
+  if (running_ && ref.activeInHierarchy()) Wake(ref);
+  return ref;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destruction
+
+void Scene::MarkDestroyPending(GameObject& object) {
+  object.destroy_pending_ = true;
+  for (auto& child : object.children_) MarkDestroyPending(*child);
+}
+
+void Scene::Destroy(GameObject& object) {
+  if (tearing_down_ || object.destroy_pending_) return;
+  MarkDestroyPending(object);
+  destroy_objects_.push_back(&object);
+}
+
+void Scene::Destroy(Component& component) {
+  if (tearing_down_ || component.destroyPending()) return;
+  component.destroy_pending_ = true;
+  destroy_components_.push_back(&component);
+}
+
+void Scene::Retire(Component& component) {
+  Disable(component);
+  routines_.StopAll(component);
+  delayed_calls_.CancelAll(component);
+  if (component.update_index_ != kNotListed) {
+    update_list_[component.update_index_] = nullptr;
+    component.update_index_ = kNotListed;
+    update_list_has_holes_ = true;
+  }
+}
+
+void Scene::TearDownTree(GameObject& object) {
+  // Everything in the tree is disabled before anything in it is told it is destroyed.
+  RetireTree(object);
+  NotifyDestroyed(object);
+}
+
+void Scene::RetireTree(GameObject& object) {
+  for (auto& component : object.components_) Retire(*component);
+  for (auto& child : object.children_) RetireTree(*child);
+}
+
+void Scene::NotifyDestroyed(GameObject& object) {
+  for (auto& component : object.components_) {
+    if (component->awoken_) component->OnDestroy();
+  }
+  for (auto& child : object.children_) NotifyDestroyed(*child);
+}
+
+void Scene::FlushDestroyed() {
+  // OnDestroy may destroy more; keep going until nothing is left.
+  while (!destroy_objects_.empty() || !destroy_components_.empty()) {
+    std::vector<ObjRef<Component>> components = std::move(destroy_components_);
+    destroy_components_.clear();
+    for (const ObjRef<Component>& ref : components) {
+      Component* component = ref.get();
+      if (!component) continue;
+      Retire(*component);
+      if (component->awoken_) component->OnDestroy();
+      auto& list = component->gameObject().components_;
+      std::erase_if(list, [&](const auto& owned) { return owned.get() == component; });
+    }
+    std::vector<ObjRef<GameObject>> objects = std::move(destroy_objects_);
+    destroy_objects_.clear();
+    for (const ObjRef<GameObject>& ref : objects) {
+      GameObject* object = ref.get();
+      if (!object) continue;
+      TearDownTree(*object);
+      Detach(*object);  // the returned owner frees the tree here
+    }
+  }
+  if (!update_list_has_holes_) return;
+  update_list_has_holes_ = false;
+  std::erase(update_list_, nullptr);
+  for (std::size_t i = 0; i < update_list_.size(); ++i) update_list_[i]->update_index_ = i;
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+  const std::size_t slash = path.find('/');
+  const std::string_view root_name = path.substr(0, slash);
+  for (const auto& root : roots_) {
+    if (root->name() != root_name) continue;
+    if (slash == std::string_view::npos) return root.get();
+    Transform* found = root->transform().Find(path.substr(slash + 1));
+    if (found) return &found->gameObject();
+  }
+  return nullptr;
+}
+
+}  // namespace platform::core

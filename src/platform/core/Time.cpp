@@ -1,0 +1,52 @@
+#include "platform/core/Time.h"
+
+#include <algorithm>
+
+namespace platform::core {
+namespace {
+
+struct Clock {
+  float delta = 0.0f;
+  float unscaled_delta = 0.0f;
+  float fixed_delta = 1.0f / 60.0f;
+  float scale = 1.0f;
+  double time = 0.0;
+  double unscaled_time = 0.0;
+  std::int64_t frame = 0;
+  bool in_fixed_step = false;
+};
+
+Clock& clock() {
+  thread_local Clock instance;
+  return instance;
+}
+
+}  // namespace
+
+float Time::deltaTime() {
+  const Clock& c = clock();
+  return c.in_fixed_step ? c.fixed_delta : c.delta;
+}
+float Time::unscaledDeltaTime() { return clock().unscaled_delta; }
+float Time::fixedDeltaTime() { return clock().fixed_delta; }
+void Time::SetFixedDeltaTime(float seconds) { clock().fixed_delta = std::max(seconds, 1e-4f); }
+float Time::timeScale() { return clock().scale; }
+void Time::SetTimeScale(float scale) { clock().scale = std::max(scale, 0.0f); }
+double Time::time() { return clock().time; }
+double Time::unscaledTime() { return clock().unscaled_time; }
+std::int64_t Time::frameCount() { return clock().frame; }
+
+void Time::Reset() { clock() = Clock{}; }
+
+void Time::BeginFrame(float unscaled_delta) {
+  Clock& c = clock();
+  c.unscaled_delta = std::max(unscaled_delta, 0.0f);
+  c.delta = c.unscaled_delta * c.scale;
+  c.time += c.delta;
+  c.unscaled_time += c.unscaled_delta;
+  ++c.frame;
+}
+
+void Time::EnterFixedStep(bool inside) { clock().in_fixed_step = inside; }
+
+}  // namespace platform::core

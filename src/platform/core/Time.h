@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform::core {
+
+/// Frame time of the running scene on this thread. Scene::Step advances it once per frame.
+class Time {
+ public:
+  /// Scaled time of this frame; inside FixedUpdate, the fixed step.
+  static float deltaTime();
+  static float unscaledDeltaTime();
+  /// Length of one fixed step, in unscaled seconds (the step does not stretch with the scale;
+  /// a slower scale just runs fewer steps per frame).
+  static float fixedDeltaTime();
+  static void SetFixedDeltaTime(float seconds);
+  static float timeScale();
+  /// Clamped to be at least 0.
+  static void SetTimeScale(float scale);
+  /// Scaled seconds since the scene began.
+  static double time();
+  static double unscaledTime();
+  /// Frames stepped since the scene began; 0 until the first frame.
+  static std::int64_t frameCount();
+
+ private:
+  friend class Scene;
+  static void Reset();
+  static void BeginFrame(float unscaled_delta);
+  static void EnterFixedStep(bool inside);
+};
+
+}  // namespace platform::core

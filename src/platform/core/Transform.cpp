@@ -1,0 +1,169 @@
+#include "platform/core/Transform.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "platform/core/Assert.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+namespace platform::core {
+namespace {
+
+float Wrap360(float degrees) {
+  float wrapped = std::fmod(degrees, 360.0f);
+  if (wrapped < 0.0f) wrapped += 360.0f;
+  // fmod of a tiny negative number can land exactly on 360 after the add.
+  return wrapped >= 360.0f ? 0.0f : wrapped;
+}
+
+}  // namespace
+
+Transform* Transform::parent() const {
+  GameObject* parent = owner_->parent_;
+  return parent ? &parent->transform() : nullptr;
+}
+
+int Transform::childCount() const { return static_cast<int>(owner_->children_.size()); }
+
+Transform& Transform::GetChild(int index) const {
+  MB_ASSERT(index >= 0 && index < childCount(), "child index out of range");
+  return owner_->children_[static_cast<size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (const auto& child : current->owner_->children_) {
+      if (child->name() == name) {
+        next = &child->transform();
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent()) {
+    if (t == &ancestor) return true;
+  }
+  return false;
+}
+
+void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
+  MB_ASSERT(!new_parent || !new_parent->IsChildOf(*this), "a transform cannot parent its ancestor");
+  if (new_parent == parent()) return;
+  const glm::vec3 world_position = position();
+  const glm::quat world_rotation = rotation();
+  const glm::vec3 world_scale = lossyScale();
+  owner_->scene().Reparent(*owner_, new_parent ? &new_parent->gameObject() : nullptr);
+  if (!world_position_stays) return;
+  SetPosition(world_position);
+  SetRotation(world_rotation);
+  const glm::vec3 parent_scale = new_parent ? new_parent->lossyScale() : glm::vec3(1.0f);
+  for (int axis = 0; axis < 3; ++axis) {
+    local_scale_[axis] =
+        parent_scale[axis] != 0.0f ? world_scale[axis] / parent_scale[axis] : world_scale[axis];
+  }
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) *
+                    glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
+  const Transform* p = parent();
+  return p ? p->localToWorldMatrix() * local : local;
+}
+
+glm::vec3 Transform::position() const {
+  const Transform* p = parent();
+  return p ? p->TransformPoint(local_position_) : local_position_;
+}
+
+void Transform::SetPosition(glm::vec3 world_position) {
+  const Transform* p = parent();
+  local_position_ = p ? p->InverseTransformPoint(world_position) : world_position;
+}
+
+glm::quat Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? p->rotation() * local_rotation_ : local_rotation_;
+}
+
+void Transform::SetRotation(glm::quat world_rotation) {
+  const Transform* p = parent();
+  local_rotation_ =
+      glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation);
+}
+
+glm::vec3 Transform::lossyScale() const {
+  const Transform* p = parent();
+  return p ? p->lossyScale() * local_scale_ : local_scale_;
+}
+
+void Transform::LookAt(glm::vec3 world_point, glm::vec3 world_up) {
+  const glm::vec3 direction = world_point - position();
+  if (glm::dot(direction, direction) < 1e-12f) return;
+  const glm::vec3 forward = glm::normalize(direction);
+  glm::vec3 up = world_up;
+  // Looking straight along the up vector: any roll works, pick a stable one.
+  if (glm::length(glm::cross(up, forward)) < 1e-6f) up = glm::vec3(0, 0, 1);
+  SetRotation(glm::quatLookAtLH(forward, up));
+}
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local_point) const {
+  return glm::vec3(localToWorldMatrix() * glm::vec4(local_point, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world_point) const {
+  return glm::vec3(worldToLocalMatrix() * glm::vec4(world_point, 1.0f));
+}
+
+void Transform::CopyLocalFrom(const Transform& other) {
+  local_position_ = other.local_position_;
+  local_rotation_ = other.local_rotation_;
+  local_scale_ = other.local_scale_;
+}
+
+glm::quat Transform::QuatFromEuler(glm::vec3 degrees) {
+  const glm::vec3 r = glm::radians(degrees);
+  const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+  const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+  const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  return glm::normalize(qy * qx * qz);
+}
+
+glm::vec3 Transform::EulerFromQuat(glm::quat rotation) {
+  // m[column][row] of R = Ry * Rx * Rz.
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(rotation));
+  const float sin_x = glm::clamp(-m[2][1], -1.0f, 1.0f);
+  float x = std::asin(sin_x);
+  float y;
+  float z;
+  if (std::abs(sin_x) < 0.99999f) {
+    y = std::atan2(m[2][0], m[2][2]);
+    z = std::atan2(m[0][1], m[1][1]);
+  } else {
+    // Gimbal lock: roll folds into yaw.
+    y = std::atan2(-m[0][2], m[0][0]);
+    z = 0.0f;
+  }
+  return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+}
+
+const Object* ObjRefTraits<Transform>::ToObject(const Transform* target) {
+  return &target->gameObject();
+}
+
+Transform* ObjRefTraits<Transform>::FromObject(Object* object) {
+  return &static_cast<GameObject*>(object)->transform();
+}
+
+}  // namespace platform::core

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <string_view>
+
+#include "platform/core/ObjRef.h"
+
+namespace platform::core {
+
+class GameObject;
+
+/// Placement of a game object: local position, rotation and scale relative to the parent.
+/// Axes: +X right, +Y up, +Z forward. Euler angles are in degrees and apply Z, then X, then Y
+/// (yaw outermost), and read back in [0, 360).
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform* parent() const;
+  int childCount() const;
+  /// Precondition: 0 <= index < childCount().
+  Transform& GetChild(int index) const;
+  /// A descendant by slash-separated child names ("Body/Head"), or nullptr.
+  Transform* Find(std::string_view path) const;
+  /// Re-parents under `parent` (nullptr = scene root). With `world_position_stays`, the world
+  /// position, rotation and scale are kept; otherwise the local values are.
+  /// Precondition: `parent` is not this transform or one of its descendants.
+  void SetParent(Transform* parent, bool world_position_stays = true);
+  bool IsChildOf(const Transform& ancestor) const;
+
+  glm::vec3 localPosition() const { return local_position_; }
+  void SetLocalPosition(glm::vec3 position) { local_position_ = position; }
+  glm::quat localRotation() const { return local_rotation_; }
+  void SetLocalRotation(glm::quat rotation) { local_rotation_ = glm::normalize(rotation); }
+  glm::vec3 localEulerAngles() const { return EulerFromQuat(local_rotation_); }
+  void SetLocalEulerAngles(glm::vec3 degrees) { local_rotation_ = QuatFromEuler(degrees); }
+  glm::vec3 localScale() const { return local_scale_; }
+  void SetLocalScale(glm::vec3 scale) { local_scale_ = scale; }
+
+  glm::vec3 position() const;
+  void SetPosition(glm::vec3 position);
+  glm::quat rotation() const;
+  void SetRotation(glm::quat rotation);
+  glm::vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
+  void SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
+  /// World scale as the product of the local scales up the chain (rotation skew ignored).
+  glm::vec3 lossyScale() const;
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+  /// Turns +Z towards `world_point`, keeping +Y as close to `world_up` as possible. Does nothing
+  /// when the point is the transform's own position.
+  void LookAt(glm::vec3 world_point, glm::vec3 world_up = glm::vec3(0, 1, 0));
+  void LookAt(const Transform& target, glm::vec3 world_up = glm::vec3(0, 1, 0)) {
+    LookAt(target.position(), world_up);
+  }
+
+  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  glm::vec3 TransformPoint(glm::vec3 local_point) const;
+  glm::vec3 InverseTransformPoint(glm::vec3 world_point) const;
+  glm::vec3 TransformDirection(glm::vec3 local_direction) const {
+    return rotation() * local_direction;
+  }
+
+  /// Copies the local placement (not the hierarchy) from another transform.
+  void CopyLocalFrom(const Transform& other);
+
+  static glm::quat QuatFromEuler(glm::vec3 degrees);
+  static glm::vec3 EulerFromQuat(glm::quat rotation);
+
+ private:
+  GameObject* owner_;
+  glm::vec3 local_position_{0.0f};
+  glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 local_scale_{1.0f};
+};
+
+// A reference to a transform lives as long as its game object.
+template <>
+struct ObjRefTraits<Transform> {
+  static const Object* ToObject(const Transform* target);
+  static Transform* FromObject(Object* object);
+};
+
+}  // namespace platform::core

@@ -1,0 +1,10 @@
+#include "platform/prefs/MemoryPrefStore.h"
+
+namespace platform::prefs {
+
+PrefStore::WriteResult MemoryPrefStore::WritePending(std::span<const PendingWrite> /*writes*/) {
+  ++commit_count_;
+  return {};
+}
+
+}  // namespace platform::prefs

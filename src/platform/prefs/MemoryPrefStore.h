@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/prefs/PrefStore.h"
+
+namespace platform::prefs {
+
+/// Keeps values only in memory: for tests, and the fallback when no file can be used.
+class MemoryPrefStore final : public PrefStore {
+ public:
+  MemoryPrefStore() = default;
+
+  bool IsPersistent() const override { return false; }
+
+  /// Number of commits that had something to write.
+  int commit_count() const { return commit_count_; }
+
+ private:
+  WriteResult WritePending(std::span<const PendingWrite> writes) override;
+
+  int commit_count_ = 0;
+};
+
+}  // namespace platform::prefs

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::prefs {
+
+/// Lets the value maps be searched with a std::string_view without building a std::string.
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const noexcept {
+    return std::hash<std::string_view>{}(key);
+  }
+};
+
+/// Key to value. Keys are byte strings compared exactly.
+using PrefValues = std::unordered_map<std::string, int, KeyHash, std::equal_to<>>;
+
+/// One value a commit has to write.
+struct PendingWrite {
+  std::string_view key;  ///< Valid until the commit returns.
+  int value = 0;
+};
+
+/// Integer values under string keys. Reads come from a cache that always holds the latest
+/// SetInt; writes are collected and handed to the backend in one batch by Commit().
+/// Not thread-safe: use a store from one thread.
+class PrefStore {
+ public:
+  virtual ~PrefStore() = default;
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  /// Returns the value under `key`, or `default_value` when the key has none.
+  int GetInt(std::string_view key, int default_value = 0) const;
+
+  /// Sets `key` to `value`; reads see it at once, the backend at the next successful Commit().
+  /// The key is stored byte for byte. A key containing a NUL byte is refused: an error is
+  /// logged and nothing changes.
+  void SetInt(std::string_view key, int value);
+
+  /// True when `key` holds a value (set, or loaded from the backend).
+  bool HasKey(std::string_view key) const;
+
+  /// Writes every value set since the last successful commit in one all-or-nothing batch.
+  /// No-op when nothing is pending. On failure an error is logged (once for a run of identical
+  /// failures), the values stay pending and the next Commit() tries them again.
+  void Commit();
+
+  /// True when some SetInt has not reached the backend yet.
+  bool HasPending() const { return !pending_.empty(); }
+
+  /// False when values live only as long as this object.
+  virtual bool IsPersistent() const = 0;
+
+ protected:
+  /// Starts with `stored` as the values already in the backend; nothing pending.
+  explicit PrefStore(PrefValues stored = {});
+
+  struct WriteResult {
+    bool ok = true;
+    std::string error;  ///< Why the write failed; set when !ok.
+  };
+
+  /// Stores all of `writes` (distinct keys) or none of them. Returns ok, or !ok with a readable
+  /// reason.
+  virtual WriteResult WritePending(std::span<const PendingWrite> writes) = 0;
+
+  std::size_t PendingCount() const { return pending_.size(); }
+
+ private:
+  struct Entry {
+    int value = 0;
+    bool pending = false;
+  };
+  using Entries = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+  Entries entries_;
+  // Entries changed since the last commit. Map nodes never move and are never erased, so the
+  // pointers stay valid; a frame's writes cost no allocation once the vectors have grown.
+  std::vector<Entries::value_type*> pending_;
+  std::vector<PendingWrite> writes_;
+  std::string last_failure_;  // empty while commits succeed
+  int failed_attempts_ = 0;
+};
+
+}  // namespace platform::prefs

@@ -1,0 +1,91 @@
+#include "platform/tween/Tweens.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+
+namespace platform::tween {
+namespace {
+
+bool Alive(const core::ObjRef<core::Object>& life) {
+  core::Object* object = life.get();
+  if (!object) return false;
+  if (auto* game_object = dynamic_cast<core::GameObject*>(object)) {
+    return !game_object->destroyPending();
+  }
+  auto* component = dynamic_cast<core::Component*>(object);
+  return !component || !component->destroyPending();
+}
+
+}  // namespace
+
+Tween& Tweens::Add(const void* target, core::ObjRef<core::Object> life, float duration,
+                   Tween::Starter start) {
+  auto tween = std::make_unique<Tween>();
+  tween->target_ = target;
+  tween->life_ = life;
+  tween->duration_ = std::max(duration, 0.0f);
+  tween->start_ = std::move(start);
+  tween->created_frame_ = core::Time::frameCount();
+  Tween& ref = *tween;
+  tweens_.push_back(std::move(tween));
+  return ref;
+}
+
+void Tweens::Run(core::FramePhase phase) {
+  if (phase != core::FramePhase::kTween) return;
+  const std::int64_t frame = core::Time::frameCount();
+  const float delta = core::Time::deltaTime();
+  // Completion callbacks may add tweens; those wait for the next frame.
+  const std::size_t count = tweens_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Tween& tween = *tweens_[i];
+    if (tween.dead_ || tween.created_frame_ == frame) continue;
+    if (!Alive(tween.life_)) {
+      tween.dead_ = true;
+      continue;
+    }
+    Advance(tween, delta);
+  }
+  std::erase_if(tweens_, [](const auto& tween) { return tween->dead_; });
+}
+
+void Tweens::Advance(Tween& tween, float delta) {
+  tween.elapsed_ += delta;
+  if (tween.elapsed_ < 0.0f) return;  // still in its delay
+  if (!tween.apply_) tween.apply_ = tween.start_();
+  const float t = tween.duration_ > 0.0f ? std::min(tween.elapsed_ / tween.duration_, 1.0f) : 1.0f;
+  tween.apply_(t >= 1.0f ? 1.0f : Evaluate(tween.ease_, t));
+  if (t < 1.0f) return;
+  tween.dead_ = true;
+  if (tween.on_complete_) {
+    std::function<void()> on_complete = std::move(tween.on_complete_);
+    on_complete();
+  }
+}
+
+int Tweens::Kill(const void* target) {
+  int killed = 0;
+  for (auto& tween : tweens_) {
+    if (!tween->dead_ && tween->target_ == target) {
+      tween->dead_ = true;
+      ++killed;
+    }
+  }
+  return killed;
+}
+
+int Tweens::CountFor(const void* target) const {
+  return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [&](const auto& tween) {
+    return !tween->dead_ && tween->target_ == target;
+  }));
+}
+
+std::size_t Tweens::running() const {
+  return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(),
+                                                [](const auto& tween) { return !tween->dead_; }));
+}
+
+}  // namespace platform::tween

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/ui/Color.h"
+
+namespace platform::ui {
+
+/// A picture with a tint (whose alpha fades) and a fill amount in [0, 1] for bars.
+class Image : public core::Behaviour<Image> {
+ public:
+  Color color() const { return color_; }
+  void SetColor(Color color) { color_ = color; }
+  float alpha() const { return color_.a; }
+  void SetAlpha(float alpha) { color_.a = alpha; }
+  float fillAmount() const { return fill_amount_; }
+  /// Clamped to [0, 1].
+  void SetFillAmount(float amount);
+
+ private:
+  Color color_{1.0f};
+  float fill_amount_ = 1.0f;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "app/RunOptions.h"
+
+using app::ParseRunOptions;
+
+namespace {
+
+TEST(RunOptions, ReadsEveryOption) {
+  const auto parsed = ParseRunOptions(
+      {"--headless", "--frames", "120", "--dt", "0.25", "--seed", "42", "--prefs", "save.db"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_TRUE(parsed.options->headless);
+  EXPECT_EQ(parsed.options->frames, 120);
+  EXPECT_EQ(parsed.options->dt, 0.25f);
+  EXPECT_EQ(parsed.options->seed, 42u);
+  EXPECT_EQ(parsed.options->prefs_path, "save.db");
+}
+
+TEST(RunOptions, DefaultsToSixtyFramesPerSecond) {
+  const auto parsed = ParseRunOptions({"--headless"});
+  ASSERT_TRUE(parsed.options);
+  EXPECT_EQ(parsed.options->dt, 1.0f / 60.0f);
+  EXPECT_EQ(parsed.options->frames, 0);
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  std::string error;
+};
+
+TEST(RunOptions, RejectsUnknownAndMalformedOptionsWithOneLine) {
+  const BadCase cases[] = {
+      {{"--fullscreen"}, "unknown option '--fullscreen' (see --help)"},
+      {{"--headless", "--frames"}, "option --frames needs a value"},
+      {{"--frames", "ten"}, "--frames expects a whole number >= 0, got 'ten'"},
+      {{"--frames", "-1"}, "--frames expects a whole number >= 0, got '-1'"},
+      {{"--frames", "12x"}, "--frames expects a whole number >= 0, got '12x'"},
+      {{"--dt", "0"}, "--dt expects seconds in (0, 1], got '0'"},
+      {{"--dt", "nan"}, "--dt expects seconds in (0, 1], got 'nan'"},
+      {{"--dt", "2"}, "--dt expects seconds in (0, 1], got '2'"},
+      {{"--seed", "-3"}, "--seed expects a whole number >= 0, got '-3'"},
+      {{"--prefs", ""}, "--prefs expects a file path, got an empty one"},
+  };
+  for (const BadCase& c : cases) {
+    const auto parsed = ParseRunOptions(c.args);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.error, c.error);
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace

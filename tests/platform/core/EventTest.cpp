@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Event.h"
+
+using platform::core::Delegate;
+using platform::core::Event;
+
+namespace {
+
+struct Listener {
+  std::vector<std::string>* calls;
+  std::string name;
+  Event<>* event = nullptr;
+  Listener* victim = nullptr;
+
+  void OnFire() { calls->push_back(name); }
+  void OnOther() { calls->push_back(name + " other"); }
+  void OnFireRemoveVictim() {
+    calls->push_back(name);
+    event->Remove(victim, &Listener::OnFire);
+  }
+};
+
+std::vector<std::string>* g_static_calls = nullptr;
+void StaticHandler(int reward) { g_static_calls->push_back("static " + std::to_string(reward)); }
+
+TEST(Event, FiresInSubscriptionOrderAndNothingWithoutListeners) {
+  std::vector<std::string> calls;
+  Listener a{&calls, "a"}, b{&calls, "b"}, c{&calls, "c"};
+  Event<> event;
+  event.Fire();
+  EXPECT_FALSE(event.HasListeners());
+  event.Add(&b, &Listener::OnFire);
+  event.Add(&a, &Listener::OnFire);
+  event.Add(&c, &Listener::OnFire);
+  event.Add(&a, &Listener::OnOther);
+  event.Fire();
+  EXPECT_EQ(calls, (std::vector<std::string>{"b", "a", "c", "a other"}));
+}
+
+TEST(Event, RemoveTakesOneOccurrenceOfTheSameObjectAndMethod) {
+  std::vector<std::string> calls;
+  Listener a{&calls, "a"}, b{&calls, "b"};
+  Event<> event;
+  event.Add(&a, &Listener::OnFire);
+  event.Add(&b, &Listener::OnFire);
+  event.Add(&a, &Listener::OnFire);
+  event.Remove(&a, &Listener::OnOther);  // another method: not a match
+  event.Remove(&b, &Listener::OnOther);
+  event.Remove(&a, &Listener::OnFire);  // the later of the two goes
+  event.Fire();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+  calls.clear();
+  event.Remove(&a, &Listener::OnFire);
+  event.Remove(&a, &Listener::OnFire);  // absent: nothing happens
+  event.Fire();
+  EXPECT_EQ(calls, std::vector<std::string>{"b"});
+  event.Remove(&b, &Listener::OnFire);
+  EXPECT_FALSE(event.HasListeners());
+}
+
+TEST(Event, ListenerRemovedDuringAFireIsStillCalledInThatFire) {
+  std::vector<std::string> calls;
+  Event<> event;
+  Listener second{&calls, "second"};
+  Listener first{&calls, "first", &event, &second};
+  event.Add(&first, &Listener::OnFireRemoveVictim);
+  event.Add(&second, &Listener::OnFire);
+  event.Fire();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+  calls.clear();
+  event.Fire();
+  EXPECT_EQ(calls, std::vector<std::string>{"first"});
+}
+
+TEST(Event, CarriesArgumentsToFreeFunctions) {
+  std::vector<std::string> calls;
+  g_static_calls = &calls;
+  Event<int> event;
+  event.Add(Delegate<int>(&StaticHandler));
+  event.Fire(3);
+  event.Remove(Delegate<int>(&StaticHandler));
+  event.Fire(4);
+  EXPECT_EQ(calls, std::vector<std::string>{"static 3"});
+}
+
+TEST(Event, CopyHasNoListeners) {
+  std::vector<std::string> calls;
+  Listener a{&calls, "a"};
+  Event<> original;
+  original.Add(&a, &Listener::OnFire);
+  Event<> copy = original;
+  copy.Fire();
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST(Event, ConcurrentAddsAndRemovesLoseNothing) {
+  std::vector<std::string> calls;
+  constexpr int kPerThread = 500;
+  std::vector<Listener> listeners(2 * kPerThread, Listener{&calls, "x"});
+  Event<> event;
+  auto work = [&](int first) {
+    for (int i = first; i < first + kPerThread; ++i) event.Add(&listeners[i], &Listener::OnFire);
+    for (int i = first; i < first + kPerThread; i += 2) {
+      event.Remove(&listeners[i], &Listener::OnFire);
+    }
+  };
+  std::thread one(work, 0);
+  std::thread two(work, kPerThread);
+  one.join();
+  two.join();
+  EXPECT_EQ(event.ListenerCount(), static_cast<std::size_t>(kPerThread));
+}
+
+}  // namespace

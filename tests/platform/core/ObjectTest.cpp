@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+
+using platform::core::GameObject;
+using platform::core::ObjRef;
+using platform::core::Resources;
+using platform::core::Scene;
+using platform::core::Transform;
+
+namespace {
+
+TEST(ObjRef, ReadsAsNoneOnceTheTargetIsGoneEvenWhenItsSlotIsReused) {
+  Scene scene;
+  ObjRef<GameObject> first = &scene.CreateObject("First");
+  ObjRef<Transform> first_transform = &first->transform();
+  scene.Destroy(*first);
+  scene.Step(0.1f);
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(first_transform);
+  EXPECT_EQ(first.get(), nullptr);
+
+  // The freed slot goes to the next object; the old reference must not see it.
+  ObjRef<GameObject> second = &scene.CreateObject("Second");
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(second);
+  EXPECT_EQ(second->name(), "Second");
+  EXPECT_FALSE(ObjRef<GameObject>());
+}
+
+TEST(Resources, LoadsRegisteredTemplatesWhileTheyLive) {
+  auto scene = std::make_unique<Scene>();
+  GameObject& screen = scene->CreateTemplate("Consent");
+  Resources::Register("Prefabs/Consent", screen);
+  EXPECT_EQ(Resources::Load("Prefabs/Consent"), &screen);
+  EXPECT_EQ(Resources::Load("Prefabs/Missing"), nullptr);
+  scene.reset();
+  EXPECT_EQ(Resources::Load("Prefabs/Consent"), nullptr);
+  Resources::Unregister("Prefabs/Consent");
+}
+
+TEST(Scene, FindsObjectsByPath) {
+  Scene scene;
+  GameObject& root = scene.CreateObject("Canvas");
+  GameObject& panel = scene.CreateObject("Shop", &root);
+  GameObject& button = scene.CreateObject("Buy", &panel);
+  EXPECT_EQ(scene.Find("Canvas"), &root);
+  EXPECT_EQ(scene.Find("Canvas/Shop/Buy"), &button);
+  EXPECT_EQ(scene.Find("Canvas/Nope"), nullptr);
+  EXPECT_EQ(root.transform().Find("Shop/Buy"), &button.transform());
+}
+
+}  // namespace

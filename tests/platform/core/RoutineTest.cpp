@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+using platform::core::Behaviour;
+using platform::core::GameObject;
+using platform::core::NextFrame;
+using platform::core::Routine;
+using platform::core::RoutineId;
+using platform::core::Scene;
+using platform::core::Time;
+using platform::core::WaitSeconds;
+
+namespace {
+
+// Sets a flag when a routine's frame is destroyed, resumed or not.
+struct Guard {
+  bool* destroyed;
+  ~Guard() { *destroyed = true; }
+};
+
+class Runner : public Behaviour<Runner> {
+ public:
+  std::vector<std::string> steps;
+  std::int64_t end_frame = -1;
+  bool frame_destroyed = false;
+
+  Routine Countdown(float time) {
+    steps.push_back("first step");
+    while (time > 0.0f) {
+      time -= Time::deltaTime();
+      if (time < 0.0f) time = 0.0f;
+      co_await NextFrame{};
+    }
+    end_frame = Time::frameCount();
+  }
+
+  Routine Wait(float seconds) {
+    co_await WaitSeconds{seconds};
+    end_frame = Time::frameCount();
+  }
+
+  // Counts into and flags outside storage, so it can be checked after the runner is gone.
+  Routine Forever(int* ticks, bool* destroyed) {
+    Guard guard{destroyed};
+    for (;;) {
+      ++*ticks;
+      co_await NextFrame{};
+    }
+  }
+
+  Routine Child() {
+    steps.push_back("child begins");
+    co_await NextFrame{};
+    steps.push_back("child ends");
+  }
+
+  Routine Parent() {
+    steps.push_back("parent begins");
+    co_await Child();
+    steps.push_back("parent resumes");
+    co_await NextFrame{};
+    steps.push_back("parent ends");
+  }
+
+  Routine StopsItself() {
+    Guard guard{&frame_destroyed};
+    co_await NextFrame{};
+    StopAllCoroutines();
+    steps.push_back("after stop");
+    co_await NextFrame{};
+    steps.push_back("never");
+  }
+};
+
+class RoutineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    runner = &scene.CreateObject("Runner").AddComponent<Runner>();
+    scene.Begin();
+  }
+  // Steps until `frame` (inclusive) is done.
+  void StepTo(std::int64_t frame, float delta) {
+    while (Time::frameCount() < frame) scene.Step(delta);
+  }
+
+  // Outlive the scene, whose teardown destroys the routines that point at them.
+  int ticks = 0;
+  bool destroyed = false;
+  Scene scene;
+  Runner* runner = nullptr;
+};
+
+TEST_F(RoutineTest, FirstStepRunsInsideStartCoroutine) {
+  runner->StartCoroutine(runner->Countdown(1.0f));
+  EXPECT_EQ(runner->steps, std::vector<std::string>{"first step"});
+}
+
+struct CountdownCase {
+  float time;
+  float delta;
+  std::int64_t end_frame;  // started before frame 1
+};
+
+TEST_F(RoutineTest, CountdownLoopEndsInThePredictedFrame) {
+  // Frame time 0.25 lowers 1.0 to 0 over frames 0 (the first step) to 3; frame 4 sees 0.
+  // Started in frame 0, whose frame time is 0: 1.0 at 0.25 per frame reaches 0 in frame 4 and
+  // the loop sees it in frame 5.
+  const CountdownCase cases[] = {
+      {1.0f, 0.25f, 5}, {0.25f, 0.25f, 2}, {0.1f, 0.25f, 2}, {0.0f, 0.25f, 0}, {0.5f, 0.125f, 5}};
+  for (const CountdownCase& c : cases) {
+    Scene scene_for_case;
+    auto& r = scene_for_case.CreateObject("R").AddComponent<Runner>();
+    scene_for_case.Begin();
+    r.StartCoroutine(r.Countdown(c.time));
+    while (Time::frameCount() < 20 && r.end_frame < 0) scene_for_case.Step(c.delta);
+    EXPECT_EQ(r.end_frame, c.end_frame) << "time " << c.time << " delta " << c.delta;
+  }
+}
+
+struct WaitCase {
+  float seconds;
+  float delta;
+  float scale;
+  std::int64_t end_frame;  // awaited in frame 0
+};
+
+TEST_F(RoutineTest, WaitSecondsResumesInThePredictedFrame) {
+  const WaitCase cases[] = {{0.5f, 1.0f / 60.0f, 1.0f, 30}, {1.0f, 0.1f, 1.0f, 10},
+                            {0.25f, 0.25f, 1.0f, 1},        {0.0f, 0.25f, 1.0f, 1},
+                            {1.0f, 0.25f, 0.5f, 8},         {1.5f, 1.0f / 60.0f, 1.0f, 90}};
+  for (const WaitCase& c : cases) {
+    Scene scene_for_case;
+    auto& r = scene_for_case.CreateObject("R").AddComponent<Runner>();
+    scene_for_case.Begin();
+    Time::SetTimeScale(c.scale);
+    r.StartCoroutine(r.Wait(c.seconds));
+    while (Time::frameCount() < 200 && r.end_frame < 0) scene_for_case.Step(c.delta);
+    EXPECT_EQ(r.end_frame, c.end_frame) << "seconds " << c.seconds << " delta " << c.delta;
+  }
+  Time::SetTimeScale(1.0f);
+}
+
+TEST_F(RoutineTest, StartedDuringAFrameWaitsForTheNextOne) {
+  StepTo(3, 0.25f);
+  runner->StartCoroutine(runner->Forever(&ticks, &destroyed));
+  EXPECT_EQ(ticks, 1);
+  scene.Step(0.25f);
+  EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(RoutineTest, AwaitedRoutineRunsToItsEndInsideTheParent) {
+  runner->StartCoroutine(runner->Parent());
+  EXPECT_EQ(runner->steps, (std::vector<std::string>{"parent begins", "child begins"}));
+  scene.Step(0.25f);
+  EXPECT_EQ(runner->steps, (std::vector<std::string>{"parent begins", "child begins", "child ends",
+                                                     "parent resumes"}));
+  scene.Step(0.25f);
+  EXPECT_EQ(runner->steps.back(), "parent ends");
+  EXPECT_EQ(scene.routines().active(), 0u);
+}
+
+TEST_F(RoutineTest, RoutineDiesWithItsObjectWithoutResuming) {
+  runner->StartCoroutine(runner->Forever(&ticks, &destroyed));
+  scene.Step(0.25f);
+  ASSERT_EQ(ticks, 2);
+  scene.Destroy(runner->gameObject());
+  scene.Step(0.25f);  // marked for destruction: no step, gone at the end of the frame
+  scene.Step(0.25f);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(scene.routines().active(), 0u);
+}
+
+TEST_F(RoutineTest, DeactivationStopsRoutinesForGood) {
+  runner->StartCoroutine(runner->Forever(&ticks, &destroyed));
+  runner->gameObject().SetActive(false);
+  EXPECT_TRUE(destroyed);
+  runner->gameObject().SetActive(true);
+  scene.Step(0.25f);
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(RoutineTest, RoutineStoppingItselfFinishesTheCurrentStepOnly) {
+  runner->StartCoroutine(runner->StopsItself());
+  scene.Step(0.25f);
+  EXPECT_EQ(runner->steps, std::vector<std::string>{"after stop"});
+  EXPECT_TRUE(runner->frame_destroyed);
+  scene.Step(0.25f);
+  EXPECT_EQ(runner->steps, std::vector<std::string>{"after stop"});
+}
+
+TEST_F(RoutineTest, StopCoroutineById) {
+  const RoutineId id = runner->StartCoroutine(runner->Forever(&ticks, &destroyed));
+  const RoutineId other = runner->StartCoroutine(runner->Countdown(10.0f));
+  ASSERT_NE(id, 0u);
+  ASSERT_NE(other, 0u);
+  runner->StopCoroutine(id);
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(scene.routines().active(), 1u);
+}
+
+TEST_F(RoutineTest, DelayedCallFiresInThePredictedFrameAndDiesWithItsOwner) {
+  std::vector<std::int64_t> fired;
+  runner->Invoke([&] { fired.push_back(Time::frameCount()); }, 0.5f);
+  runner->Invoke([&] { fired.push_back(-1); }, 10.0f);
+  StepTo(40, 1.0f / 60.0f);
+  EXPECT_EQ(fired, std::vector<std::int64_t>{30});
+
+  GameObject& doomed = scene.CreateObject("Doomed");
+  auto& doomed_runner = doomed.AddComponent<Runner>();
+  doomed_runner.Invoke([&] { fired.push_back(-2); }, 0.1f);
+  scene.Destroy(doomed);
+  StepTo(80, 1.0f / 60.0f);
+  EXPECT_EQ(fired, std::vector<std::int64_t>{30});
+  runner->CancelInvoke();
+  EXPECT_EQ(scene.delayedCalls().pending(), 1u) << "cancelled calls leave on the next tick";
+  scene.Step(1.0f);
+  EXPECT_EQ(scene.delayedCalls().pending(), 0u);
+}
+
+}  // namespace

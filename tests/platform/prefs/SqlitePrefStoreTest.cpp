@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PrefsTestSupport.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/SqlitePrefStore.h"
+
+namespace platform::prefs {
+namespace {
+
+namespace fs = std::filesystem;
+using core::LogLevel;
+using test_support::CountLines;
+using test_support::Exec;
+using test_support::OpenRaw;
+using test_support::QueryText;
+using test_support::ReadBytes;
+using test_support::WriteBytes;
+
+constexpr char kSchema[] =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+
+std::string Quoted(const fs::path& path) {
+  std::string quoted(1, '\'');
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
+}
+
+class SqlitePrefStoreTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<PrefStore> OpenStore() const { return SqlitePrefStore::Open(file_); }
+
+  test_support::TempDir dir_;
+  fs::path file_ = dir_ / "progress.db";
+  core::LogCapture log_;
+};
+
+TEST_F(SqlitePrefStoreTest, ValuesSurviveReopening) {
+  {
+    const auto store = OpenStore();
+    ASSERT_TRUE(store->IsPersistent());
+    store->SetInt("KRU_merge_096_money", 500);
+    store->SetInt("KRU_merge_096_money", 750);
+    store->SetInt("lowest", INT_MIN);
+    store->SetInt("highest", INT_MAX);
+    store->SetInt("zero", 0);
+    store->Commit();
+    EXPECT_FALSE(store->HasPending());
+  }
+  const auto store = OpenStore();
+  EXPECT_EQ(store->GetInt("KRU_merge_096_money"), 750);
+  EXPECT_EQ(store->GetInt("lowest"), INT_MIN);
+  EXPECT_EQ(store->GetInt("highest"), INT_MAX);
+  EXPECT_TRUE(store->HasKey("zero"));
+  EXPECT_FALSE(store->HasKey("KRU_merge_096_gems"));
+  EXPECT_EQ(CountLines(log_, LogLevel::kError), 0);
+}
+
+TEST_F(SqlitePrefStoreTest, ClosingCommitsWhatIsPending) {
+  OpenStore()->SetInt("KRU_merge_096_level", 12);
+  EXPECT_EQ(OpenStore()->GetInt("KRU_merge_096_level"), 12);
+}
+
+TEST_F(SqlitePrefStoreTest, KeysAreDataNotSql) {
+  const std::vector<std::string> keys = {
+      "",
+      " ",
+      "it's",
+      "\"quoted\"",
+      "a;b",
+      "DROP TABLE prefs",
+      "x'); DROP TABLE prefs; --",
+      "' OR '1'='1",
+      "?1",
+      ":key",
+      "%_*",
+      "Münze 💰 金币",
+      "key",
+      "KRU_merge_096_money",
+      "kru_merge_096_money",
+      "KRU_merge_096_money ",
+  };
+  {
+    const auto store = OpenStore();
+    for (int i = 0; i < static_cast<int>(keys.size()); ++i) store->SetInt(keys[i], i + 1);
+    store->Commit();
+  }
+  const auto store = OpenStore();
+  for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+    EXPECT_EQ(store->GetInt(keys[i], -1), i + 1) << "key [" << keys[i] << "]";
+  }
+  const SqliteDatabase raw = OpenRaw(file_);
+  EXPECT_EQ(QueryText(raw.get(), "SELECT count(*) FROM prefs"), std::to_string(keys.size()));
+  EXPECT_EQ(CountLines(log_, LogLevel::kError), 0);
+}
+
+TEST_F(SqlitePrefStoreTest, FailedCommitKeepsValuesAndRetries) {
+  const auto store = OpenStore();
+  store->SetInt("gold", 1);
+  store->Commit();
+
+  const SqliteDatabase other = OpenRaw(file_);
+  Exec(other.get(), "BEGIN IMMEDIATE");  // someone else holds the write lock
+  store->SetInt("gold", 2);
+  store->Commit();
+  EXPECT_TRUE(store->HasPending());
+  store->SetInt("gems", 3);
+  store->Commit();
+  EXPECT_TRUE(store->HasPending());
+  EXPECT_EQ(store->GetInt("gold"), 2);
+  // One error for the whole run of failures, not one per frame.
+  EXPECT_EQ(CountLines(log_, LogLevel::kError), 1);
+  EXPECT_TRUE(log_.Contains("database is locked"));
+  EXPECT_TRUE(log_.Contains(file_.string()));
+
+  Exec(other.get(), "ROLLBACK");
+  store->Commit();
+  EXPECT_FALSE(store->HasPending());
+  EXPECT_EQ(QueryText(other.get(), "SELECT value FROM prefs WHERE key = 'gold'"), "2");
+  EXPECT_EQ(QueryText(other.get(), "SELECT value FROM prefs WHERE key = 'gems'"), "3");
+  EXPECT_EQ(CountLines(log_, LogLevel::kError), 1);
+}
+
+TEST_F(SqlitePrefStoreTest, NonIntegerValuesReadAsAbsentAndStayOnDisk) {
+  struct Case {
+    const char* literal;
+    const char* described_as;
+  };
+  const Case cases[] = {
+      {"'lots'", "the text 'lots'"},
+      {"2.5", "the number 2.5"},
+      {"x'0102'", "2 bytes"},
+      {"2147483648", "the integer 2147483648"},
+      {"-2147483649", "the integer -2147483649"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.literal);
+    const fs::path file = dir_ / ("bad" + std::to_string(index++) + ".db");
+    const std::string stored_form =
+        "SELECT typeof(value) || quote(value) FROM prefs WHERE key = 'bad'";
+    std::string before;
+    {
+      const SqliteDatabase raw = OpenRaw(file);
+      Exec(raw.get(), kSchema);
+      Exec(raw.get(),
+           std::string("INSERT INTO prefs VALUES('good', 7), ('bad', ") + c.literal + ")");
+      before = QueryText(raw.get(), stored_form);
+    }
+    log_.Clear();
+    {
+      const auto store = SqlitePrefStore::Open(file);
+      ASSERT_TRUE(store->IsPersistent());
+      EXPECT_FALSE(store->HasKey("bad"));
+      EXPECT_EQ(store->GetInt("bad", -1), -1);
+      EXPECT_EQ(store->GetInt("good"), 7);
+      store->SetInt("good", 8);
+      store->Commit();
+    }
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_EQ(log_.lines()[0].level, LogLevel::kWarning);
+    EXPECT_TRUE(log_.Contains("'bad'"));
+    EXPECT_TRUE(log_.Contains(c.described_as)) << log_.lines()[0].text;
+    const SqliteDatabase raw = OpenRaw(file);
+    EXPECT_EQ(QueryText(raw.get(), stored_form), before);
+    EXPECT_EQ(QueryText(raw.get(), "SELECT value FROM prefs WHERE key = 'good'"), "8");
+  }
+}
+
+TEST_F(SqlitePrefStoreTest, UnusablePathFallsBackToMemory) {
+  fs::create_directory(dir_ / "folder");
+  WriteBytes(dir_ / "plain", "not a folder");
+  const fs::path paths[] = {dir_ / "folder", dir_ / "plain" / "progress.db"};
+  for (const fs::path& path : paths) {
+    SCOPED_TRACE(path);
+    log_.Clear();
+    const auto store = SqlitePrefStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->IsPersistent());
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_EQ(log_.lines()[0].level, LogLevel::kError);
+    EXPECT_TRUE(log_.Contains(path.string()));
+
+    store->SetInt("gold", 4);
+    store->Commit();
+    EXPECT_EQ(store->GetInt("gold"), 4);
+    EXPECT_FALSE(store->HasPending());
+  }
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+  EXPECT_EQ(ReadBytes(dir_ / "plain"), "not a folder");
+}
+
+TEST_F(SqlitePrefStoreTest, EmptyFileOrDatabaseWithoutTablesIsSimplyInitialised) {
+  const std::map<std::string, std::function<void(const fs::path&)>> cases = {
+      {"empty file", [](const fs::path& file) { WriteBytes(file, ""); }},
+      {"database without tables",
+       [](const fs::path& file) {
+         const SqliteDatabase raw = OpenRaw(file);
+         Exec(raw.get(), "CREATE TABLE scratch(x); DROP TABLE scratch;");
+       }},
+  };
+  for (const auto& [name, make_file] : cases) {
+    SCOPED_TRACE(name);
+    const fs::path folder = dir_ / name;
+    fs::create_directory(folder);
+    const fs::path file = folder / "progress.db";
+    make_file(file);
+    ASSERT_TRUE(fs::exists(file));
+
+    SqlitePrefStore::Open(file)->SetInt("gold", 9);
+    EXPECT_EQ(SqlitePrefStore::Open(file)->GetInt("gold"), 9);
+    EXPECT_EQ(log_.lines().size(), 0u);
+    for (const std::string& entry : test_support::FileNames(folder)) {
+      EXPECT_EQ(entry.find("damaged"), std::string::npos) << entry;
+    }
+  }
+}
+
+TEST_F(SqlitePrefStoreTest, CreatesMissingParentFolders) {
+  const fs::path file = dir_ / "saves" / "slot 1" / "progress.db";
+  SqlitePrefStore::Open(file)->SetInt("gold", 5);
+  EXPECT_EQ(SqlitePrefStore::Open(file)->GetInt("gold"), 5);
+  EXPECT_EQ(log_.lines().size(), 0u);
+}
+
+// Each case writes a damaged or foreign file (and maybe companions) at `file`.
+struct DamagedCase {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+  const char* reason;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.name; }
+
+void MakeRandomBytes(const fs::path& file) {
+  std::mt19937 random(96);
+  std::string bytes(8192, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  WriteBytes(file, bytes);
+}
+
+void MakeTextFile(const fs::path& file) { WriteBytes(file, "KRU_merge_096_money=500\n"); }
+
+void MakeForeignDatabase(const fs::path& file) {
+  const SqliteDatabase raw = OpenRaw(file);
+  Exec(raw.get(),
+       "CREATE TABLE accounts(id INTEGER PRIMARY KEY, name TEXT);"
+       "INSERT INTO accounts(name) VALUES('someone');");
+}
+
+void MakeWrongColumns(const fs::path& file) {
+  const SqliteDatabase raw = OpenRaw(file);
+  Exec(raw.get(),
+       "CREATE TABLE prefs(name TEXT, amount REAL);"
+       "INSERT INTO prefs VALUES('KRU_merge_096_money', 1.5);");
+}
+
+// Cut in half, with recent frames still in its log: the log has to move along unchanged.
+void MakeTruncatedDatabase(const fs::path& file) {
+  {
+    const SqliteDatabase raw = OpenRaw(file);
+    Exec(raw.get(), "PRAGMA journal_mode=WAL");
+    Exec(raw.get(), kSchema);
+    Exec(raw.get(),
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+         "INSERT INTO prefs SELECT 'KRU_merge_' || i || '_money', i FROM n");
+    Exec(raw.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+    Exec(raw.get(), "UPDATE prefs SET value = value + 1 WHERE value % 100 = 0");
+    sqlite3_db_config(raw.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
+  fs::resize_file(file, fs::file_size(file) / 2);
+}
+
+// A save whose last frames are only in its log, beside a main file that was emptied.
+void MakeEmptiedFileWithLog(const fs::path& file) {
+  {
+    const SqliteDatabase raw = OpenRaw(file);
+    Exec(raw.get(), "PRAGMA journal_mode=WAL");
+    Exec(raw.get(), kSchema);
+    Exec(raw.get(), "INSERT INTO prefs VALUES('KRU_merge_096_money', 500)");
+    // Leave the log as a crash would.
+    sqlite3_db_config(raw.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
+  fs::resize_file(file, 0);
+}
+
+class DamagedFileTest : public SqlitePrefStoreTest,
+                        public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedFileTest, IsKeptAsideAndPlayStartsFresh) {
+  GetParam().make(file_);
+  std::map<std::string, std::string> originals;  // file name -> bytes
+  for (const std::string& name : test_support::FileNames(dir_.path())) {
+    originals[name] = ReadBytes(dir_ / name);
+  }
+  ASSERT_TRUE(originals.contains("progress.db"));
+
+  {
+    const auto store = OpenStore();
+    ASSERT_TRUE(store->IsPersistent());
+    EXPECT_FALSE(store->HasKey("KRU_merge_096_money"));
+    store->SetInt("KRU_merge_096_money", 42);
+    store->Commit();
+  }
+  const fs::path kept = dir_ / "progress.db.damaged-1";
+  ASSERT_EQ(log_.lines().size(), 1u);
+  const core::LogLine& line = log_.lines()[0];
+  EXPECT_EQ(line.level, LogLevel::kError);
+  EXPECT_NE(line.text.find(Quoted(file_)), std::string::npos) << line.text;
+  EXPECT_NE(line.text.find(Quoted(kept)), std::string::npos) << line.text;
+  EXPECT_NE(line.text.find(GetParam().reason), std::string::npos) << line.text;
+
+  // Every original file is there under the new base name with its bytes untouched; only the
+  // -shm index may differ, as any reader of the log rebuilds it.
+  for (const auto& [name, bytes] : originals) {
+    const std::string moved =
+        "progress.db.damaged-1" + name.substr(file_.filename().string().size());
+    ASSERT_TRUE(fs::exists(dir_ / moved)) << moved;
+    if (!moved.ends_with("-shm")) {
+      EXPECT_TRUE(ReadBytes(dir_ / moved) == bytes) << moved;
+    }
+  }
+
+  log_.Clear();
+  EXPECT_EQ(OpenStore()->GetInt("KRU_merge_096_money"), 42);
+  EXPECT_EQ(log_.lines().size(), 0u);
+  EXPECT_FALSE(fs::exists(dir_ / "progress.db.damaged-2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFileTest,
+    ::testing::Values(DamagedCase{"RandomBytes", MakeRandomBytes, "not a database"},
+                      DamagedCase{"TextFile", MakeTextFile, "not a database"},
+                      DamagedCase{"ForeignDatabase", MakeForeignDatabase, "accounts"},
+                      DamagedCase{"WrongColumns", MakeWrongColumns, "name TEXT, amount REAL"},
+                      DamagedCase{"TruncatedDatabase", MakeTruncatedDatabase, "integrity check"},
+                      DamagedCase{"EmptiedFileWithLog", MakeEmptiedFileWithLog, "write-ahead log"}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+TEST_F(SqlitePrefStoreTest, KeepingAsideNeverOverwritesEarlierCopies) {
+  WriteBytes(dir_ / "progress.db.damaged-1", "first copy");
+  WriteBytes(dir_ / "progress.db.damaged-2-wal", "second copy's log");
+  MakeTextFile(file_);
+
+  EXPECT_TRUE(OpenStore()->IsPersistent());
+  EXPECT_EQ(ReadBytes(dir_ / "progress.db.damaged-1"), "first copy");
+  EXPECT_EQ(ReadBytes(dir_ / "progress.db.damaged-2-wal"), "second copy's log");
+  EXPECT_FALSE(fs::exists(dir_ / "progress.db.damaged-2"));
+  EXPECT_EQ(ReadBytes(dir_ / "progress.db.damaged-3"), "KRU_merge_096_money=500\n");
+}
+
+}  // namespace
+}  // namespace platform::prefs

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/tween/Tweening.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/TextLabel.h"
+
+using platform::core::GameObject;
+using platform::core::Scene;
+using platform::core::Time;
+using platform::tween::Ease;
+using platform::tween::Tweens;
+namespace tw = platform::tween;
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr float kFrame = 0.25f;
+
+class TweenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    object = &scene.CreateObject("Object");
+    image = &object->AddComponent<ui::Image>();
+    label = &object->AddComponent<ui::TextLabel>();
+    rect = &object->AddComponent<ui::LayoutRect>();
+    scene.Begin();
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) scene.Step(kFrame);
+  }
+
+  Scene scene;
+  GameObject* object = nullptr;
+  ui::Image* image = nullptr;
+  ui::TextLabel* label = nullptr;
+  ui::LayoutRect* rect = nullptr;
+};
+
+TEST_F(TweenTest, EveryKindReachesItsEndValue) {
+  auto& t = object->transform();
+  GameObject& holder = scene.CreateObject("Holder");
+  holder.transform().SetLocalEulerAngles({0, 90, 0});
+  GameObject& child = scene.CreateObject("Child", &holder);
+  t.SetLocalPosition({1, 0, 0});
+  tw::Move(child.transform(), {5, 5, 5}, 1.0f);
+  tw::LocalMove(t, {0, 2, 0}, 1.0f);
+  tw::LocalRotate(t, {0, 350, 0}, 1.0f);
+  tw::Scale(t, 3.0f, 0.5f);
+  tw::AnchorMove(*rect, {540, 960}, 1.0f);
+  tw::Fade(*image, 0.0f, 1.0f);
+  tw::Fade(*label, 0.25f, 0.75f);
+  Frames(4);
+  EXPECT_EQ(t.localPosition(), glm::vec3(0, 2, 0));
+  EXPECT_NEAR(glm::distance(child.transform().position(), glm::vec3(5, 5, 5)), 0.0f, 1e-5f);
+  EXPECT_NEAR(t.localEulerAngles().y, 350.0f, 1e-3f);
+  EXPECT_EQ(t.localScale(), glm::vec3(3.0f));
+  EXPECT_EQ(rect->anchoredPosition(), glm::vec2(540, 960));
+  EXPECT_EQ(image->alpha(), 0.0f);
+  EXPECT_EQ(label->alpha(), 0.25f);
+  EXPECT_EQ(scene.Service<Tweens>().running(), 0u);
+}
+
+TEST_F(TweenTest, DefaultEaseIsOutQuadAndRotationTakesTheShortWay) {
+  tw::Fade(*image, 0.0f, 1.0f);
+  tw::LocalRotate(object->transform(), {0, 350, 0}, 1.0f).SetEase(Ease::kLinear);
+  Frames(1);  // created before frame 1, which runs its first quarter
+  EXPECT_FLOAT_EQ(image->alpha(), 1.0f - 0.4375f);  // OutQuad(0.25) = 0.4375
+  // From 0 to 350 the short way is -10 degrees: a quarter of it is -2.5 = 357.5.
+  EXPECT_NEAR(object->transform().localEulerAngles().y, 357.5f, 1e-3f);
+}
+
+TEST_F(TweenTest, CompletionCallbacksRunInOrderAndAChainedFadeStartsNextFrame) {
+  std::vector<std::string> events;
+  tw::Fade(*image, 0.0f, 0.5f).OnComplete([&] {
+    events.push_back("image faded in frame " + std::to_string(Time::frameCount()));
+    tw::Fade(*label, 0.0f, 0.5f).OnComplete([&] {
+      events.push_back("label faded in frame " + std::to_string(Time::frameCount()));
+    });
+  });
+  tw::AnchorMove(*rect, {1, 1}, 0.5f).OnComplete([&] {
+    events.push_back("rect moved in frame " + std::to_string(Time::frameCount()));
+  });
+  Frames(6);
+  // Created before frame 1: 0.5 s at 0.25 s per frame ends in frame 2; the label's fade is
+  // created in frame 2 and ends in frame 4.
+  EXPECT_EQ(events, (std::vector<std::string>{"image faded in frame 2", "rect moved in frame 2",
+                                              "label faded in frame 4"}));
+}
+
+TEST_F(TweenTest, KillStopsWhereItStandsWithoutCompleting) {
+  bool completed = false;
+  tw::Fade(*image, 0.0f, 1.0f).SetEase(Ease::kLinear).OnComplete([&] { completed = true; });
+  tw::Fade(*label, 0.0f, 1.0f);
+  Frames(1);
+  EXPECT_EQ(tw::Kill(*image), 1);
+  Frames(4);
+  EXPECT_FALSE(completed);
+  EXPECT_FLOAT_EQ(image->alpha(), 0.75f);
+  EXPECT_EQ(label->alpha(), 0.0f) << "other targets keep running";
+  EXPECT_EQ(tw::Kill(*image), 0);
+}
+
+TEST_F(TweenTest, TweensDieWithTheirObject) {
+  bool completed = false;
+  tw::LocalMove(object->transform(), {9, 9, 9}, 1.0f).OnComplete([&] { completed = true; });
+  tw::Fade(*image, 0.0f, 1.0f);
+  Frames(1);
+  scene.Destroy(*object);
+  Frames(6);
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(scene.Service<Tweens>().running(), 0u);
+}
+
+TEST_F(TweenTest, DelayHoldsTheStartValueUntilItRuns) {
+  tw::Fade(*image, 0.0f, 0.25f).SetDelay(0.5f);
+  Frames(1);
+  image->SetAlpha(0.5f);  // the start value is read when the tween starts running
+  Frames(1);
+  EXPECT_EQ(image->alpha(), 0.5f) << "delay just ended";
+  Frames(1);
+  EXPECT_EQ(image->alpha(), 0.0f);
+}
+
+}  // namespace
