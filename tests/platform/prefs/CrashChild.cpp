@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/core/Scene.h"
+#include "platform/prefs/PrefsCommitSystem.h"
 #include "platform/prefs/SqlitePrefStore.h"
 
 namespace platform::prefs::test_support {
@@ -16,6 +18,36 @@ void Report(int report_fd, char code) {
 [[noreturn]] void WaitForKill() {
   for (;;) pause();
 }
+
+// Saves the way game code does: SetInt calls from an Update, committed by the scene.
+class FrameWriter : public core::Behaviour<FrameWriter> {
+ public:
+  FrameWriter(PrefStore* store, int key_count, std::function<void()> after_writes)
+      : store_(store), key_count_(key_count), after_writes_(std::move(after_writes)) {}
+  int value = 0;
+
+ protected:
+  void Update() override {
+    for (int i = 0; i < key_count_; ++i) store_->SetInt(FrameKey(i), value);
+    if (after_writes_) after_writes_();
+  }
+
+ private:
+  PrefStore* store_;
+  int key_count_;
+  std::function<void()> after_writes_;
+};
+
+std::unique_ptr<PrefStore> OpenOrReport(const std::filesystem::path& path, int report_fd) {
+  std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(path);
+  if (!store->IsPersistent()) {
+    Report(report_fd, 'E');
+    WaitForKill();
+  }
+  return store;
+}
+
+constexpr float kFrameTime = 1.0f / 60.0f;
 
 }  // namespace
 
@@ -60,28 +92,33 @@ bool ChildProcess::Kill() {
 std::string FrameKey(int index) { return "KRU_merge_" + std::to_string(index) + "_level"; }
 
 void WriteOneFrameThenWait(const std::filesystem::path& path, int key_count, int value,
-                           const EndOfFrame& end_of_frame, int report_fd) {
-  const std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(path);
-  if (!store->IsPersistent()) {
-    Report(report_fd, 'E');
-    WaitForKill();
+                           FrameEnd frame_end, int report_fd) {
+  const std::unique_ptr<PrefStore> store = OpenOrReport(path, report_fd);
+  core::Scene scene;
+  scene.Service<PrefsCommitSystem>().Attach(store.get());
+  std::function<void()> mid_frame;
+  if (frame_end == FrameEnd::kNever) {
+    mid_frame = [report_fd] {
+      Report(report_fd, 'R');
+      WaitForKill();
+    };
   }
-  for (int i = 0; i < key_count; ++i) store->SetInt(FrameKey(i), value);
-  if (end_of_frame) end_of_frame(*store);
+  scene.CreateObject("Writer").AddComponent<FrameWriter>(store.get(), key_count, mid_frame).value =
+      value;
+  scene.Step(kFrameTime);
   Report(report_fd, 'R');
   WaitForKill();
 }
 
-void WriteFramesForever(const std::filesystem::path& path, int key_count,
-                        const EndOfFrame& end_of_frame, int report_fd) {
-  const std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(path);
-  if (!store->IsPersistent()) {
-    Report(report_fd, 'E');
-    WaitForKill();
-  }
+void WriteFramesForever(const std::filesystem::path& path, int key_count, int report_fd) {
+  const std::unique_ptr<PrefStore> store = OpenOrReport(path, report_fd);
+  core::Scene scene;
+  scene.Service<PrefsCommitSystem>().Attach(store.get());
+  auto& writer = scene.CreateObject("Writer").AddComponent<FrameWriter>(store.get(), key_count,
+                                                                        std::function<void()>{});
   for (int frame = store->GetInt(FrameKey(0)) + 1;; ++frame) {
-    for (int i = 0; i < key_count; ++i) store->SetInt(FrameKey(i), frame);
-    if (end_of_frame) end_of_frame(*store);
+    writer.value = frame;
+    scene.Step(kFrameTime);
     Report(report_fd, 'F');
   }
 }

@@ -10,9 +10,9 @@
 
 namespace platform::prefs::test_support {
 
-/// What happens when a frame ends, given the store the frame wrote to. Empty means the frame
-/// never gets there.
-using EndOfFrame = std::function<void(PrefStore& store)>;
+/// Whether the child's frame gets to its end (where the scene commits the store) before the
+/// child waits to be killed.
+enum class FrameEnd { kNever, kReached };
 
 /// A forked child process; it is SIGKILLed and reaped at the latest on destruction.
 class ChildProcess {
@@ -37,15 +37,16 @@ class ChildProcess {
 /// The key of slot `index` of a test frame.
 std::string FrameKey(int index);
 
-/// Child side. Opens the store at `path`, sets `key_count` frame keys to `value` in one frame,
-/// runs `end_of_frame` (if any), reports 'R' on `report_fd` and waits to be killed. Reports 'E'
-/// instead when the store is not backed by the file.
+/// Child side. Opens the store at `path` and runs a scene whose one component sets `key_count`
+/// frame keys to `value` in its Update. With FrameEnd::kNever it reports 'R' on `report_fd` from
+/// inside that Update and waits to be killed there; with kReached it reports once the frame is
+/// over. Reports 'E' instead when the store is not backed by the file.
 [[noreturn]] void WriteOneFrameThenWait(const std::filesystem::path& path, int key_count, int value,
-                                        const EndOfFrame& end_of_frame, int report_fd);
+                                        FrameEnd frame_end, int report_fd);
 
-/// Child side. Frame after frame, sets `key_count` frame keys to the frame number (counting on
-/// from the stored one), runs `end_of_frame` and reports 'F'. Never returns.
+/// Child side. Frame after frame of a scene, sets `key_count` frame keys to the frame number
+/// (counting on from the stored one) and reports 'F' after each frame. Never returns.
 [[noreturn]] void WriteFramesForever(const std::filesystem::path& path, int key_count,
-                                     const EndOfFrame& end_of_frame, int report_fd);
+                                     int report_fd);
 
 }  // namespace platform::prefs::test_support

@@ -16,8 +16,6 @@ using test_support::FrameKey;
 
 constexpr int kFrameKeys = 200;
 
-void CommitFrame(PrefStore& store) { store.Commit(); }
-
 class CrashTest : public ::testing::Test {
  protected:
   int CountKeysWithValue(const PrefStore& store, int value) const {
@@ -46,7 +44,8 @@ TEST_F(CrashTest, KillBeforeTheFrameEndsLeavesNoneOfItsKeys) {
     store->Commit();
   }
   ChildProcess child([&](int report_fd) {
-    test_support::WriteOneFrameThenWait(file_, kFrameKeys, 1, /*end_of_frame=*/{}, report_fd);
+    test_support::WriteOneFrameThenWait(file_, kFrameKeys, 1, test_support::FrameEnd::kNever,
+                                        report_fd);
   });
   ASSERT_EQ(child.WaitForReport(), 'R');
   ASSERT_TRUE(child.Kill());
@@ -60,7 +59,8 @@ TEST_F(CrashTest, KillBeforeTheFrameEndsLeavesNoneOfItsKeys) {
 
 TEST_F(CrashTest, KillAfterTheFrameEndsKeepsAllOfItsKeys) {
   ChildProcess child([&](int report_fd) {
-    test_support::WriteOneFrameThenWait(file_, kFrameKeys, 7, CommitFrame, report_fd);
+    test_support::WriteOneFrameThenWait(file_, kFrameKeys, 7, test_support::FrameEnd::kReached,
+                                        report_fd);
   });
   ASSERT_EQ(child.WaitForReport(), 'R');
   ASSERT_TRUE(child.Kill());
@@ -79,9 +79,8 @@ TEST_F(CrashTest, KillWhileFramesCommitLeavesOnlyWholeFrames) {
   for (int round = 1; round <= 8; ++round) {
     SCOPED_TRACE(round);
     {
-      ChildProcess child([&](int report_fd) {
-        test_support::WriteFramesForever(file_, kFrameKeys, CommitFrame, report_fd);
-      });
+      ChildProcess child(
+          [&](int report_fd) { test_support::WriteFramesForever(file_, kFrameKeys, report_fd); });
       // A different number of frames each round moves the kill around.
       for (int frame = 0; frame < round; ++frame) ASSERT_EQ(child.WaitForReport(), 'F');
       ASSERT_TRUE(child.Kill());
