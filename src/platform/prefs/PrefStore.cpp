@@ -5,15 +5,12 @@
 #include "platform/core/Log.h"
 
 namespace platform::prefs {
-namespace {
 
 using platform::core::Log;
 
-std::string ValueCount(std::size_t count) {
+std::string PrefStore::ValueCount(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " value" : " values");
 }
-
-}  // namespace
 
 PrefStore::PrefStore(PrefValues stored) {
   entries_.reserve(stored.size());

@@ -62,6 +62,9 @@ class PrefStore {
   /// Starts with `stored` as the values already in the backend; nothing pending.
   explicit PrefStore(PrefValues stored = {});
 
+  /// "1 value", "3 values": for log lines.
+  static std::string ValueCount(std::size_t count);
+
   struct WriteResult {
     bool ok = true;
     std::string error;  ///< Why the write failed; set when !ok.

@@ -57,10 +57,6 @@ Diagnosis Unreachable(std::string reason) {
   return {Diagnosis::Verdict::kUnreachable, std::move(reason)};
 }
 
-std::string ValueCount(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " value" : " values");
-}
-
 std::string Quoted(const fs::path& path) {
   // Built by appending: g++ 12 warns falsely (-Wrestrict) on "'" + std::string at -O3.
   std::string quoted(1, '\'');
