@@ -10,6 +10,8 @@ packages=(
   pkg-config
   libsqlite3-dev
   libglm-dev
+  libbullet-dev
+  nlohmann-json3-dev
   libgtest-dev
   libgmock-dev
   libbenchmark-dev

@@ -2,34 +2,112 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 
+#include "app/ScriptRunner.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/core/Scene.h"
-#include "platform/prefs/PrefsCommitSystem.h"
 #include "platform/prefs/SqlitePrefStore.h"
+#include "scene/Content.h"
+#include "scene/GameSession.h"
 
 namespace app {
+namespace {
+
+// Appends every log line of this thread to a file, flushed per line.
+class FileLogSink : public platform::core::LogSink {
+ public:
+  explicit FileLogSink(const std::string& path) : file_(path, std::ios::app) {
+    if (file_) platform::core::Log::AddSink(this);
+  }
+  ~FileLogSink() override { platform::core::Log::RemoveSink(this); }
+  FileLogSink(const FileLogSink&) = delete;
+  FileLogSink& operator=(const FileLogSink&) = delete;
+
+  bool ok() const { return static_cast<bool>(file_); }
+  void Write(platform::core::LogLevel level, std::string_view text) override {
+    file_ << platform::core::ToString(level) << ": " << text << '\n';
+    file_.flush();
+  }
+
+ private:
+  std::ofstream file_;
+};
+
+int RunScript(scene::GameSession& session, const RunOptions& options) {
+  ScriptRunner runner(session, options.dt, stdout);
+  std::string error;
+  int code = 0;
+  if (options.script_path == "-") {
+    code = runner.Run(std::cin, error);
+  } else {
+    std::ifstream file(options.script_path);
+    if (!file) {
+      std::fprintf(stderr, "merge_battle: cannot read script '%s'\n", options.script_path.c_str());
+      return 2;
+    }
+    code = runner.Run(file, error);
+  }
+  if (code != 0) std::fprintf(stderr, "merge_battle: %s\n", error.c_str());
+  return code;
+}
+
+}  // namespace
 
 int RunHeadless(const RunOptions& options) {
   platform::core::Random::Seed(options.seed);
+
+  // Content first: a broken data file must stop us before the store is touched.
+  const std::string assets = options.assets_dir.empty() ? DefaultAssetsDir() : options.assets_dir;
+  std::unique_ptr<scene::Content> content;
+  try {
+    content = scene::LoadContent(assets);
+  } catch (const scene::ContentError& error) {
+    std::fprintf(stderr, "merge_battle: %s\n", error.what());
+    return 2;
+  }
+
+  std::unique_ptr<FileLogSink> log_file;
+  if (!options.log_path.empty()) {
+    log_file = std::make_unique<FileLogSink>(options.log_path);
+    if (!log_file->ok()) {
+      std::fprintf(stderr, "merge_battle: cannot write the log file '%s'\n",
+                   options.log_path.c_str());
+      return 2;
+    }
+  }
+
   const std::string prefs_path =
       options.prefs_path.empty() ? DefaultPrefsPath() : options.prefs_path;
   std::unique_ptr<platform::prefs::PrefStore> prefs =
       platform::prefs::SqlitePrefStore::Open(prefs_path);
 
+  scene::SessionOptions session_options;
+  session_options.analytics_log = options.analytics_log;
+  session_options.screen_width = options.screen_width;
+  session_options.screen_height = options.screen_height;
+
   const auto started = std::chrono::steady_clock::now();
+  int code = 0;
+  std::int64_t frames = 0;
   {
-    platform::core::Scene scene;
-    scene.Service<platform::prefs::PrefsCommitSystem>().Attach(prefs.get());
-    for (std::int64_t frame = 0; frame < options.frames; ++frame) scene.Step(options.dt);
+    scene::GameSession session(std::move(content), *prefs, session_options);
+    if (!options.script_path.empty()) {
+      code = RunScript(session, options);
+    } else {
+      for (; frames < options.frames; ++frames) session.Step(options.dt);
+    }
   }
   prefs->Commit();
-  const auto elapsed =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-  std::printf("ran %lld frames (%.2f s of game time) in %.1f ms\n",
-              static_cast<long long>(options.frames),
-              static_cast<double>(options.frames) * options.dt, elapsed.count());
-  return 0;
+  if (options.script_path.empty()) {
+    const auto elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    std::printf("ran %lld frames (%.2f s of game time) in %.1f ms\n",
+                static_cast<long long>(frames), static_cast<double>(frames) * options.dt,
+                elapsed.count());
+  }
+  return code;
 }
 
 }  // namespace app

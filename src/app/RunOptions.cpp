@@ -17,18 +17,54 @@ bool ParseNumber(std::string_view text, Number& out) {
   return ec == std::errc() && ptr == end;
 }
 
+bool ParseScreen(std::string_view text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  int w = 0;
+  int h = 0;
+  if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+  constexpr int kMaxSide = 16384;
+  if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+std::string& PathOption(RunOptions& options, const std::string& arg) {
+  if (arg == "--prefs") return options.prefs_path;
+  if (arg == "--assets") return options.assets_dir;
+  if (arg == "--script") return options.script_path;
+  if (arg == "--log") return options.log_path;
+  return options.analytics_log;
+}
+
 }  // namespace
 
 std::string Usage() {
-  return "usage: merge_battle --headless [--frames N] [--dt SECONDS] [--seed S] [--prefs PATH]\n"
-         "  --headless     run without a window, at a fixed frame time\n"
-         "  --frames N     frames to run, N >= 0 (default 0)\n"
-         "  --dt SECONDS   frame time, 0 < SECONDS <= 1 (default 1/60)\n"
-         "  --seed S       seed of the random generator, S >= 0 (default 1)\n"
-         "  --prefs PATH   preference store file (default: " +
+  return "usage: merge_battle --headless [options]\n"
+         "  --headless            run without a window, at a fixed frame time\n"
+         "  --frames N            frames to run when there is no script, N >= 0 (default 0)\n"
+         "  --script FILE         run the commands of FILE ('-' = standard input)\n"
+         "  --dt SECONDS          frame time, 0 < SECONDS <= 1 (default 1/60)\n"
+         "  --seed S              seed of the random generator, S >= 0 (default 1)\n"
+         "  --prefs PATH          preference store file (default: " +
          DefaultPrefsPath() +
          ")\n"
-         "  --help         print this text\n";
+         "  --assets DIR          content folder (default: the game's assets)\n"
+         "  --screen WxH          screen size in pixels (default 1080x1920)\n"
+         "  --log FILE            also append every log line to FILE\n"
+         "  --analytics-log FILE  append every analytics call to FILE as a JSON line\n"
+         "  --help                print this text\n";
+}
+
+std::string DefaultAssetsDir() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path dir = fs::read_symlink("/proc/self/exe", error).parent_path();
+  for (int up = 0; !error && up <= 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
+    if (fs::exists(dir / "assets" / "scene.json", error)) return (dir / "assets").string();
+  }
+  return "assets";
 }
 
 std::string DefaultPrefsPath() {
@@ -55,8 +91,9 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
       options.help = true;
       continue;
     }
-    const bool takes_value =
-        arg == "--frames" || arg == "--dt" || arg == "--seed" || arg == "--prefs";
+    const bool takes_value = arg == "--frames" || arg == "--dt" || arg == "--seed" ||
+                             arg == "--prefs" || arg == "--assets" || arg == "--script" ||
+                             arg == "--log" || arg == "--analytics-log" || arg == "--screen";
     if (!takes_value) return fail("unknown option '" + arg + "' (see --help)");
     if (i + 1 >= args.size()) return fail("option " + arg + " needs a value");
     const std::string& value = args[++i];
@@ -73,9 +110,13 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
       if (!ParseNumber(value, options.seed)) {
         return fail("--seed expects a whole number >= 0, got '" + value + "'");
       }
+    } else if (arg == "--screen") {
+      if (!ParseScreen(value, options.screen_width, options.screen_height)) {
+        return fail("--screen expects WIDTHxHEIGHT in pixels (1 to 16384), got '" + value + "'");
+      }
     } else {
-      if (value.empty()) return fail("--prefs expects a file path, got an empty one");
-      options.prefs_path = value;
+      if (value.empty()) return fail(arg + " expects a path, got an empty one");
+      PathOption(options, arg) = value;
     }
   }
   return {options, {}};

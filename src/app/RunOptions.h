@@ -13,7 +13,13 @@ struct RunOptions {
   std::int64_t frames = 0;
   float dt = 1.0f / 60.0f;
   std::uint64_t seed = 1;
-  std::string prefs_path;  // empty: the user's data directory
+  std::string prefs_path;   // empty: the user's data directory
+  std::string assets_dir;   // empty: the assets shipped with the game
+  std::string script_path;  // "-" reads standard input; empty runs --frames frames
+  std::string log_path;
+  std::string analytics_log;
+  int screen_width = 1080;
+  int screen_height = 1920;
 };
 
 struct ParseResult {
@@ -30,5 +36,9 @@ std::string Usage();
 /// Where the preference store lives when --prefs is not given: $XDG_DATA_HOME, else
 /// ~/.local/share, else the working directory.
 std::string DefaultPrefsPath();
+
+/// The assets shipped with the game: the first "assets" folder holding a scene.json found next
+/// to the executable or up to three folders above it, else "assets" in the working directory.
+std::string DefaultAssetsDir();
 
 }  // namespace app

@@ -17,6 +17,19 @@ TEST(RunOptions, ReadsEveryOption) {
   EXPECT_EQ(parsed.options->prefs_path, "save.db");
 }
 
+TEST(RunOptions, ReadsTheAutomationOptions) {
+  const auto parsed =
+      ParseRunOptions({"--headless", "--script", "-", "--assets", "content", "--screen", "720x1280",
+                       "--log", "run.log", "--analytics-log", "events.jsonl"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->script_path, "-");
+  EXPECT_EQ(parsed.options->assets_dir, "content");
+  EXPECT_EQ(parsed.options->screen_width, 720);
+  EXPECT_EQ(parsed.options->screen_height, 1280);
+  EXPECT_EQ(parsed.options->log_path, "run.log");
+  EXPECT_EQ(parsed.options->analytics_log, "events.jsonl");
+}
+
 TEST(RunOptions, DefaultsToSixtyFramesPerSecond) {
   const auto parsed = ParseRunOptions({"--headless"});
   ASSERT_TRUE(parsed.options);
@@ -40,7 +53,11 @@ TEST(RunOptions, RejectsUnknownAndMalformedOptionsWithOneLine) {
       {{"--dt", "nan"}, "--dt expects seconds in (0, 1], got 'nan'"},
       {{"--dt", "2"}, "--dt expects seconds in (0, 1], got '2'"},
       {{"--seed", "-3"}, "--seed expects a whole number >= 0, got '-3'"},
-      {{"--prefs", ""}, "--prefs expects a file path, got an empty one"},
+      {{"--prefs", ""}, "--prefs expects a path, got an empty one"},
+      {{"--screen", "1080"}, "--screen expects WIDTHxHEIGHT in pixels (1 to 16384), got '1080'"},
+      {{"--screen", "0x1920"},
+       "--screen expects WIDTHxHEIGHT in pixels (1 to 16384), got '0x1920'"},
+      {{"--script", ""}, "--script expects a path, got an empty one"},
   };
   for (const BadCase& c : cases) {
     const auto parsed = ParseRunOptions(c.args);

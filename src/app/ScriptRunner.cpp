@@ -1,0 +1,212 @@
+#include "app/ScriptRunner.h"
+
+#include <charconv>
+#include <glm/vec2.hpp>
+#include <sstream>
+
+#include "field/KRU_Field.h"
+#include "flow/KRU_Game_State.h"
+#include "flow/KRU_Main.h"
+#include "platform/core/Time.h"
+#include "platform/input/TouchInput.h"
+#include "platform/render/Camera.h"
+#include "platform/sdk/Json.h"
+#include "progress/KRU_Storage.h"
+#include "scene/GameSession.h"
+#include "ui/KRU_Tutor.h"
+#include "units/KRU_Unit.h"
+
+namespace app {
+namespace {
+
+constexpr long long kMaxFrames = 100'000'000;
+// Frames a scripted drag waits between its touches, so the game sees each of them.
+constexpr int kDragSettleFrames = 2;
+constexpr int kDragSteps = 6;
+// Where a drag grabs a fighter: its middle, clear of the board behind it.
+constexpr float kGrabHeight = 3;
+
+template <class Number>
+bool ParseNumber(const std::string& text, Number& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream stream(line);
+  std::vector<std::string> words;
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+std::string Arity(const std::string& usage) { return "expected '" + usage + "'"; }
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(scene::GameSession& session, float dt, std::FILE* out)
+    : session_(session), dt_(dt), out_(out) {
+  platform::core::Log::AddSink(this);
+}
+
+ScriptRunner::~ScriptRunner() { platform::core::Log::RemoveSink(this); }
+
+void ScriptRunner::Write(platform::core::LogLevel level, std::string_view text) {
+  (void)level;
+  log_lines_.emplace_back(text);
+}
+
+int ScriptRunner::Run(std::istream& in, std::string& error) {
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const std::string problem = Execute(line);
+    if (!problem.empty()) {
+      error = "script line " + std::to_string(number) + ": " + problem;
+      return 2;
+    }
+  }
+  return 0;
+}
+
+void ScriptRunner::Frames(long long count) {
+  for (long long i = 0; i < count; ++i) session_.Step(dt_);
+}
+
+std::string ScriptRunner::Execute(const std::string& line) {
+  const std::vector<std::string> w = Words(line);
+  if (w.empty() || w[0][0] == '#') return {};
+  const std::string& command = w[0];
+  auto& touches = session_.scene().Service<platform::input::TouchInput>();
+  KRU_Main& main = *session_.refs().main;
+
+  if (command == "frames") {
+    long long count = 0;
+    if (w.size() != 2) return Arity("frames N");
+    if (!ParseNumber(w[1], count) || count < 0 || count > kMaxFrames) {
+      return "frames expects a whole number from 0 to " + std::to_string(kMaxFrames) + ", got '" +
+             w[1] + "'";
+    }
+    Frames(count);
+    return {};
+  }
+  if (command == "touch") {
+    if (w.size() == 2 && w[1] == "up") {
+      touches.Up();
+      return {};
+    }
+    if (w.size() != 4 || (w[1] != "down" && w[1] != "move")) {
+      return Arity("touch down X Y', 'touch move X Y' or 'touch up");
+    }
+    float x = 0;
+    float y = 0;
+    if (!ParseNumber(w[2], x) || !ParseNumber(w[3], y)) {
+      return "touch expects screen pixels as numbers, got '" + w[2] + " " + w[3] + "'";
+    }
+    if (w[1] == "down") {
+      touches.Down({x, y});
+    } else {
+      touches.Move({x, y});
+    }
+    return {};
+  }
+  if (command == "drag") {
+    int cells[4];
+    if (w.size() != 5) return Arity("drag X1 Z1 X2 Z2");
+    for (int i = 0; i < 4; ++i) {
+      if (!ParseNumber(w[i + 1], cells[i])) {
+        return "drag expects whole cell numbers, got '" + w[i + 1] + "'";
+      }
+    }
+    return Drag(cells[0], cells[1], cells[2], cells[3]);
+  }
+  if (command == "buy" || command == "enemy") {
+    int type = 0;
+    if (w.size() != 2) return Arity(command + " T");
+    if (!ParseNumber(w[1], type))
+      return command + " expects a body type number, got '" + w[1] + "'";
+    if (command == "buy") {
+      main.OnBuyUnit(type);
+    } else {
+      main.OnBuyEnemy(type);
+    }
+    return {};
+  }
+  if (command == "battle" || command == "state" || command == "log") {
+    if (w.size() != 1) return Arity(command);
+    if (command == "battle") {
+      main.OnStartBattle();
+    } else if (command == "state") {
+      std::fprintf(out_, "%s\n", StateJson().c_str());
+    } else {
+      std::fprintf(out_, "%s\n", nlohmann::json(log_lines_).dump().c_str());
+      log_lines_.clear();
+    }
+    std::fflush(out_);
+    return {};
+  }
+  return "unknown command '" + command + "'";
+}
+
+std::string ScriptRunner::Drag(int x1, int z1, int x2, int z2) {
+  KRU_Field& field = *session_.refs().field;
+  auto in_grid = [&](int x, int z) {
+    return x >= 0 && x < field._FIELD_WIDTH && z >= 0 && z < field._FIELD_HEIGHT;
+  };
+  if (!in_grid(x1, z1) || !in_grid(x2, z2)) {
+    return "drag expects cells inside the " + std::to_string(field._FIELD_WIDTH) + " x " +
+           std::to_string(field._FIELD_HEIGHT) + " grid";
+  }
+  auto* camera = platform::render::Camera::main(session_.scene());
+  if (!camera) return "drag needs a main camera";
+  auto screen = [&](glm::vec3 world) {
+    const glm::vec3 p = camera->WorldToScreenPoint(world);
+    return glm::vec2(p.x, p.y);
+  };
+  // The held fighter lands _FINGER_UNIT_UP ahead of the board point under the finger.
+  const glm::vec3 lift{0, 0, session_.refs().main->_FINGER_UNIT_UP};
+  const glm::vec2 from = screen(field.CellCenter(x1, z1, false) + glm::vec3(0, kGrabHeight, 0));
+  const glm::vec2 to = screen(field.CellCenter(x2, z2, false) - lift);
+  auto& touches = session_.scene().Service<platform::input::TouchInput>();
+  touches.Down(from);
+  Frames(kDragSettleFrames);
+  for (int step = 1; step <= kDragSteps; ++step) {
+    const float t = static_cast<float>(step) / kDragSteps;
+    touches.Move(from + (to - from) * t);
+    Frames(1);
+  }
+  Frames(kDragSettleFrames);
+  touches.Up();
+  Frames(1);
+  return {};
+}
+
+std::string ScriptRunner::StateJson() const {
+  const auto& refs = session_.refs();
+  const KRU_Storage& storage = *refs.storage;
+  nlohmann::ordered_json units = nlohmann::ordered_json::array();
+  for (const auto& ref : refs.field->units_stack()) {
+    const KRU_Unit* unit = ref.get();
+    if (!unit) continue;
+    units.push_back({{"side", unit->enemy ? "enemy" : "player"},
+                     {"type", unit->type()},
+                     {"level", unit->level()},
+                     {"x", unit->map_x},
+                     {"z", unit->map_z},
+                     {"life", unit->GetLife()}});
+  }
+  nlohmann::ordered_json state = {
+      {"frame", platform::core::Time::frameCount()},
+      {"stage", ToString(refs.state->Stage())},
+      {"state", refs.state->State()},
+      {"money", storage.money()},
+      {"price", storage.GetUnitCost(0)},
+      {"cost_level", storage.cost_level()},
+      {"level", storage.current_level()},
+      {"level_earned", storage.GetLevelEarned()},
+      {"tutor", refs.tutor->step()},
+      {"units", std::move(units)},
+  };
+  return state.dump();
+}
+
+}  // namespace app

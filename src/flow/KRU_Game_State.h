@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "flow/Stages.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjRef.h"
+
+class KRU_Main;
+
+// The stage everyone reads. It follows the controller's events and never moves by itself.
+class KRU_Game_State : public platform::core::Behaviour<KRU_Game_State> {
+ public:
+  // The single instance of this thread's game.
+  static thread_local KRU_Game_State* code;
+
+  Stages Stage() const { return _stage; }
+  const std::string& State() const { return _state; }
+  int Tag() const { return _tag; }
+  void Vibro();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void OnMainLevelStarted();
+  void OnMainBattleStarted();
+  void OnMainWin();
+  void OnMainFail();
+  void OnMainStatsOpen();
+  void OnMainStatsClose();
+  void Enter(const char* log_line, Stages stage, const char* state);
+
+  platform::core::ObjRef<KRU_Main> _main;
+  Stages _stage = Stages::start;
+  std::string _state = "strat";
+  int _tag = 0;
+};

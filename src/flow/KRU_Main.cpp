@@ -1,0 +1,131 @@
+#include "flow/KRU_Main.h"
+
+#include "field/KRU_Field.h"
+#include "flow/KRU_Game_State.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/tween/Tweening.h"
+#include "progress/KRU_Storage.h"
+#include "sdk/QuorvaneAnalyticsManager.h"
+#include "ui/KRU_GUI.h"
+
+using platform::core::Log;
+using QuorvaneSDK::QuorvaneAnalyticsManager;
+
+namespace {
+constexpr float kCameraMoveSeconds = 1.65f;
+}
+
+void KRU_Main::Awake() {
+  if (_STORAGE) _STORAGE->Load();
+}
+
+void KRU_Main::OnEnable() {
+  if (auto* gui = _GUI.get()) {
+    gui->evt_win_fin.Add(this, &KRU_Main::OnFinishWin);
+    gui->evt_fail_fin.Add(this, &KRU_Main::OnFinishFail);
+  }
+  if (auto* field = _FIELD.get()) {
+    field->evt_field_fail.Add(this, &KRU_Main::OnFail);
+    field->evt_field_win.Add(this, &KRU_Main::OnWin);
+  }
+}
+
+void KRU_Main::OnDisable() {
+  if (auto* gui = _GUI.get()) {
+    gui->evt_win_fin.Remove(this, &KRU_Main::OnFinishWin);
+    gui->evt_fail_fin.Remove(this, &KRU_Main::OnFinishFail);
+  }
+  if (auto* field = _FIELD.get()) {
+    field->evt_field_fail.Remove(this, &KRU_Main::OnFail);
+    field->evt_field_win.Remove(this, &KRU_Main::OnWin);
+  }
+}
+
+void KRU_Main::Start() { StartLevel(); }
+
+void KRU_Main::StartLevel() {
+  _STORAGE->ClearLevelEarned();
+  const KRU_Level& layout = _STORAGE->GetMap();
+  _FIELD->InitLevel(layout);
+  evt_main_level_started.Fire();
+}
+
+void KRU_Main::OnBuyUnit(int type) {
+  if (_STORAGE->money() < _STORAGE->GetUnitCost(type)) return;
+  if (!_FIELD->BornUnit(type)) return;
+  Log::Info("Buy unit");
+  _STORAGE->SpendMoney(type);
+  _FIELD->SaveLevel();
+  evt_main_unit_buyed.Fire();
+}
+
+void KRU_Main::OnBuyEnemy(int type) {
+  Log::Info("Take enemy");
+  _FIELD->BornEnemy(type);
+  _STORAGE->Save();
+}
+
+void KRU_Main::OnStartBattle() {
+  _FIELD->SaveLevel();
+  evt_main_battle_started.Fire();
+  GameView(kCameraMoveSeconds);
+}
+
+void KRU_Main::OnOpenStats() { evt_main_stats_open.Fire(); }
+
+void KRU_Main::OnCloseStats() { evt_main_stats_close.Fire(); }
+
+void KRU_Main::OnWin() {
+  if (!KRU_Game_State::code || KRU_Game_State::code->Stage() != Stages::battle) return;
+  QuorvaneAnalyticsManager::FinishLevel(_STORAGE->current_level(), 0);
+  ShopView(kCameraMoveSeconds);
+  _STORAGE->NextLevel();
+  _STORAGE->MulLevelEarned(10);
+  evt_main_win.Fire();
+  _FIELD->RelaxAllUnits();
+}
+
+void KRU_Main::OnFail() {
+  if (!KRU_Game_State::code || KRU_Game_State::code->Stage() != Stages::battle) return;
+  QuorvaneAnalyticsManager::FailLevel(_STORAGE->current_level(), 0);
+  ShopView(kCameraMoveSeconds);
+  evt_main_fail.Fire();
+  _FIELD->RelaxAllUnits();
+}
+
+void KRU_Main::OnFinishWin() {
+  StartLevel();
+  evt_main_finish_win.Fire();
+}
+
+void KRU_Main::OnFinishFail() {
+  StartLevel();
+  evt_main_finish_fail.Fire();
+}
+
+void KRU_Main::GameView(float time) { MoveCamera({0, -15, 0}, {-2, 82, -65}, time); }
+
+void KRU_Main::ShopView(float time) { MoveCamera({0, 0, 0}, {0, 82, -65}, time); }
+
+void KRU_Main::MoveCamera(glm::vec3 pivot_rotation, glm::vec3 carrier_position, float time) {
+  auto* pivot = _CAM_0.get();
+  auto* carrier = _CAM_1.get();
+  if (pivot) platform::tween::Kill(*pivot);
+  if (carrier) platform::tween::Kill(*carrier);
+  if (pivot) platform::tween::LocalRotate(*pivot, pivot_rotation, time);
+  if (carrier) platform::tween::LocalMove(*carrier, carrier_position, time);
+}
+
+platform::core::Routine KRU_Main::CR_Game(float time) {
+  while (true) {
+    if (time > 0) {
+      time -= platform::core::Time::deltaTime();
+      if (time < 0) time = 0;
+      co_await platform::core::NextFrame{};
+      continue;
+    }
+    OnWin();
+    co_return;
+  }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/ObjRef.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Transform.h"
+
+class KRU_Field;
+class KRU_GUI;
+class KRU_Storage;
+class KRU_Unit;
+
+// The game controller: starts levels, carries out the HUD's commands, ends battles, moves the
+// camera between the shopping and battle views, and drags fighters under the finger.
+class KRU_Main : public platform::core::Behaviour<KRU_Main> {
+ public:
+  float _FINGER_UNIT_UP = 3;
+  platform::core::ObjRef<KRU_Storage> _STORAGE;
+  platform::core::ObjRef<KRU_Field> _FIELD;
+  platform::core::ObjRef<KRU_GUI> _GUI;
+  platform::core::ObjRef<platform::core::Transform> _CAM_0;
+  platform::core::ObjRef<platform::core::Transform> _CAM_1;
+
+  glm::vec3 control_pos{0};
+  // The touch as seen in this thread's latest frame.
+  static thread_local bool control_is_mouse;
+  static thread_local float control_x;
+  static thread_local float control_y;
+
+  platform::core::Event<> evt_main_level_started;
+  platform::core::Event<> evt_main_battle_started;
+  platform::core::Event<> evt_main_fail;
+  platform::core::Event<> evt_main_finish_fail;
+  platform::core::Event<> evt_main_win;
+  platform::core::Event<> evt_main_finish_win;
+  platform::core::Event<> evt_main_stats_open;
+  platform::core::Event<> evt_main_stats_close;
+  platform::core::Event<> evt_main_unit_buyed;
+  platform::core::Event<> evt_main_unit_change_pos;
+
+  void OnBuyUnit(int type);
+  void OnBuyEnemy(int type);
+  void OnStartBattle();
+  void OnOpenStats();
+  void OnCloseStats();
+  void OnWin();
+  void OnFail();
+
+  KRU_Unit* held_unit() const;
+  platform::core::Routine CR_Game(float time);
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void StartLevel();
+  void OnFinishWin();
+  void OnFinishFail();
+  void GameView(float time);
+  void ShopView(float time);
+  void MoveCamera(glm::vec3 pivot_rotation, glm::vec3 carrier_position, float time);
+
+  void UpdateControl();
+  void SetControlPosition(float x, float y);
+  void OnScreenDown();
+  void OnScreenUp();
+  void VerifyTap();
+  bool InRun() const;
+
+  platform::core::ObjRef<KRU_Unit> _unit;
+};

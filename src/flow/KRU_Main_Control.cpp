@@ -1,0 +1,95 @@
+// Touch handling of the game controller: picking up, dragging and releasing fighters.
+#include "field/KRU_Field.h"
+#include "flow/KRU_Game_State.h"
+#include "flow/KRU_Main.h"
+#include "platform/core/Scene.h"
+#include "platform/input/TouchInput.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Selection.h"
+#include "ui/KRU_Tutor.h"
+#include "units/KRU_Unit.h"
+
+thread_local bool KRU_Main::control_is_mouse = false;
+thread_local float KRU_Main::control_x = 0;
+thread_local float KRU_Main::control_y = 0;
+
+namespace {
+constexpr float kRayLength = 1000;
+}
+
+KRU_Unit* KRU_Main::held_unit() const { return _unit.get(); }
+
+bool KRU_Main::InRun() const {
+  return KRU_Game_State::code && KRU_Game_State::code->Stage() == Stages::run;
+}
+
+void KRU_Main::Update() {
+  UpdateControl();
+  if (InRun() && control_is_mouse) VerifyTap();
+}
+
+void KRU_Main::UpdateControl() {
+  if (scene().Service<platform::ui::UiSelection>().current()) return;
+  auto& touches = scene().Service<platform::input::TouchInput>();
+  const bool was_down = control_is_mouse;
+  control_is_mouse = touches.touchCount() > 0;
+  if (control_is_mouse) {
+    const glm::vec2 position = touches.GetTouchPosition(0);
+    SetControlPosition(position.x, position.y);
+  }
+  if (was_down && !control_is_mouse) OnScreenUp();
+  if (!was_down && control_is_mouse) OnScreenDown();
+}
+
+void KRU_Main::SetControlPosition(float x, float y) {
+  control_x = x;
+  control_y = y;
+  control_pos = {x, y, control_pos.z};
+}
+
+void KRU_Main::OnScreenDown() {
+  if (InRun()) VerifyTap();
+}
+
+void KRU_Main::VerifyTap() {
+  if (KRU_Tutor::code && KRU_Tutor::code->step() < 2) return;
+  auto* camera = platform::render::Camera::main(scene());
+  if (!camera) return;
+  const auto hits =
+      platform::physics::RaycastAll(scene(), camera->ScreenPointToRay(control_pos), kRayLength);
+  const glm::vec3 lift{0, _FINGER_UNIT_UP, _FINGER_UNIT_UP};
+  if (KRU_Unit* held = _unit.get()) {
+    for (const auto& hit : hits) {
+      if (!hit.gameObject->CompareTag("platform")) continue;
+      held->transform().SetPosition(_FIELD->ConvertPosition(hit.point + lift));
+      return;
+    }
+    return;
+  }
+  for (const auto& hit : hits) {
+    KRU_Unit* unit = hit.gameObject->GetComponent<KRU_Unit>();
+    if (!unit || unit->enemy) continue;
+    _unit = unit;
+    KRU_Game_State::code->Vibro();
+    unit->transform().SetPosition(_FIELD->ConvertPosition(hit.point + lift));
+    unit->Select();
+    return;
+  }
+}
+
+void KRU_Main::OnScreenUp() {
+  KRU_Unit* unit = _unit.get();
+  if (!unit) return;
+  // A level restart under the finger cleared the board: the held fighter is gone.
+  if (unit->gameObject().destroyPending()) {
+    _unit.reset();
+    return;
+  }
+  if (KRU_Game_State::code) KRU_Game_State::code->Vibro();
+  evt_main_unit_change_pos.Fire();
+  _FIELD->PutIt(unit);
+  unit->DeSelect();
+  _unit.reset();
+  _FIELD->SaveLevel();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <memory>
+
+#include "platform/core/Component.h"
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace platform::physics {
+
+class PhysicsWorld;
+
+/// A shape rays can hit, placed by its object's transform. It is in the scene's PhysicsWorld
+/// while it is active and enabled. Its Bullet objects are built on first enable and never
+/// copied, so a collider on a template gives every instance a body of its own.
+class Collider : public core::Component {
+ public:
+  ~Collider() override;
+
+  /// Offset of the shape's centre in the object's local space.
+  glm::vec3 center{0.0f};
+
+ protected:
+  // Out of line: the Bullet members are incomplete here.
+  Collider();
+  Collider(const Collider& other);  // settings only, never the Bullet objects
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  /// The shape's size in world units under the object's lossy scale; the shape is rebuilt
+  /// whenever this changes.
+  virtual glm::vec3 WorldDimensions(glm::vec3 lossy_scale) const = 0;
+  virtual std::unique_ptr<btCollisionShape> MakeShape(glm::vec3 dimensions) const = 0;
+
+ private:
+  friend class PhysicsWorld;
+
+  /// Moves the Bullet object to the object's current placement, building it on first use.
+  btCollisionObject& SyncBody();
+
+  PhysicsWorld* world_ = nullptr;  // set while registered
+  std::unique_ptr<btCollisionShape> shape_;
+  std::unique_ptr<btCollisionObject> body_;
+  glm::vec3 shape_dimensions_{0.0f};
+};
+
+/// An axis-aligned box in the object's local space.
+class BoxCollider final : public Collider {
+ public:
+  BoxCollider() = default;
+  BoxCollider(const BoxCollider& other) = default;
+
+  std::unique_ptr<core::Component> Clone() const override;
+
+  /// Full edge lengths, local.
+  glm::vec3 size{1.0f};
+
+ protected:
+  glm::vec3 WorldDimensions(glm::vec3 lossy_scale) const override;
+  std::unique_ptr<btCollisionShape> MakeShape(glm::vec3 dimensions) const override;
+};
+
+/// A capsule along the object's local Y axis. `height` is end to end, caps included; a height
+/// below twice the radius gives a sphere.
+class CapsuleCollider final : public Collider {
+ public:
+  CapsuleCollider() = default;
+  CapsuleCollider(const CapsuleCollider& other) = default;
+
+  std::unique_ptr<core::Component> Clone() const override;
+
+  float radius = 0.5f;
+  float height = 2.0f;
+
+ protected:
+  glm::vec3 WorldDimensions(glm::vec3 lossy_scale) const override;
+  std::unique_ptr<btCollisionShape> MakeShape(glm::vec3 dimensions) const override;
+};
+
+}  // namespace platform::physics

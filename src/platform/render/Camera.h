@@ -1,0 +1,49 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ray.h"
+
+namespace platform::core {
+class Scene;
+}
+
+namespace platform::render {
+
+/// A perspective camera looking along its transform's +Z with +Y up, sized by the scene's
+/// Screen. Screen points are pixels from the bottom-left corner.
+class Camera : public core::Behaviour<Camera> {
+ public:
+  /// Vertical, in degrees.
+  float fieldOfView = 60.0f;
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+
+  /// The first active, enabled camera tagged "MainCamera"; else the first active, enabled
+  /// camera; else nullptr. First means first enabled.
+  static Camera* main(core::Scene& scene);
+
+  /// Width over height of the scene's Screen.
+  float aspect() const;
+
+  /// x, y in screen pixels; z is the distance in front of the camera along its forward axis,
+  /// negative behind it (where x and y come out mirrored, as a pinhole would put them).
+  glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
+  /// From the camera's position through the pixel (screen.x, screen.y); screen.z is ignored.
+  core::Ray ScreenPointToRay(glm::vec3 screen) const;
+
+  /// For the renderer, in GL conventions: the view matrix maps the world into right-handed eye
+  /// space looking down -Z (our +Z forward flipped); the projection maps eye space to clip space
+  /// with depth in [-1, 1]. Their product sends a world point to the same place on screen as
+  /// WorldToScreenPoint. The camera's scale is ignored.
+  glm::mat4 viewMatrix() const;
+  glm::mat4 projectionMatrix() const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace platform::render

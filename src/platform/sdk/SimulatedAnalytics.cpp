@@ -1,0 +1,119 @@
+#include "platform/sdk/SimulatedAnalytics.h"
+
+#include <charconv>
+#include <utility>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace platform::sdk {
+
+using nlohmann::json;
+
+namespace {
+
+// The double that prints as the float's shortest form, so 0.1f reads 0.1 in the file and not
+// 0.10000000149011612.
+double ShortestDouble(float value) {
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof(text), value);
+  double result = value;
+  if (error == std::errc{}) std::from_chars(text, end, result);
+  return result;
+}
+
+}  // namespace
+
+SimulatedAnalytics::SimulatedAnalytics(Options options) : options_(std::move(options)) {
+  if (!options_.remote_config.is_object()) {
+    core::Log::Error("analytics: remote config is not a JSON object; using {}");
+    options_.remote_config = json::object();
+  }
+  if (options_.events_file.empty()) return;
+  events_.open(options_.events_file, std::ios::out | std::ios::app);
+  events_ok_ = events_.is_open();
+  if (!events_ok_) {
+    core::Log::Error("analytics: cannot open events file " + options_.events_file.string() +
+                     "; recording in memory only");
+  }
+}
+
+void SimulatedAnalytics::Initialize() {
+  Record("Initialize");
+  if (initialized_) return;
+  initialized_ = true;
+  if (options_.remote_config_ready_frames <= 0) MarkReady();
+}
+
+void SimulatedAnalytics::RequestTrackingAuthorization(TrackingAuthorizationListener& listener) {
+  Record("RequestTrackingAuthorization");
+  listener.OnTrackingAuthorized();
+}
+
+std::string SimulatedAnalytics::GetRemoteConfigsContentAsString() const {
+  return ready_ ? options_.remote_config.dump() : "{}";
+}
+
+std::string SimulatedAnalytics::GetRemoteConfigsValueAsString(const std::string& key) const {
+  if (!ready_) return {};
+  const auto it = options_.remote_config.find(key);
+  if (it == options_.remote_config.end()) return {};
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+void SimulatedAnalytics::AddProgressionEvent(ProgressionStatus status,
+                                             const std::string& progression) {
+  if (!submission_enabled_) return;
+  Record("AddProgressionEvent", {{"status", ToString(status)}, {"progression", progression}});
+}
+
+void SimulatedAnalytics::AddProgressionEvent(ProgressionStatus status,
+                                             const std::string& progression, int score) {
+  if (!submission_enabled_) return;
+  Record("AddProgressionEvent",
+         {{"status", ToString(status)}, {"progression", progression}, {"score", score}});
+}
+
+void SimulatedAnalytics::AddDesignEvent(const std::string& event_id, float value) {
+  if (!submission_enabled_) return;
+  Record("AddDesignEvent", {{"event_id", event_id}, {"value", ShortestDouble(value)}});
+}
+
+void SimulatedAnalytics::SetEnabledEventSubmission(bool enabled) {
+  submission_enabled_ = enabled;
+  Record("SetEnabledEventSubmission", {{"enabled", enabled}});
+}
+
+void SimulatedAnalytics::Pump() {
+  if (initialized_ && !ready_ && ++pumps_since_initialize_ >= options_.remote_config_ready_frames) {
+    MarkReady();
+  }
+  if (notify_pending_) {
+    notify_pending_ = false;
+    remote_configs_updated_.Fire();
+  }
+}
+
+// Listeners hear about it from the next Pump, like every other callback, so a listener added
+// right after Initialize does not miss it.
+void SimulatedAnalytics::MarkReady() {
+  ready_ = true;
+  notify_pending_ = true;
+}
+
+void SimulatedAnalytics::Record(const char* call, json arguments) {
+  json entry = {{"call", call}, {"frame", core::Time::frameCount()}};
+  entry.update(arguments);
+  if (events_ok_) {
+    // Flushed per line: a crash must not lose what was already sent.
+    events_ << entry.dump() << '\n' << std::flush;
+    if (!events_) {
+      events_ok_ = false;
+      core::Log::Error("analytics: writing events file " + options_.events_file.string() +
+                       " failed; recording in memory only");
+    }
+  }
+  calls_.push_back(std::move(entry));
+}
+
+}  // namespace platform::sdk

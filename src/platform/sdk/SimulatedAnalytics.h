@@ -1,0 +1,77 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/sdk/GameAnalyticsSdk.h"
+#include "platform/sdk/Json.h"
+
+namespace platform::sdk {
+
+struct SimulatedAnalyticsOptions {
+  /// Every recorded call is appended here as one JSON line; empty writes no file.
+  std::filesystem::path events_file;
+  /// Pumps after Initialize until the remote configuration is ready; 0 = ready at Initialize.
+  int remote_config_ready_frames = 0;
+  /// An object of string values.
+  nlohmann::json remote_config = {{"ab_test", "a"}};
+};
+
+/// The backend we ship while the real SDK is not on our machines. It records every call that
+/// sends or changes something (queries are not recorded: the game polls them every frame) as a
+/// JSON object {"call", "frame", arguments...}, in memory and as a line of the events file, so
+/// tests and automation can read what the game sent. Tracking consent is granted at once.
+class SimulatedAnalytics : public GameAnalyticsSdk {
+ public:
+  using Options = SimulatedAnalyticsOptions;
+
+  SimulatedAnalytics() : SimulatedAnalytics(Options{}) {}
+  explicit SimulatedAnalytics(Options options);
+  SimulatedAnalytics(const SimulatedAnalytics&) = delete;
+  SimulatedAnalytics& operator=(const SimulatedAnalytics&) = delete;
+
+  /// A second call is recorded but does not restart the countdown to ready.
+  void Initialize() override;
+  /// Answers "authorized" before returning.
+  void RequestTrackingAuthorization(TrackingAuthorizationListener& listener) override;
+
+  core::Event<>& OnRemoteConfigsUpdated() override { return remote_configs_updated_; }
+  /// Never before Initialize.
+  bool IsRemoteConfigsReady() const override { return ready_; }
+  /// Compact JSON; "{}" until ready.
+  std::string GetRemoteConfigsContentAsString() const override;
+  /// Empty until ready and for an absent key.
+  std::string GetRemoteConfigsValueAsString(const std::string& key) const override;
+
+  /// While submission is disabled, events are dropped (nothing would be sent).
+  void AddProgressionEvent(ProgressionStatus status, const std::string& progression) override;
+  void AddProgressionEvent(ProgressionStatus status, const std::string& progression,
+                           int score) override;
+  void AddDesignEvent(const std::string& event_id, float value) override;
+  void SetEnabledEventSubmission(bool enabled) override;
+
+  /// Counts the frame towards ready; on the pump that makes it ready (or the first pump after an
+  /// Initialize with 0 frames), fires OnRemoteConfigsUpdated once.
+  void Pump() override;
+
+  const std::vector<nlohmann::json>& calls() const { return calls_; }
+
+ private:
+  void Record(const char* call, nlohmann::json arguments = nlohmann::json::object());
+  void MarkReady();
+
+  Options options_;
+  std::ofstream events_;
+  bool events_ok_ = false;
+  std::vector<nlohmann::json> calls_;
+  core::Event<> remote_configs_updated_;
+  bool initialized_ = false;
+  bool ready_ = false;
+  bool notify_pending_ = false;
+  int pumps_since_initialize_ = 0;
+  bool submission_enabled_ = true;
+};
+
+}  // namespace platform::sdk

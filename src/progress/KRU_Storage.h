@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "field/KRU_Level.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/ObjRef.h"
+#include "units/KRU_Unit_Specification.h"
+
+namespace platform::prefs {
+class PrefStore;
+}
+namespace platform::core {
+class GameObject;
+}
+class KRU_Unit;
+
+// What the player keeps between runs (money, level counter, price, opened types, tutorial
+// step), the running level earnings, and the per-level fighter statistics with their tuned
+// overrides. Every value lives in the scene's preference store under one key prefix.
+class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
+ public:
+  std::vector<const KRU_Level*> levels;
+  platform::core::ObjRef<KRU_Unit> _WOMAN;
+  platform::core::ObjRef<KRU_Unit> _ENEMY;
+  float _CARD_PAUSE = 1;
+
+  platform::core::Event<> evt_storag_loaded;
+  platform::core::Event<> evt_storag_change_money;
+
+  static constexpr int START_MONEY = 0;
+
+  int current_level() const { return _current_level; }
+  void set_current_level(int value);
+  int money() const { return _money; }
+  void set_money(int value);
+
+  void Load();
+  void Save();
+  void SpendMoney(int type);
+  int GetUnitCost(int id) const;
+  const KRU_Level& GetMap();
+  void NextLevel();
+
+  void Earn(int val);
+  void MulLevelEarned(int val);
+  void TakeLevelEarned();
+  void ClearLevelEarned() { _level_earned = 0; }
+  int GetLevelEarned() const { return _level_earned; }
+
+  const platform::core::GameObject& GetPrototype(bool enemy) const;
+  const std::string& GetStr() const { return _game_ver; }
+  int LoadTutor() const;
+  void SaveTutor(int id);
+
+  // Statistics, by the index over both templates (player bodies first) or by side.
+  std::vector<KRU_Unit_Specification>& GetSpecification(int type) const;
+  KRU_Unit_Specification& GetSpecification(int type, int level, bool enemy) const;
+  int GetTypesCount() const;
+  int GetTypesCount(bool enemy) const;
+  const std::string& GetUnitName(int type) const;
+  void SaveSpecification(int type, int level);
+
+  // Unlock cards arrive with the card presenter; until then reaching a level shows nothing.
+  void TryShowCard(int type, int level, int life, int attack) {
+    (void)type, (void)level, (void)life, (void)attack;
+  }
+
+  int cost_level() const { return _cost_level; }
+  const std::array<int, 4>& types_opened() const { return _types_opened; }
+
+  platform::prefs::PrefStore& prefs() const;
+  std::string Key(std::string_view suffix) const;
+
+ private:
+  void LoadSpecification(KRU_Unit_Specification& stats, int type, int level);
+  std::string SpecKey(std::string_view stat, int type, int level) const;
+  KRU_Unit& Template(bool enemy) const;
+
+  std::string _game_ver = "KRU_merge_096_";
+  int _current_level = 0;
+  int _money = 0;
+  int _level_earned = 0;
+  std::array<int, 4> _types_opened{0, 0, 0, 0};
+  int _current_cost = 4;
+  int _cost_level = 0;
+};

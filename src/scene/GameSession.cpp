@@ -1,0 +1,42 @@
+#include "scene/GameSession.h"
+
+#include "platform/prefs/PrefsCommitSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/sdk/AnalyticsPumpSystem.h"
+
+namespace scene {
+
+namespace {
+
+platform::sdk::SimulatedAnalytics::Options AnalyticsOptions(const Content& content,
+                                                            const SessionOptions& options) {
+  platform::sdk::SimulatedAnalytics::Options result;
+  result.events_file = options.analytics_log;
+  result.remote_config_ready_frames = content.scene.remote_config_ready_frames;
+  return result;
+}
+
+}  // namespace
+
+GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::PrefStore& prefs,
+                         const SessionOptions& options)
+    : content_(std::move(content)),
+      assets_(*content_),
+      analytics_(AnalyticsOptions(*content_, options)),
+      analytics_scope_(analytics_),
+      scene_(std::make_unique<platform::core::Scene>()) {
+  scene_->Service<platform::prefs::PrefsCommitSystem>().Attach(&prefs);
+  scene_->Service<platform::render::Screen>().SetSize(options.screen_width, options.screen_height);
+  scene_->Service<platform::sdk::AnalyticsPumpSystem>();
+  refs_ = BuildGameScene(*scene_, *content_, assets_);
+  scene_->Begin();
+}
+
+GameSession::~GameSession() {
+  // The scene goes first: its components still talk to the backend and the store on the way out.
+  auto* prefs = scene_->Service<platform::prefs::PrefsCommitSystem>().store();
+  scene_.reset();
+  if (prefs) prefs->Commit();
+}
+
+}  // namespace scene

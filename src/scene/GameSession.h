@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/Scene.h"
+#include "platform/sdk/GameAnalyticsSdk.h"
+#include "platform/sdk/SimulatedAnalytics.h"
+#include "scene/Content.h"
+#include "scene/GameAssets.h"
+#include "scene/SceneBuilder.h"
+
+namespace platform::prefs {
+class PrefStore;
+}
+
+namespace scene {
+
+struct SessionOptions {
+  std::filesystem::path analytics_log;  // empty: calls are kept in memory only
+  int screen_width = 1080;
+  int screen_height = 1920;
+};
+
+// One running game: the content it was built from, the scene, and the analytics backend it
+// reports to. The preference store is the caller's and must outlive the session.
+class GameSession {
+ public:
+  GameSession(std::unique_ptr<Content> content, platform::prefs::PrefStore& prefs,
+              const SessionOptions& options = {});
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+  ~GameSession();
+
+  platform::core::Scene& scene() { return *scene_; }
+  const GameRefs& refs() const { return refs_; }
+  const Content& content() const { return *content_; }
+  platform::sdk::SimulatedAnalytics& analytics() { return analytics_; }
+
+  void Step(float dt) { scene_->Step(dt); }
+
+ private:
+  std::unique_ptr<Content> content_;
+  GameAssets assets_;
+  platform::sdk::SimulatedAnalytics analytics_;
+  platform::sdk::ScopedAnalyticsBackend analytics_scope_;
+  std::unique_ptr<platform::core::Scene> scene_;
+  GameRefs refs_;
+};
+
+}  // namespace scene

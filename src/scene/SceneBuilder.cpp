@@ -1,0 +1,257 @@
+#include "scene/SceneBuilder.h"
+
+#include <string>
+
+#include "field/KRU_Field.h"
+#include "flow/KRU_Game_State.h"
+#include "flow/KRU_Main.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Outline.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutRect.h"
+#include "progress/KRU_Storage.h"
+#include "sdk/QuorvaneAnalyticsManager.h"
+#include "ui/KRU_GUI.h"
+#include "ui/KRU_Stat.h"
+#include "ui/KRU_Tutor.h"
+#include "units/KRU_Anim.h"
+#include "units/KRU_Fire.h"
+#include "units/KRU_Hair.h"
+#include "units/KRU_Health.h"
+#include "units/KRU_Ragdoll.h"
+#include "units/KRU_Unit.h"
+#include "units/KRU_View.h"
+#include "visuals/KRU_Man_View.h"
+#include "visuals/KRU_Woman_View.h"
+
+namespace scene {
+
+using platform::core::GameObject;
+using platform::core::Scene;
+using platform::render::ParticleEffect;
+using platform::render::SkinnedMeshRenderer;
+
+namespace {
+
+// Figure proportions in board units: a fighter stands about 9 high on a 9-wide cell.
+constexpr float kFigureHeight = 9;
+constexpr float kFigureRadius = 2.2f;
+constexpr float kBoardMargin = 4;
+constexpr float kStarSpacing = 1.4f;
+
+GameObject& Child(GameObject& parent, const char* name, glm::vec3 local = glm::vec3(0)) {
+  GameObject& child = parent.scene().CreateObject(name, &parent);
+  child.transform().SetLocalPosition(local);
+  return child;
+}
+
+SkinnedMeshRenderer& Mesh(GameObject& parent, const char* name, int blend_shapes, int slots) {
+  auto& mesh = Child(parent, name).AddComponent<SkinnedMeshRenderer>();
+  mesh.SetBlendShapeCount(blend_shapes);
+  mesh.SetSharedMaterials(std::vector<const platform::render::Material*>(slots, nullptr));
+  return mesh;
+}
+
+void AddBoardHalf(GameObject& board, const char* name, float width, float depth, float z_sign) {
+  GameObject& half = Child(board, name, {0, -0.5f, z_sign * depth * 0.5f});
+  half.set_tag("platform");
+  half.AddComponent<platform::physics::BoxCollider>().size = {width, 1, depth};
+}
+
+// Parts every fighter shares: collider, health bar, money-text anchor and particle effects.
+void AddCommonParts(GameObject& root, KRU_Unit& unit, const TemplateData& data,
+                    GameObject& star_proto) {
+  unit._DIE_DESTROY = data.die_destroy;
+  unit._LEVEL_SCALE = data.level_scale;
+  auto& capsule = root.AddComponent<platform::physics::CapsuleCollider>();
+  capsule.radius = kFigureRadius;
+  capsule.height = kFigureHeight;
+  capsule.center = {0, kFigureHeight * 0.5f, 0};
+
+  GameObject& bar = Child(root, "Health", {0, kFigureHeight + 1.5f, 0});
+  auto& health = bar.AddComponent<KRU_Health>();
+  health._PROGRESS = &Child(bar, "Fill").transform();
+  health._STARS_PLACE = &Child(bar, "Stars", {0, 1, 0}).transform();
+  health._STAR_PROTO = &star_proto;
+  health._DELTA_STAR = kStarSpacing;
+  unit._PROGRESS = &health;
+
+  unit._START_PARTICLE_POSITION =
+      &Child(root, "MoneyAnchor", {0, kFigureHeight + 3, 0}).transform();
+  unit._MERGE_PARTS = &Child(root, "MergeParts").AddComponent<ParticleEffect>();
+  unit._HIT_PARTS =
+      &Child(root, "HitParts", {0, kFigureHeight * 0.6f, 0}).AddComponent<ParticleEffect>();
+  unit._BORN_PARTS = &Child(root, "BornParts").AddComponent<ParticleEffect>();
+}
+
+std::vector<KRU_Body> Bodies(const TemplateData& data, GameAssets& assets) {
+  std::vector<KRU_Body> bodies;
+  for (const BodyData& body_data : data.bodies) {
+    KRU_Body body;
+    body.name = body_data.name;
+    body.fire = body_data.fire;
+    for (const SpecificationData& spec : body_data.stats) {
+      KRU_Unit_Specification s;
+      s.woman_preset = assets.Woman(spec.woman_preset);
+      s.man_preset = assets.Man(spec.man_preset);
+      s.life = spec.life;
+      s.attack = spec.attack;
+      s.earn_per_attack = spec.earn_per_attack;
+      s.earn_per_hit = spec.earn_per_hit;
+      s.second_to_attack = spec.second_to_attack;
+      body.stats.push_back(s);
+    }
+    bodies.push_back(std::move(body));
+  }
+  return bodies;
+}
+
+KRU_Unit& BuildWomanTemplate(Scene& scene, const Content& content, GameAssets& assets,
+                             GameObject& star_proto) {
+  GameObject& root = scene.CreateTemplate("Woman");
+  auto& unit = root.AddComponent<KRU_Unit>();
+  unit._BODYES = Bodies(content.player, assets);
+  root.AddComponent<platform::render::Outline>();
+  AddCommonParts(root, unit, content.player, star_proto);
+
+  GameObject& figure = Child(root, "Figure");
+  auto& view = figure.AddComponent<KRU_Woman_View>();
+  figure.AddComponent<KRU_Anim>();
+  figure.AddComponent<KRU_Ragdoll>();
+  figure.AddComponent<KRU_Fire>();
+  view.skinnedMeshRenderer = &Mesh(figure, "Body", 4, 8);
+  view.skinnedMeshRendererHair = &Mesh(figure, "Hair", 1, 1);
+  view.hair.emplace_back(view.skinnedMeshRendererHair);
+  view.eyes.emplace_back(&Mesh(figure, "Eyes", 0, 1));
+  view.shoes.emplace_back(&Mesh(figure, "Shoes", 0, 1));
+  Child(figure, "Head", {0, kFigureHeight, 0}).AddComponent<KRU_View>();
+  Child(figure, "HairStrand", {0, kFigureHeight * 0.9f, 0}).AddComponent<KRU_Hair>();
+  unit._WOMAN_BODY = &view;
+  unit._BODY_TRANSFORM = &figure.transform();
+  return unit;
+}
+
+KRU_Unit& BuildManTemplate(Scene& scene, const Content& content, GameAssets& assets,
+                           GameObject& star_proto) {
+  GameObject& root = scene.CreateTemplate("Man");
+  auto& unit = root.AddComponent<KRU_Unit>();
+  auto& view = root.AddComponent<KRU_Man_View>();
+  unit._BODYES = Bodies(content.enemy, assets);
+  AddCommonParts(root, unit, content.enemy, star_proto);
+
+  GameObject& pivot = Child(root, "Figures");
+  unit._BODY_TRANSFORM = &pivot.transform();
+  KRU_Man_View::MeshRef* bodies[4] = {&view.skinnedMeshRenderer_0, &view.skinnedMeshRenderer_1,
+                                      &view.skinnedMeshRenderer_2, &view.skinnedMeshRenderer_3};
+  KRU_Man_View::MeshRef* seconds[4] = {
+      &view.skinnedMeshRenderer_0_eye, &view.skinnedMeshRenderer_1_eye,
+      &view.skinnedMeshRenderer_2_addite, &view.skinnedMeshRenderer_3_eye};
+  for (std::size_t k = 0; k < unit._BODYES.size() && k < 4; ++k) {
+    const std::string name = "Figure_" + std::to_string(k);
+    GameObject& figure = Child(pivot, name.c_str());
+    figure.AddComponent<KRU_Anim>();
+    figure.AddComponent<KRU_Ragdoll>();
+    if (unit._BODYES[k].fire) figure.AddComponent<KRU_Fire>();
+    *bodies[k] = &Mesh(figure, "Body", 1, 10);
+    *seconds[k] = &Mesh(figure, k == 2 ? "Addite" : "Eyes", 0, 2);
+    Child(figure, "Head", {0, kFigureHeight, 0}).AddComponent<KRU_View>();
+    unit._BODYES[k].body = &figure;
+  }
+  return unit;
+}
+
+platform::render::Camera& BuildCameraRig(Scene& scene, const CameraRigData& rig, KRU_Main& main) {
+  GameObject& pivot = scene.CreateObject("_CAM_0");
+  pivot.transform().SetLocalEulerAngles(rig.pivot_rotation);
+  GameObject& carrier = Child(pivot, "_CAM_1", rig.carrier_position);
+  GameObject& eye = Child(carrier, "Main Camera");
+  eye.set_tag("MainCamera");
+  eye.transform().SetLocalEulerAngles(rig.camera_rotation);
+  auto& camera = eye.AddComponent<platform::render::Camera>();
+  camera.fieldOfView = rig.field_of_view;
+  camera.nearClipPlane = rig.near_clip;
+  camera.farClipPlane = rig.far_clip;
+  main._CAM_0 = &pivot.transform();
+  main._CAM_1 = &carrier.transform();
+  return camera;
+}
+
+KRU_Field& BuildField(Scene& scene, const FieldData& data) {
+  GameObject& object = scene.CreateObject("Field");
+  auto& field = object.AddComponent<KRU_Field>();
+  field._FIELD_WIDTH = data.width;
+  field._FIELD_HEIGHT = data.height;
+  field._CELL_WIDTH = data.cell_width;
+  field._CELL_HEIGHT = data.cell_height;
+  field._CELL_DX = data.cell_dx;
+  field._CELL_DY = data.cell_dy;
+  field._CELL_PROTO = &scene.CreateTemplate("Cell");
+
+  // The surfaces the finger's ray lands on, a little larger than the grids.
+  const float width = data.cell_dx * static_cast<float>(data.width - 1) +
+                      data.cell_width * static_cast<float>(data.width) + 2 * kBoardMargin;
+  const float depth = data.cell_dy * static_cast<float>(data.height - 1) +
+                      data.cell_height * static_cast<float>(data.height) + kBoardMargin;
+  GameObject& board = scene.CreateObject("Board");
+  AddBoardHalf(board, "PlayerHalf", width, depth, -1);
+  AddBoardHalf(board, "EnemyHalf", width, depth, 1);
+  return field;
+}
+
+}  // namespace
+
+GameRefs BuildGameScene(Scene& scene, const Content& content, GameAssets& assets) {
+  GameRefs refs;
+  GameObject& star = scene.CreateTemplate("Star");
+
+  GameObject& storage_object = scene.CreateObject("Storage");
+  auto& storage = storage_object.AddComponent<KRU_Storage>();
+  for (const auto& level : assets.levels()) storage.levels.push_back(level.get());
+  storage._CARD_PAUSE = content.scene.card_pause;
+  storage._WOMAN = &BuildWomanTemplate(scene, content, assets, star);
+  storage._ENEMY = &BuildManTemplate(scene, content, assets, star);
+
+  scene.CreateObject("Analytics").AddComponent<QuorvaneSDK::QuorvaneAnalyticsManager>();
+
+  KRU_Field& field = BuildField(scene, content.scene.field);
+  field._STORAGE = &storage;
+  GameObject& finger = scene.CreateObject("Finger");
+  finger.AddComponent<platform::ui::LayoutRect>();
+  finger.AddComponent<platform::ui::Image>();
+  finger.SetActive(false);
+  field._FINGER = &finger;
+
+  auto& stat = scene.CreateObject("Stat").AddComponent<KRU_Stat>();
+  field._STAT = &stat;
+
+  GameObject& game = scene.CreateObject("Game");
+  auto& main = game.AddComponent<KRU_Main>();
+  auto& state = game.AddComponent<KRU_Game_State>();
+  auto& gui = game.AddComponent<KRU_GUI>();
+  main._FINGER_UNIT_UP = content.scene.finger_unit_up;
+  main._STORAGE = &storage;
+  main._FIELD = &field;
+  main._GUI = &gui;
+  refs.camera = &BuildCameraRig(scene, content.scene.camera, main);
+
+  auto& tutor = scene.CreateObject("Tutor").AddComponent<KRU_Tutor>();
+  tutor._MAIN = &main;
+  tutor._FIELD = &field;
+  tutor._STORAGE = &storage;
+  field._TUTOR = &tutor;
+
+  refs.main = &main;
+  refs.state = &state;
+  refs.gui = &gui;
+  refs.storage = &storage;
+  refs.field = &field;
+  refs.tutor = &tutor;
+  refs.stat = &stat;
+  return refs;
+}
+
+}  // namespace scene

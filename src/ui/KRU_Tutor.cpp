@@ -1,0 +1,86 @@
+#include "ui/KRU_Tutor.h"
+
+#include <string>
+
+#include "field/KRU_Field.h"
+#include "flow/KRU_Main.h"
+#include "platform/core/Log.h"
+#include "progress/KRU_Storage.h"
+
+thread_local KRU_Tutor* KRU_Tutor::code = nullptr;
+
+void KRU_Tutor::Awake() { code = this; }
+
+void KRU_Tutor::OnDestroy() {
+  if (code == this) code = nullptr;
+}
+
+void KRU_Tutor::OnEnable() {
+  KRU_Main* main = _MAIN.get();
+  if (!main) return;
+  main->evt_main_finish_fail.Add(this, &KRU_Tutor::OnStep_0);
+  main->evt_main_unit_buyed.Add(this, &KRU_Tutor::OnStep_1);
+  main->evt_main_unit_change_pos.Add(this, &KRU_Tutor::OnStep_3);
+  main->evt_main_finish_win.Add(this, &KRU_Tutor::OnStep_4);
+  main->evt_main_finish_fail.Add(this, &KRU_Tutor::OnStep_4);
+}
+
+void KRU_Tutor::OnDisable() {
+  KRU_Main* main = _MAIN.get();
+  if (!main) return;
+  main->evt_main_finish_fail.Remove(this, &KRU_Tutor::OnStep_0);
+  main->evt_main_unit_buyed.Remove(this, &KRU_Tutor::OnStep_1);
+  main->evt_main_unit_change_pos.Remove(this, &KRU_Tutor::OnStep_3);
+  main->evt_main_finish_win.Remove(this, &KRU_Tutor::OnStep_4);
+  main->evt_main_finish_fail.Remove(this, &KRU_Tutor::OnStep_4);
+}
+
+void KRU_Tutor::Start() {
+  const int stored = _STORAGE ? _STORAGE->LoadTutor() : 0;
+  _now_tutor_step = stored;
+  if (_tutor_step == 0 && _tutor_step < stored) NextStep();
+  if (_tutor_step < stored) OnStep_1();
+  if (_tutor_step < stored) OnStep_2();
+  for (int s = 3; s <= 6; ++s) {
+    if (_tutor_step == s && _tutor_step < stored) NextStep();
+  }
+}
+
+void KRU_Tutor::NextStep() {
+  ++_tutor_step;
+  if (_STORAGE) _STORAGE->SaveTutor(_tutor_step);
+  platform::core::Log::Info("Tutorial " + std::to_string(_tutor_step));
+}
+
+void KRU_Tutor::OnStep_0() {
+  if (_tutor_step == 0) NextStep();
+}
+
+void KRU_Tutor::OnStep_1() {
+  if (_tutor_step != 1) return;
+  if (_now_tutor_step <= 2 && _FIELD) _FIELD->StartTutorFirst();
+  NextStep();
+}
+
+void KRU_Tutor::OnStep_2() {
+  if (_tutor_step != 2) return;
+  if (_now_tutor_step <= 3 && _FIELD) _FIELD->StartTutorNext();
+  NextStep();
+}
+
+void KRU_Tutor::OnStep_3() {
+  if (_tutor_step == 3) NextStep();
+}
+
+void KRU_Tutor::OnStep_4() {
+  if (_tutor_step == 4) NextStep();
+}
+
+void KRU_Tutor::FinishType(int id) {
+  platform::core::Log::Info("Fin:" + std::to_string(id));
+  if ((id == 1 || id == 3) && _tutor_step == 5) {
+    NextStep();
+  } else if (id == 2 && _tutor_step == 6) {
+    NextStep();
+  }
+}

@@ -1,0 +1,211 @@
+#include "GameFixture.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/render/Outline.h"
+#include "platform/ui/Selection.h"
+
+namespace {
+
+using Flow = GameFixture;
+
+std::vector<std::string> Progressions(scene::GameSession& session) {
+  std::vector<std::string> out;
+  for (const auto& call : session.analytics().calls()) {
+    if (call.value("call", "") != "AddProgressionEvent") continue;
+    std::string line = call["status"].get<std::string>();
+    line += ' ';
+    line += call["progression"].get<std::string>();
+    if (call.contains("score")) {
+      line += ' ';
+      line += std::to_string(call["score"].get<int>());
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST_F(Flow, StageStartsBeforeTheFirstFrameAndRunsAfterIt) {
+  Start();
+  EXPECT_EQ(state().Stage(), Stages::start);
+  EXPECT_EQ(state().State(), "strat");
+  Frames(1);
+  EXPECT_EQ(state().Stage(), Stages::run);
+  EXPECT_EQ(state().State(), "start");
+  EXPECT_EQ(Progressions(session()), (std::vector<std::string>{"Start 0"}));
+  EXPECT_TRUE(log.Contains("Start level 0"));
+  EXPECT_TRUE(log.Contains("Level started"));
+}
+
+TEST_F(Flow, StatisticsPanelPausesWithoutChangingTheStage) {
+  StartAndRun();
+  main().OnOpenStats();
+  EXPECT_EQ(state().Stage(), Stages::run);
+  EXPECT_EQ(state().State(), "pause");
+  main().OnCloseStats();
+  EXPECT_EQ(state().State(), "start");
+}
+
+TEST_F(Flow, TwoOutcomeSignalsInOneFrameEndTheBattleOnce) {
+  StartAndRun();
+  main().OnStartBattle();
+  EXPECT_EQ(state().Stage(), Stages::battle);
+  Frames(200);  // the camera reaches the battle view
+  auto& pivot = *main()._CAM_0;
+  EXPECT_NEAR(pivot.localEulerAngles().y, 345, 1e-3);
+  storage().Earn(7);
+  field().evt_field_win.Fire();
+  field().evt_field_win.Fire();
+  field().evt_field_fail.Fire();
+  EXPECT_EQ(state().Stage(), Stages::win);
+  EXPECT_EQ(Progressions(session()), (std::vector<std::string>{"Start 0", "Complete 0 0"}));
+  EXPECT_EQ(storage().current_level(), 1);
+  EXPECT_EQ(storage().GetLevelEarned(), 70);
+  Frames(100);
+  EXPECT_NEAR(pivot.localEulerAngles().y, 0, 1e-3);
+  EXPECT_NEAR(main()._CAM_1->localPosition().x, 0, 1e-4);
+}
+
+TEST_F(Flow, ABattleWithoutEnemiesIsWonOnItsFirstFrameAndPaysOut) {
+  StartAndRun();
+  storage().set_money(4);
+  main().OnBuyUnit(0);
+  field().InitLevel(KRU_Level{});  // the saved player fighters come back, no enemies
+  ASSERT_TRUE(Units(true).empty());
+  ASSERT_FALSE(Units(false).empty());
+  storage().Earn(3);
+  main().OnStartBattle();
+  Frames(1);
+  EXPECT_EQ(state().Stage(), Stages::win);
+  EXPECT_EQ(storage().current_level(), 1);
+  // The screens close themselves for now: earnings paid, next level started.
+  Frames(static_cast<int>(gui()._SCREEN_PAUSE * 60) + 2);
+  EXPECT_EQ(state().Stage(), Stages::run);
+  EXPECT_EQ(storage().money(), 30);
+  EXPECT_EQ(Pref("_money"), 30);
+  EXPECT_EQ(Pref("_current_level"), 1);
+  EXPECT_EQ(Progressions(session()),
+            (std::vector<std::string>{"Start 0", "Complete 0 0", "Start 1"}));
+}
+
+TEST_F(Flow, AFailReplaysTheLevelWithTheLineUpOfTheBattleStart) {
+  SetPref("_tutor", 7);
+  StartAndRun();
+  KRU_Unit* mine = At(3, 2);
+  main().OnStartBattle();
+  // The player's fighter falls in battle: it leaves the board, only enemies remain.
+  mine->SetLife(0);
+  field().DropUnit(mine, true);
+  Frames(1);
+  EXPECT_EQ(state().Stage(), Stages::fail);
+  EXPECT_EQ(storage().current_level(), 0);
+  Frames(static_cast<int>(gui()._SCREEN_PAUSE * 60) + 2);
+  EXPECT_EQ(state().Stage(), Stages::run);
+  EXPECT_NE(At(3, 2), nullptr) << "saved when the battle started";
+  EXPECT_EQ(Progressions(session()), (std::vector<std::string>{"Start 0", "Fail 0 0", "Start 0"}));
+}
+
+TEST_F(Flow, WinningTheLastLevelPlaysItAgain) {
+  SetPref("_current_level", 2);
+  StartAndRun();
+  storage().NextLevel();
+  EXPECT_EQ(storage().current_level(), 2);
+}
+
+class Dragging : public GameFixture {
+ protected:
+  void SetUp() override {
+    SetPref("_tutor", 7);
+    StartAndRun();
+  }
+  glm::vec2 FighterPoint(int x, int z) {
+    return Screen(field().CellCenter(x, z, false) + glm::vec3(0, 3, 0));
+  }
+  glm::vec2 DropPoint(int x, int z) {
+    return Screen(field().CellCenter(x, z, false) - glm::vec3(0, 0, main()._FINGER_UNIT_UP));
+  }
+  int Pulses() { return session().scene().Service<platform::haptics::Haptics>().softImpactCount(); }
+};
+
+TEST_F(Dragging, TouchPicksUpFollowsTheFingerAndDropsOnACell) {
+  KRU_Unit* unit = At(3, 2);
+  ASSERT_NE(unit, nullptr);
+  touch().Down(FighterPoint(3, 2));
+  Frames(1);
+  ASSERT_EQ(main().held_unit(), unit);
+  EXPECT_TRUE(unit->outline()->enabled());
+  EXPECT_EQ(Pulses(), 1);
+  touch().Move(DropPoint(1, 0));
+  Frames(1);
+  const glm::vec3 held = unit->transform().position();
+  EXPECT_NEAR(held.x, field().CellCenter(1, 0, false).x, 0.05f);
+  EXPECT_NEAR(held.z, field().CellCenter(1, 0, false).z, 0.05f);
+  EXPECT_EQ(At(3, 2), unit) << "the grid changes only on release";
+  touch().Up();
+  Frames(1);
+  EXPECT_EQ(main().held_unit(), nullptr);
+  EXPECT_EQ(At(1, 0), unit);
+  EXPECT_EQ(At(3, 2), nullptr);
+  EXPECT_FALSE(unit->outline()->enabled());
+  EXPECT_EQ(Pulses(), 2);
+  EXPECT_EQ(Pref("_x_0"), 1);
+  EXPECT_EQ(Pref("_y_0"), 0);
+}
+
+TEST_F(Dragging, EnemiesAndEmptyBoardHoldNothingUntilTheFingerSlidesOntoAFighter) {
+  touch().Down(Screen(field().CellCenter(1, 0, true) + glm::vec3(0, 3, 0)));  // an enemy
+  Frames(2);
+  EXPECT_EQ(main().held_unit(), nullptr);
+  touch().Move(Screen(field().CellCenter(0, 0, false)));  // empty board
+  Frames(2);
+  EXPECT_EQ(main().held_unit(), nullptr);
+  touch().Move(FighterPoint(3, 2));
+  Frames(1);
+  EXPECT_EQ(main().held_unit(), At(3, 2));
+}
+
+TEST_F(Dragging, OverTheSkyTheFighterStaysWhereItWas) {
+  touch().Down(FighterPoint(3, 2));
+  Frames(1);
+  const glm::vec3 before = main().held_unit()->transform().position();
+  touch().Move({540, 1919});
+  Frames(1);
+  const glm::vec3 after = main().held_unit()->transform().position();
+  EXPECT_FLOAT_EQ(before.x, after.x);
+  EXPECT_FLOAT_EQ(before.z, after.z);
+}
+
+TEST_F(Dragging, ASelectedUiElementHidesTouchesReleasesIncluded) {
+  touch().Down(FighterPoint(3, 2));
+  Frames(1);
+  ASSERT_NE(main().held_unit(), nullptr);
+  auto& selection = session().scene().Service<platform::ui::UiSelection>();
+  auto& button = session().scene().CreateObject("Button");
+  selection.Select(button);
+  touch().Up();
+  Frames(3);
+  EXPECT_NE(main().held_unit(), nullptr);
+  selection.Clear();
+  Frames(1);
+  EXPECT_EQ(main().held_unit(), nullptr);
+}
+
+TEST_F(Dragging, TouchesDoNothingInTheTutorialsFirstSteps) {
+  SetPref("_tutor", 1);
+  StartAndRun();
+  touch().Down(FighterPoint(3, 2));
+  Frames(3);
+  EXPECT_EQ(main().held_unit(), nullptr);
+}
+
+TEST_F(Dragging, AFighterHeldWhenTheBattleStartsIsPlacedOnRelease) {
+  touch().Down(FighterPoint(3, 2));
+  Frames(1);
+  touch().Move(DropPoint(0, 1));
+  Frames(1);
+  main().OnStartBattle();
+  touch().Up();
+  Frames(1);
+  EXPECT_NE(At(0, 1), nullptr);
+  EXPECT_EQ(Pref("_x_0"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "field/KRU_Field.h"
+#include "flow/KRU_Game_State.h"
+#include "flow/KRU_Main.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/input/TouchInput.h"
+#include "platform/prefs/MemoryPrefStore.h"
+#include "platform/render/Camera.h"
+#include "progress/KRU_Storage.h"
+#include "scene/Content.h"
+#include "scene/GameSession.h"
+#include "ui/KRU_GUI.h"
+#include "ui/KRU_Tutor.h"
+#include "units/KRU_Unit.h"
+
+// A headless game on the tiny content set (a 4 x 3 grid, two bodies per side), over an
+// in-memory store that survives Restart().
+class GameFixture : public ::testing::Test {
+ protected:
+  static std::string TinyDir() { return std::string(MB_TEST_DATA_DIR) + "/tiny"; }
+  static std::string AssetsDir() { return MB_ASSETS_DIR; }
+  static constexpr const char* kPrefix = "KRU_merge_096_";
+  static constexpr float kDt = 1.0f / 60.0f;
+
+  // Builds the scene; its first frame (Frames) starts the level.
+  void Start(const std::string& dir = TinyDir()) {
+    session_.reset();
+    platform::core::Random::Seed(seed);
+    session_ = std::make_unique<scene::GameSession>(scene::LoadContent(dir), prefs);
+  }
+  void StartAndRun(const std::string& dir = TinyDir()) {
+    Start(dir);
+    Frames(1);
+  }
+  void Frames(int count = 1) {
+    for (int i = 0; i < count; ++i) session_->Step(kDt);
+  }
+
+  scene::GameSession& session() { return *session_; }
+  KRU_Main& main() { return *session_->refs().main; }
+  KRU_Field& field() { return *session_->refs().field; }
+  KRU_Storage& storage() { return *session_->refs().storage; }
+  KRU_Game_State& state() { return *session_->refs().state; }
+  KRU_GUI& gui() { return *session_->refs().gui; }
+  KRU_Tutor& tutor() { return *session_->refs().tutor; }
+  platform::input::TouchInput& touch() {
+    return session_->scene().Service<platform::input::TouchInput>();
+  }
+
+  void SetPref(const std::string& suffix, int value) { prefs.SetInt(kPrefix + suffix, value); }
+  int Pref(const std::string& suffix, int missing = -12345) const {
+    return prefs.GetInt(kPrefix + suffix, missing);
+  }
+  bool HasPref(const std::string& suffix) const { return prefs.HasKey(kPrefix + suffix); }
+
+  std::vector<KRU_Unit*> Units(bool enemy) {
+    std::vector<KRU_Unit*> units;
+    for (const auto& ref : field().units_stack()) {
+      if (ref && ref->enemy == enemy) units.push_back(ref.get());
+    }
+    return units;
+  }
+  KRU_Unit* At(int x, int z, bool enemy = false) { return field().MapAt(x, z, enemy); }
+
+  // Screen pixel of a world point through the main camera.
+  glm::vec2 Screen(glm::vec3 world) {
+    const glm::vec3 p =
+        platform::render::Camera::main(session_->scene())->WorldToScreenPoint(world);
+    return {p.x, p.y};
+  }
+
+  void TearDown() override { session_.reset(); }
+
+  std::uint64_t seed = 7;
+  platform::core::LogCapture log;
+  platform::prefs::MemoryPrefStore prefs;
+
+ private:
+  std::unique_ptr<scene::GameSession> session_;
+};

@@ -1,0 +1,165 @@
+#include <limits>
+
+#include "GameFixture.h"
+
+namespace {
+
+using Progress = GameFixture;
+
+TEST_F(Progress, EmptyStoreStartsANewPlayer) {
+  StartAndRun();
+  EXPECT_EQ(storage().money(), 0);
+  EXPECT_EQ(storage().current_level(), 0);
+  EXPECT_EQ(storage().GetUnitCost(0), 4);
+  EXPECT_EQ(storage().cost_level(), 0);
+  EXPECT_EQ(tutor().step(), 0);
+  for (int opened : storage().types_opened()) EXPECT_EQ(opened, 0);
+
+  // Loading fires the money event once and then the loaded event.
+  struct Journal {
+    std::vector<std::string> events;
+    void Money() { events.push_back("money"); }
+    void Loaded() { events.push_back("loaded"); }
+  } journal;
+  storage().evt_storag_change_money.Add(&journal, &Journal::Money);
+  storage().evt_storag_loaded.Add(&journal, &Journal::Loaded);
+  storage().Load();
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"money", "loaded"}));
+  storage().evt_storag_change_money.Remove(&journal, &Journal::Money);
+  storage().evt_storag_loaded.Remove(&journal, &Journal::Loaded);
+}
+
+TEST_F(Progress, PricesFollowTheCurveFromANewPlayer) {
+  StartAndRun();
+  storage().set_money(1'000'000);
+  const int expected[] = {160, 288, 518, 932, 1677, 3018, 4828, 7724, 10813, 12975, 15570, 18684};
+  for (int price : expected) {
+    storage().SpendMoney(0);
+    EXPECT_EQ(storage().GetUnitCost(0), price);
+  }
+  EXPECT_EQ(storage().cost_level(), 12);
+}
+
+TEST_F(Progress, PriceFactorChangesAtItsBoundaries) {
+  struct Case {
+    int price;
+    int next;
+  };
+  const Case cases[] = {{1999, 3598}, {2000, 3200},  {5999, 9598},
+                        {6000, 8400}, {9999, 13998}, {10000, 12000}};
+  for (const Case& c : cases) {
+    SetPref("_cost", c.price);
+    SetPref("_cost_level", 3);
+    SetPref("_money", 0);
+    StartAndRun();
+    storage().SpendMoney(1);
+    EXPECT_EQ(storage().GetUnitCost(1), c.next) << "from " << c.price;
+    EXPECT_EQ(storage().money(), 0) << "money never goes below 0";
+  }
+}
+
+TEST_F(Progress, SpendingReportsMoneyBeforeThePriceMoves) {
+  StartAndRun();
+  storage().set_money(10);
+  struct Watcher {
+    KRU_Storage* storage;
+    std::vector<std::pair<int, int>> seen;
+    void Changed() { seen.emplace_back(storage->money(), storage->GetUnitCost(0)); }
+  } watcher{&storage(), {}};
+  storage().evt_storag_change_money.Add(&watcher, &Watcher::Changed);
+  storage().SpendMoney(0);
+  storage().evt_storag_change_money.Remove(&watcher, &Watcher::Changed);
+  // The HUD's own listener saves in between; what matters is the order the values move in.
+  EXPECT_EQ(watcher.seen, (std::vector<std::pair<int, int>>{{6, 4}, {6, 160}}));
+}
+
+TEST_F(Progress, KeysCarryThePrefixAndTwoUnderscoresAtTheJoin) {
+  StartAndRun();
+  storage().set_money(4);
+  main().OnBuyUnit(0);
+  Frames(1);
+  for (const char* suffix :
+       {"_money", "_current_level", "_cost", "_cost_level", "_type_opened_0", "_type_opened_3",
+        "_cnt", "_enemy_0", "_life_0", "_type_0", "_level_0", "_x_0", "_y_0"}) {
+    EXPECT_TRUE(prefs.HasKey(std::string("KRU_merge_096_") + suffix)) << suffix;
+  }
+  EXPECT_TRUE(prefs.HasKey("KRU_merge_096__cost"));
+  EXPECT_FALSE(prefs.HasKey("KRU_merge_096_cost"));
+  EXPECT_EQ(Pref("_money"), 0);
+  EXPECT_EQ(Pref("_cost"), 160);
+  EXPECT_EQ(Pref("_cost_level"), 1);
+}
+
+TEST_F(Progress, StoredLevelCounterIsClampedIntoTheLayouts) {
+  const std::pair<int, int> cases[] = {{57, 2}, {-4, 0}, {1, 1}};
+  for (auto [stored, expected] : cases) {
+    SetPref("_current_level", stored);
+    StartAndRun();
+    EXPECT_EQ(storage().current_level(), expected) << stored;
+  }
+  storage().NextLevel();
+  EXPECT_EQ(storage().current_level(), 2);
+  storage().NextLevel();
+  EXPECT_EQ(storage().current_level(), 2) << "the last layout repeats";
+}
+
+TEST_F(Progress, EarningsArePaidOutAfterListenersSawThem) {
+  StartAndRun();
+  storage().set_money(100);
+  storage().Earn(250);
+  struct Watcher {
+    KRU_Storage* storage;
+    int earned_during_event = -1;
+    void Changed() { earned_during_event = storage->GetLevelEarned(); }
+  } watcher{&storage()};
+  storage().evt_storag_change_money.Add(&watcher, &Watcher::Changed);
+  storage().TakeLevelEarned();
+  storage().evt_storag_change_money.Remove(&watcher, &Watcher::Changed);
+  EXPECT_EQ(storage().money(), 350);
+  EXPECT_EQ(watcher.earned_during_event, 250);
+  EXPECT_EQ(storage().GetLevelEarned(), 0);
+}
+
+TEST_F(Progress, MoneyEarningsAndPriceStopAtTheLargestValue) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  SetPref("_cost", 2'000'000'000);
+  SetPref("_cost_level", 5);
+  SetPref("_money", kMax);
+  StartAndRun();
+  storage().Earn(kMax);
+  storage().Earn(5);
+  EXPECT_EQ(storage().GetLevelEarned(), kMax);
+  storage().MulLevelEarned(10);
+  EXPECT_EQ(storage().GetLevelEarned(), kMax);
+  storage().TakeLevelEarned();
+  EXPECT_EQ(storage().money(), kMax);
+  storage().SpendMoney(0);
+  EXPECT_EQ(storage().GetUnitCost(0), kMax) << "2e9 x 1.2 is past the int range";
+  EXPECT_EQ(storage().money(), kMax - 2'000'000'000);
+}
+
+TEST_F(Progress, SpecificationsAreTunedByTheCombinedIndex) {
+  StartAndRun();
+  EXPECT_EQ(storage().GetTypesCount(), 4);
+  EXPECT_EQ(storage().GetTypesCount(true), 2);
+  EXPECT_EQ(storage().GetUnitName(2), "Thug");
+  EXPECT_EQ(&storage().GetSpecification(3)[0], &storage().GetSpecification(1, 0, true));
+
+  // An enemy type writes five keys, a player type six (the price first).
+  storage().GetSpecification(2)[1].attack = 77;
+  storage().SaveSpecification(2, 1);
+  storage().SaveSpecification(0, 0);
+  EXPECT_EQ(Pref("_attack_2_1"), 77);
+  EXPECT_FALSE(HasPref("_cost_2"));
+  EXPECT_EQ(Pref("_cost_0"), 4);
+  EXPECT_EQ(Pref("_second_to_attack_0_0"), 15);
+
+  // A restart keeps the tuned value and the scene values everywhere else.
+  Frames(1);
+  StartAndRun();
+  EXPECT_EQ(storage().GetSpecification(0, 1, true).attack, 77);
+  EXPECT_EQ(storage().GetSpecification(0, 0, true).attack, 9);
+  EXPECT_EQ(storage().GetSpecification(0, 1, false).attack, 20);
+}
+
+}  // namespace

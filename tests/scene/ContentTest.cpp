@@ -1,0 +1,374 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scene/Content.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using scene::ContentError;
+using scene::LoadContent;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const fs::path kTiny = fs::path(MB_TEST_DATA_DIR) / "tiny";
+const std::vector<std::string> kFiles = {"materials.json", "presets.json", "scene.json",
+                                         "levels.json", "fighters.json"};
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A scratch copy of the tiny set, removed when the test ends.
+class ContentDir {
+ public:
+  ContentDir() {
+    std::random_device seed;
+    do {
+      path_ = fs::temp_directory_path() / ("mb_content_" + std::to_string(seed()));
+    } while (!fs::create_directory(path_));
+    for (const std::string& name : kFiles) fs::copy_file(kTiny / name, path_ / name);
+  }
+  ~ContentDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  ContentDir(const ContentDir&) = delete;
+  ContentDir& operator=(const ContentDir&) = delete;
+
+  const fs::path& path() const { return path_; }
+  fs::path File(const std::string& name) const { return path_ / name; }
+
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(File(name), std::ios::binary | std::ios::trunc) << text;
+  }
+
+  // Sets the value at `pointer` (raw JSON text), or removes it when the text is empty.
+  void Patch(const std::string& name, const std::string& pointer, const std::string& value) const {
+    Json doc = Json::parse(ReadText(kTiny / name));
+    const Json::json_pointer at(pointer);
+    if (value.empty()) {
+      Json& parent = doc.at(at.parent_pointer());
+      if (parent.is_array()) {
+        parent.erase(std::stoul(at.back()));
+      } else {
+        parent.erase(at.back());
+      }
+    } else {
+      doc[at] = Json::parse(value);
+    }
+    Write(name, doc.dump(2));
+  }
+
+ private:
+  fs::path path_;
+};
+
+// The ContentError message, or "" when the set loads. Any other exception fails the test.
+std::string LoadError(const fs::path& directory) {
+  try {
+    LoadContent(directory);
+    return "";
+  } catch (const ContentError& error) {
+    return error.what();
+  } catch (const std::exception& error) {
+    ADD_FAILURE() << "not a ContentError: " << error.what();
+    return error.what();
+  }
+}
+
+int CountFighters(const std::array<std::vector<int>, 3>& rows) {
+  int count = 0;
+  for (const auto& row : rows) {
+    for (const int type : row) count += type >= 0;
+  }
+  return count;
+}
+
+TEST(Content, ShippedAssetsLoadWithTheTutorialLayout) {
+  const auto content = LoadContent(MB_ASSETS_DIR);
+  EXPECT_EQ(content->scene.field.width, 5);
+  EXPECT_EQ(content->scene.field.height, 3);
+  ASSERT_GE(content->levels.size(), 20u);
+  ASSERT_EQ(content->player.bodies.size(), 4u);
+  ASSERT_EQ(content->enemy.bodies.size(), 4u);
+  for (const auto* side : {&content->player, &content->enemy}) {
+    for (const scene::BodyData& body : side->bodies) EXPECT_EQ(body.stats.size(), 4u) << body.name;
+  }
+  // The tutorial's buy-and-merge step assumes a lone basic fighter in cell (3, 2).
+  const scene::LevelData& tutorial = content->levels[0];
+  EXPECT_EQ(CountFighters(tutorial.my_types), 1);
+  EXPECT_EQ(tutorial.my_types[2].at(3), 0);
+  EXPECT_EQ(tutorial.my_levels[2].at(3), 0);
+}
+
+TEST(Content, TinySetResolvesPresetsAndMaterials) {
+  const auto content = LoadContent(kTiny);
+  EXPECT_EQ(content->scene.field.width, 4);
+  EXPECT_EQ(content->scene.camera.carrier_position, glm::vec3(0, 82, -65));
+  EXPECT_FLOAT_EQ(content->scene.camera.near_clip, 0.3f);
+  EXPECT_EQ(content->scene.remote_config_ready_frames, 30);
+  ASSERT_EQ(content->levels.size(), 3u);
+  EXPECT_EQ(content->levels[0].my_types[2], (std::vector<int>{-1, -1, -1, 0}));
+  EXPECT_TRUE(content->levels[2].types[2].empty());
+
+  const scene::SpecificationData& brawler_1 = content->player.bodies.at(0).stats.at(1);
+  EXPECT_EQ(brawler_1.life, 200);
+  EXPECT_EQ(brawler_1.man_preset, nullptr);
+  ASSERT_EQ(brawler_1.woman_preset, content->FindWomanPreset("w_brawler_1"));
+  const scene::WomanPresetData& look = *brawler_1.woman_preset;
+  EXPECT_FLOAT_EQ(look.hair_blend, 50);
+  ASSERT_EQ(look.materials.size(), 8u);
+  EXPECT_EQ(look.materials[1], content->FindMaterial("cloth_red"));
+  EXPECT_EQ(look.materials[1]->color, glm::vec4(0.8f, 0.1f, 0.1f, 1.0f));
+  EXPECT_EQ(look.shoes->name, "cloth_red");
+  EXPECT_EQ(content->FindWomanPreset("w_lasher_0")->eye, nullptr);
+
+  const scene::BodyData& thrower = content->enemy.bodies.at(1);
+  EXPECT_TRUE(thrower.fire);
+  EXPECT_EQ(thrower.stats.at(0).woman_preset, nullptr);
+  EXPECT_EQ(thrower.stats.at(0).man_preset, content->FindManPreset("m_thrower_0"));
+  EXPECT_EQ(content->FindManPreset("w_lasher_0"), nullptr);
+}
+
+TEST(Content, MissingOrUnreadableFileIsNamed) {
+  for (const std::string& name : kFiles) {
+    ContentDir dir;
+    fs::remove(dir.File(name));
+    EXPECT_EQ(LoadError(dir.path()),
+              dir.File(name).string() + ": cannot read the file: it does not exist");
+    fs::create_directory(dir.File(name));
+    EXPECT_EQ(LoadError(dir.path()),
+              dir.File(name).string() + ": cannot read the file: not a regular file");
+  }
+}
+
+TEST(Content, ParseErrorsGiveLineAndColumn) {
+  struct Case {
+    std::string text, expected;
+  };
+  const std::vector<Case> cases = {
+      {"{\n  \"levels\": [1, 2,, 3]\n}", "line 2, column 19: syntax error"},
+      {"{\n  \"levels\": [1e400]\n}", "line 2, column 18: number overflow parsing '1e400'"},
+      {"", "line 1, column 1: syntax error"},
+      {"{} {}", "line 1, column 4: syntax error"},
+      {"{\"a\":\"\xff\"}", "line 1, column 7: syntax error"},
+  };
+  for (const Case& c : cases) {
+    ContentDir dir;
+    dir.Write("levels.json", c.text);
+    EXPECT_THAT(LoadError(dir.path()),
+                StartsWith(dir.File("levels.json").string() + ": " + c.expected))
+        << c.text;
+  }
+}
+
+struct Broken {
+  const char* name;
+  std::string file, pointer, value;  // an empty value removes the key
+  std::string expected;              // the reported file, pointer and expectation
+};
+
+void PrintTo(const Broken& broken, std::ostream* out) { *out << broken.name; }
+
+class BrokenContent : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(BrokenContent, NamesFilePointerAndExpectation) {
+  const Broken& broken = GetParam();
+  ContentDir dir;
+  dir.Patch(broken.file, broken.pointer, broken.value);
+  EXPECT_THAT(LoadError(dir.path()), HasSubstr((dir.path() / "").string() + broken.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, BrokenContent,
+    ::testing::Values(
+        Broken{"WidthAsString", "scene.json", "/field/width", R"("5")",
+               "scene.json: /field/width: expected an integer"},
+        Broken{"WidthBeyondInt32", "scene.json", "/field/width", "4294967296",
+               "scene.json: /field/width: expected an integer that fits in 32 bits"},
+        Broken{"NoColumns", "scene.json", "/field/width", "0",
+               "scene.json: /field/width: the grid needs at least 1 column"},
+        Broken{"TwoRows", "scene.json", "/field/height", "2",
+               "scene.json: /field/height: the grid needs at least 3 rows"},
+        Broken{"ZeroCell", "scene.json", "/field/cell_width", "0",
+               "scene.json: /field/cell_width: expected a cell size greater than 0"},
+        Broken{"NegativeGap", "scene.json", "/field/cell_dy", "-0.5",
+               "scene.json: /field/cell_dy: expected a gap of 0 or more"},
+        Broken{"FloatOverflow", "scene.json", "/camera/field_of_view", "1e39",
+               "scene.json: /camera/field_of_view: expected a finite number"},
+        Broken{"MissingFar", "scene.json", "/camera/far", "",
+               "scene.json: /camera/far: required field is missing"},
+        Broken{"FarBeforeNear", "scene.json", "/camera/far", "0.1",
+               "scene.json: /camera/far: expected a distance greater than 0.3"},
+        Broken{"ShortVector", "scene.json", "/camera/carrier_position", "[0, 82]",
+               "scene.json: /camera/carrier_position: expected 3 numbers"},
+        Broken{"AnalyticsNotObject", "scene.json", "/analytics", "30",
+               "scene.json: /analytics: expected an object"},
+        Broken{"NoLevels", "levels.json", "/levels", "[]",
+               "levels.json: /levels: expected at least one level"},
+        Broken{"RowWiderThanGrid", "levels.json", "/levels/1/types_1", "[-1, -1, -1, -1, -1]",
+               "levels.json: /levels/1/types_1: row has 5 cells but the grid has 4 columns"},
+        Broken{"LevelsShorterThanTypes", "levels.json", "/levels/2/my_levels_0", "[0, 0]",
+               "levels.json: /levels/2/my_levels_0: has 2 entries but my_types_0 has 4 cells"},
+        Broken{"MissingRow", "levels.json", "/levels/0/my_types_2", "",
+               "levels.json: /levels/0/my_types_2: required field is missing"},
+        Broken{"NegativeLevelOfAFighter", "levels.json", "/levels/0/levels_0/1", "-1",
+               "levels.json: /levels/0/levels_0/1: expected a level of 0 or more"},
+        Broken{"EnemyTypeBeyondBodies", "levels.json", "/levels/1/types_1/1", "2",
+               "levels.json: /levels/1/types_1/1: body type 2 but the enemy template has 2 bodies"},
+        Broken{"PlayerTypeBeyondBodies", "levels.json", "/levels/0/my_types_2/3", "7",
+               "levels.json: /levels/0/my_types_2/3: body type 7 but the player template has 2 "
+               "bodies"},
+        Broken{"BodiesRemovedUnderALayout", "fighters.json", "/enemy/bodies/1", "",
+               "levels.json: /levels/1/types_1/1: body type 1 but the enemy template has 1"},
+        Broken{"NoEnemyBodies", "fighters.json", "/enemy/bodies", "[]",
+               "fighters.json: /enemy/bodies: the template has no bodies"},
+        Broken{"FivePlayerBodies", "fighters.json", "/player/bodies", "[{}, {}, {}, {}, {}]",
+               "fighters.json: /player/bodies: has 5 bodies but at most 4 are allowed"},
+        Broken{"BodyWithoutStats", "fighters.json", "/player/bodies/1/stats", "[]",
+               "fighters.json: /player/bodies/1/stats: the body has no stats"},
+        Broken{"NegativeAttack", "fighters.json", "/player/bodies/0/stats/1/attack", "-1",
+               "fighters.json: /player/bodies/0/stats/1/attack: expected 0 or more, got -1"},
+        Broken{"FractionalReload", "fighters.json", "/enemy/bodies/0/stats/0/second_to_attack",
+               "1.5",
+               "fighters.json: /enemy/bodies/0/stats/0/second_to_attack: expected an integer"},
+        Broken{"FireAsNumber", "fighters.json", "/enemy/bodies/1/fire", "1",
+               "fighters.json: /enemy/bodies/1/fire: expected true or false"},
+        Broken{"UnknownWomanPreset", "fighters.json", "/player/bodies/0/stats/0/woman_preset",
+               R"("w_nobody")",
+               "fighters.json: /player/bodies/0/stats/0/woman_preset: unknown woman preset "
+               "'w_nobody'"},
+        Broken{"PlayerNamesManPreset", "fighters.json", "/player/bodies/0/stats/0/woman_preset",
+               R"("m_thug_0")",
+               "fighters.json: /player/bodies/0/stats/0/woman_preset: 'm_thug_0' is a man preset; "
+               "player bodies "
+               "take woman presets"},
+        Broken{"EnemyNamesWomanPreset", "fighters.json", "/enemy/bodies/1/stats/0/man_preset",
+               R"("w_lasher_0")",
+               "fighters.json: /enemy/bodies/1/stats/0/man_preset: 'w_lasher_0' is a woman preset; "
+               "enemy bodies "
+               "take man presets"},
+        Broken{"PlayerWithManPresetKey", "fighters.json", "/player/bodies/1/stats/0/man_preset",
+               R"("m_thug_0")",
+               "fighters.json: /player/bodies/1/stats/0/man_preset: player bodies take a "
+               "woman_preset, not a "
+               "man_preset"},
+        Broken{"EnemyWithWomanPresetKey", "fighters.json", "/enemy/bodies/0/stats/1/woman_preset",
+               R"("w_brawler_0")",
+               "fighters.json: /enemy/bodies/0/stats/1/woman_preset: enemy bodies take a "
+               "man_preset, not a "
+               "woman_preset"},
+        Broken{"MissingWomanPreset", "fighters.json", "/player/bodies/1/stats/0/woman_preset", "",
+               "fighters.json: /player/bodies/1/stats/0/woman_preset: required field is missing"},
+        Broken{"UnknownSlotMaterial", "presets.json", "/woman/w_lasher_0/materials/3",
+               R"("chrome")",
+               "presets.json: /woman/w_lasher_0/materials/3: unknown material 'chrome'"},
+        Broken{"UnknownHairMaterial", "presets.json", "/woman/w_brawler_1/hair", R"("hair_green")",
+               "presets.json: /woman/w_brawler_1/hair: unknown material 'hair_green'"},
+        Broken{"ManWithNineSlots", "presets.json", "/man/m_thug_1/materials",
+               R"(["skin", "skin", "skin", "skin", "skin", "skin", "skin", "skin", "skin"])",
+               "presets.json: /man/m_thug_1/materials: expected at least 10 materials, got 9"},
+        Broken{"WomanWithSevenSlots", "presets.json", "/woman/w_brawler_0/materials",
+               R"(["skin", "skin", "skin", "skin", "skin", "skin", "skin"])",
+               "presets.json: /woman/w_brawler_0/materials: expected at least 8 materials, got 7"},
+        Broken{"ThreeChannelColor", "materials.json", "/materials/skin/color", "[1, 1, 1]",
+               "materials.json: /materials/skin/color: expected 4 numbers"},
+        Broken{"ChannelAboveOne", "materials.json", "/materials/skin/color/1", "1.5",
+               "materials.json: /materials/skin/color/1: expected a number from 0 to 1"},
+        Broken{"EscapedKeyInPointer", "materials.json", "/materials/a~1b~0c", R"({"color": 1})",
+               "materials.json: /materials/a~1b~0c/color: expected an array"}),
+    [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
+
+// Whatever the input, loading ends in success or one one-line ContentError naming a file.
+void ExpectLoadsOrOneLineError(const ContentDir& dir, const std::string& context) {
+  const std::string error = LoadError(dir.path());
+  if (error.empty()) return;
+  EXPECT_THAT(error, StartsWith(dir.path().string())) << context;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << context;
+}
+
+TEST(ContentFuzz, WrongRootTypes) {
+  const std::string deep(100000, '[');
+  const std::string deep_closed = deep + std::string(100000, ']');
+  for (const std::string& name : kFiles) {
+    for (const char* text : {"[]", "42", "\"text\"", "null"}) {
+      ContentDir dir;
+      dir.Write(name, text);
+      EXPECT_EQ(LoadError(dir.path()), dir.File(name).string() + ": (root): expected an object");
+    }
+    ContentDir dir;
+    dir.Write(name, deep_closed);
+    EXPECT_EQ(LoadError(dir.path()), dir.File(name).string() + ": (root): expected an object");
+    dir.Write(name, deep);
+    EXPECT_THAT(LoadError(dir.path()),
+                StartsWith(dir.File(name).string() + ": line 1, column 100001: syntax error"));
+  }
+}
+
+TEST(ContentFuzz, TruncatedFiles) {
+  for (const std::string& name : kFiles) {
+    const std::string text = ReadText(kTiny / name);
+    ContentDir dir;
+    for (std::size_t size = 0; size < text.size(); size += 3) {
+      dir.Write(name, text.substr(0, size));
+      ExpectLoadsOrOneLineError(dir, name + " cut at " + std::to_string(size));
+    }
+  }
+}
+
+// Every value of every file swapped in turn for an odd one: huge and extreme numbers, other
+// types, control characters, deep nesting.
+TEST(ContentFuzz, EveryValueReplaced) {
+  const std::vector<std::string> replacements = {
+      "null",
+      "-1",
+      "0.5",
+      "1e300",
+      "1e400",
+      "-9223372036854775808",
+      "18446744073709551615",
+      "123456789012345678901234567890",
+      R"("line\nbreak")",
+      "[]",
+      "{}",
+      std::string(2000, '[') + std::string(2000, ']'),
+  };
+  const std::string placeholder = "\x01replace-me\x01";
+  for (const std::string& name : kFiles) {
+    const Json original = Json::parse(ReadText(kTiny / name));
+    std::vector<Json::json_pointer> pointers;
+    const Json flat = original.flatten();
+    for (const auto& [leaf, value] : flat.items()) {
+      for (Json::json_pointer at(leaf); !at.empty(); at = at.parent_pointer()) {
+        if (std::find(pointers.begin(), pointers.end(), at) == pointers.end()) {
+          pointers.push_back(at);
+        }
+      }
+    }
+    ContentDir dir;
+    for (const Json::json_pointer& at : pointers) {
+      Json doc = original;
+      doc[at] = placeholder;
+      const std::string text = doc.dump();
+      const std::string quoted = Json(placeholder).dump();
+      const std::size_t spot = text.find(quoted);
+      ASSERT_NE(spot, std::string::npos);
+      for (const std::string& replacement : replacements) {
+        dir.Write(name, std::string(text).replace(spot, quoted.size(), replacement));
+        ExpectLoadsOrOneLineError(dir, name + " " + at.to_string() + " = " + replacement);
+      }
+    }
+  }
+}
+
+}  // namespace
