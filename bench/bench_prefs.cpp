@@ -18,33 +18,21 @@
 #include <system_error>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/SqlitePrefStore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::BenchDir;
+using bench::RemoveWithCompanions;
 using platform::prefs::PrefStore;
 using platform::prefs::SqlitePrefStore;
 
 constexpr int kFrameKeys = 200;
-constexpr std::size_t kBlockBytes = 4096;
 constexpr std::string_view kCommitName = "BM_CommitFrame";
 constexpr std::string_view kFsyncName = "BM_WriteAndFsync4KiB";
-
-fs::path BenchDir() {
-  const char* dir = std::getenv("MB_BENCH_DIR");
-  return dir != nullptr && *dir != '\0' ? fs::path(dir) : fs::current_path();
-}
-
-void RemoveWithCompanions(const fs::path& file) {
-  std::error_code ec;
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-    fs::path companion = file;
-    companion += suffix;
-    fs::remove(companion, ec);
-  }
-}
 
 void BM_CommitFrame(benchmark::State& state) {
   const fs::path file = BenchDir() / "bench_prefs.db";
@@ -73,55 +61,8 @@ void BM_CommitFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CommitFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-void BM_WriteAndFsync4KiB(benchmark::State& state) {
-  const fs::path file = BenchDir() / "bench_prefs_fsync.bin";
-  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) {
-    state.SkipWithError("cannot create the file");
-    return;
-  }
-  std::array<char, kBlockBytes> block{};
-  unsigned char counter = 0;
-  for (auto _ : state) {
-    block[0] = static_cast<char>(++counter);
-    if (pwrite(fd, block.data(), block.size(), 0) != static_cast<ssize_t>(block.size()) ||
-        fsync(fd) != 0) {
-      state.SkipWithError("write or fsync failed");
-      break;
-    }
-  }
-  close(fd);
-  std::error_code ec;
-  fs::remove(file, ec);
-}
+void BM_WriteAndFsync4KiB(benchmark::State& state) { bench::WriteAndFsync4KiB(state); }
 BENCHMARK(BM_WriteAndFsync4KiB)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-// Prints as usual and keeps each benchmark's real time per iteration (the median when
-// repetitions are asked for) for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  // Colours only on a terminal, so logs stay readable.
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_None) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
-      seconds_[run.run_name.function_name] =
-          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-  }
-
-  double Seconds(std::string_view name) const {
-    const auto it = seconds_.find(std::string(name));
-    return it == seconds_.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
 
 }  // namespace
 
@@ -132,7 +73,7 @@ int main(int argc, char** argv) {
   fs::create_directories(BenchDir(), ec);
   std::printf("bench folder: %s\n", BenchDir().string().c_str());
 
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 

@@ -155,8 +155,6 @@ class Node {
     return {(*this)[0].Float(), (*this)[1].Float(), (*this)[2].Float()};
   }
 
-  const std::string& pointer() const { return pointer_; }
-
  private:
   const Json& Object() const {
     if (!value_->is_object()) Fail("expected an object");

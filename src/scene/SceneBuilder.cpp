@@ -140,6 +140,7 @@ KRU_Unit& BuildManTemplate(Scene& scene, const Content& content, GameAssets& ass
   GameObject& root = scene.CreateTemplate("Man");
   auto& unit = root.AddComponent<KRU_Unit>();
   auto& view = root.AddComponent<KRU_Man_View>();
+  unit._MAN_BODY = &view;
   unit._BODYES = Bodies(content.enemy, assets);
   AddCommonParts(root, unit, content.enemy, star_proto);
 

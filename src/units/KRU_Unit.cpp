@@ -36,6 +36,9 @@ void KRU_Unit::set_type(int value) {
   const int last = static_cast<int>(_BODYES.size()) - 1;
   MB_ASSERT(last >= 0, "a fighter template without bodies");
   _type = value < 0 ? 0 : value > last ? last : value;
+  // A body with fewer levels than the last one must not be read past its end.
+  const int last_level = static_cast<int>(_BODYES[_type].stats.size()) - 1;
+  if (_level > last_level) _level = last_level;
   RefreshBody();
   RefreshStats();
 }

@@ -19,7 +19,9 @@ std::vector<const Material*> SecondMeshMaterials(int figure,
   switch (figure) {
     case 0:
     case 1:
-      return {c0, Slot(p.materials, 9), c1};
+      // Every look change dresses all figures again: once the middle slot has been inserted,
+      // the mesh's own second material sits behind it and must stay.
+      return {c0, Slot(p.materials, 9), current.size() >= 3 ? Slot(current, 2) : c1};
     case 2:
       return {c0, Slot(p.materials, 8), Slot(p.materials, 9), Slot(p.materials, 7)};
     default:

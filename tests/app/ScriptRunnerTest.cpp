@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "app/ScriptRunner.h"
+#include "field/KRU_Field.h"
+#include "platform/core/Random.h"
+#include "platform/prefs/MemoryPrefStore.h"
+#include "platform/sdk/Json.h"
+#include "progress/KRU_Storage.h"
+#include "scene/Content.h"
+#include "scene/GameSession.h"
+
+namespace {
+
+// A scripted game on the tiny content, with the tutorial behind the player.
+class Script : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::core::Random::Seed(3);
+    prefs_.SetInt("KRU_merge_096__tutor", 7);
+    session_ = std::make_unique<scene::GameSession>(
+        scene::LoadContent(std::string(MB_TEST_DATA_DIR) + "/tiny"), prefs_);
+    out_ = std::tmpfile();
+    runner_ = std::make_unique<app::ScriptRunner>(*session_, 1.0f / 60, out_);
+  }
+  void TearDown() override {
+    runner_.reset();
+    session_.reset();
+    std::fclose(out_);
+  }
+  int Run(const std::string& script) {
+    std::istringstream in(script);
+    error_.clear();
+    return runner_->Run(in, error_);
+  }
+  std::vector<std::string> Output() {
+    std::fflush(out_);
+    std::rewind(out_);
+    std::vector<std::string> lines;
+    char buffer[8192];
+    while (std::fgets(buffer, sizeof buffer, out_)) {
+      std::string line(buffer);
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  platform::core::LogCapture log_;
+  platform::prefs::MemoryPrefStore prefs_;
+  std::unique_ptr<scene::GameSession> session_;
+  std::FILE* out_ = nullptr;
+  std::unique_ptr<app::ScriptRunner> runner_;
+  std::string error_;
+};
+
+TEST_F(Script, StateListsExactlyTheDocumentedKeys) {
+  ASSERT_EQ(Run("frames 1\nstate\n"), 0) << error_;
+  const auto lines = Output();
+  ASSERT_EQ(lines.size(), 1u);
+  const auto state = nlohmann::ordered_json::parse(lines[0]);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : state.items()) keys.push_back(key);
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"frame", "stage", "state", "money", "price", "cost_level",
+                                      "level", "level_earned", "tutor", "units"}));
+  EXPECT_EQ(state["stage"], "run");
+  EXPECT_EQ(state["price"], 4);
+  EXPECT_EQ(state["tutor"], 7);
+  ASSERT_EQ(state["units"].size(), 3u);
+  EXPECT_EQ(state["units"][0].dump(),
+            R"({"side":"enemy","type":0,"level":0,"x":1,"z":0,"life":90})");
+  EXPECT_EQ(state["units"][2]["side"], "player");
+}
+
+TEST_F(Script, BuyDragAndMergeThroughRealTouches) {
+  session_->refs().storage->set_money(4);
+  ASSERT_EQ(Run("frames 1\nbuy 0\nstate\n"), 0) << error_;
+  const auto bought = nlohmann::json::parse(Output().back());
+  ASSERT_EQ(bought["units"].size(), 4u);
+  const int x = bought["units"][3]["x"];
+  const int z = bought["units"][3]["z"];
+  // Drag the new fighter onto the layout's one at (3, 2): they merge there.
+  ASSERT_EQ(
+      Run("drag " + std::to_string(x) + " " + std::to_string(z) + " 3 2\nframes 1\nstate\nlog\n"),
+      0)
+      << error_;
+  const auto lines = Output();
+  const auto merged = nlohmann::json::parse(lines[lines.size() - 2]);
+  ASSERT_EQ(merged["units"].size(), 3u);
+  EXPECT_EQ(merged["units"][2]["level"], 1);
+  EXPECT_EQ(merged["units"][2]["x"], 3);
+  EXPECT_EQ(merged["units"][2]["z"], 2);
+  const auto log = nlohmann::json::parse(lines.back());
+  ASSERT_TRUE(log.is_array());
+  EXPECT_NE(log.dump().find("Buy unit"), std::string::npos);
+  EXPECT_EQ(Run("log\n"), 0);
+  EXPECT_EQ(Output().back(), "[]") << "only lines since the last log";
+}
+
+TEST_F(Script, TheFirstBadLineStopsTheRunWithItsNumber) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"frames 1\nfly\nstate\n", "script line 2: unknown command 'fly'"},
+      {"frames\n", "script line 1: expected 'frames N'"},
+      {"frames -3\n", "script line 1: frames expects a whole number from 0 to 100000000, got '-3'"},
+      {"# comment\n\ntouch down 10\n",
+       "script line 3: expected 'touch down X Y', 'touch move X Y' or 'touch up'"},
+      {"touch move x 3\n", "script line 1: touch expects screen pixels as numbers, got 'x 3'"},
+      {"drag 0 0 4 0\n", "script line 1: drag expects cells inside the 4 x 3 grid"},
+      {"buy two\n", "script line 1: buy expects a body type number, got 'two'"},
+      {"battle now\n", "script line 1: expected 'battle'"},
+  };
+  for (const auto& [script, message] : cases) {
+    EXPECT_EQ(Run(script), 2) << script;
+    EXPECT_EQ(error_, message);
+  }
+  EXPECT_TRUE(Output().empty()) << "nothing after a bad line runs";
+}
+
+}  // namespace
