@@ -17,6 +17,8 @@ constexpr float kCameraMoveSeconds = 1.65f;
 }
 
 void KRU_Main::Awake() {
+  // A new game starts with the finger up, whatever an earlier game on this thread left.
+  control_is_mouse = false;
   if (_STORAGE) _STORAGE->Load();
 }
 
