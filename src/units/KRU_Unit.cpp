@@ -8,7 +8,7 @@
 #include "units/KRU_Anim.h"
 #include "units/KRU_Bullet.h"
 #include "units/KRU_Fire.h"
-#include "units/KRU_Hair.h"
+#include "visuals/KRU_Hair.h"
 #include "units/KRU_Health.h"
 #include "units/KRU_Ragdoll.h"
 #include "units/KRU_View.h"
