@@ -143,6 +143,29 @@ void BM_ShoppingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ShoppingFrame)->Unit(benchmark::kMicrosecond);
 
+// One whole battle frame with 15 fighters a side: behaviour, targeting, walking and contacts,
+// attacks, projectiles, deaths, animation, physics steps. A fresh board every 4 s of battle so
+// the figure covers the crowded start of a fight rather than its thinning end.
+void BM_BattleFrame(benchmark::State& state) {
+  constexpr int kFramesPerBoard = 240;
+  platform::prefs::MemoryPrefStore prefs;
+  std::unique_ptr<FullBoard> board;
+  int frame = kFramesPerBoard;
+  for (auto _ : state) {
+    if (frame == kFramesPerBoard) {
+      state.PauseTiming();
+      board.reset();
+      board = std::make_unique<FullBoard>(prefs);
+      board->session->refs().main->OnStartBattle();
+      frame = 0;
+      state.ResumeTiming();
+    }
+    board->session->Step(kDt);
+    ++frame;
+  }
+}
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,10 +187,14 @@ int main(int argc, char** argv) {
                   save * 1e6, fsync_time * 1e6, save / fsync_time);
     }
   }
-  const double frame = reporter.Seconds("BM_ShoppingFrame");
-  if (frame > 0.0) {
-    std::printf("shopping frame with 30 fighters %.1f us, %.2f %% of a 16.67 ms frame\n",
-                frame * 1e6, frame / (1.0 / 60.0) * 100.0);
+  for (const auto& [name, what] :
+       {std::pair{"BM_ShoppingFrame", "shopping frame with 30 fighters"},
+        std::pair{"BM_BattleFrame", "battle frame with 15 fighters a side"}}) {
+    const double frame = reporter.Seconds(name);
+    if (frame > 0.0) {
+      std::printf("%s %.1f us, %.2f %% of a 16.67 ms frame\n", what, frame * 1e6,
+                  frame / (1.0 / 60.0) * 100.0);
+    }
   }
   return 0;
 }

@@ -20,6 +20,8 @@ namespace app {
 namespace {
 
 constexpr long long kMaxFrames = 100'000'000;
+// Ten minutes of game time: a battle that has not ended by then never will.
+constexpr long long kDefaultUntilFrames = 36'000;
 // Frames a scripted drag waits between its touches, so the game sees each of them.
 constexpr int kDragSettleFrames = 2;
 constexpr int kDragSteps = 6;
@@ -41,6 +43,25 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 std::string Arity(const std::string& usage) { return "expected '" + usage + "'"; }
+
+bool ParseStage(const std::string& name, Stages& out) {
+  for (Stages stage : {Stages::start, Stages::run, Stages::battle, Stages::win, Stages::fail}) {
+    if (name == ToString(stage)) {
+      out = stage;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Fighter objects still in the scene, dying ones included.
+int CountBodies(const platform::core::Scene& scene) {
+  int count = 0;
+  for (const auto& root : scene.roots()) {
+    if (!root->destroyPending() && root->GetComponent<KRU_Unit>()) ++count;
+  }
+  return count;
+}
 
 }  // namespace
 
@@ -87,6 +108,24 @@ std::string ScriptRunner::Execute(const std::string& line) {
              w[1] + "'";
     }
     Frames(count);
+    return {};
+  }
+  if (command == "until") {
+    if (w.size() != 2 && w.size() != 3) return Arity("until STAGE [MAX_FRAMES]");
+    Stages stage{};
+    if (!ParseStage(w[1], stage)) {
+      return "until expects a stage (start, run, battle, win, fail), got '" + w[1] + "'";
+    }
+    long long limit = kDefaultUntilFrames;
+    if (w.size() == 3 && (!ParseNumber(w[2], limit) || limit < 0 || limit > kMaxFrames)) {
+      return "until expects at most " + std::to_string(kMaxFrames) + " frames, got '" + w[2] + "'";
+    }
+    for (long long frame = 0; session_.refs().state->Stage() != stage; ++frame) {
+      if (frame == limit) {
+        return "stage '" + w[1] + "' not reached after " + std::to_string(limit) + " frames";
+      }
+      session_.Step(dt_);
+    }
     return {};
   }
   if (command == "touch") {
@@ -205,6 +244,7 @@ std::string ScriptRunner::StateJson() const {
       {"level_earned", storage.GetLevelEarned()},
       {"tutor", refs.tutor->step()},
       {"units", std::move(units)},
+      {"bodies", CountBodies(session_.scene())},
   };
   return state.dump();
 }

@@ -15,7 +15,7 @@ namespace app {
 
 // Drives a running game from a script, one command per line:
 //   frames N | touch down X Y | touch move X Y | touch up | drag X1 Z1 X2 Z2
-//   buy T | enemy T | battle | state | log
+//   buy T | enemy T | battle | until STAGE [MAX_FRAMES] | state | log
 // Blank lines and lines starting with '#' are skipped. `state` and `log` print one line of
 // JSON to `out`. The first bad line stops the run.
 class ScriptRunner : public platform::core::LogSink {

@@ -97,6 +97,12 @@ class KRU_Field : public platform::core::Behaviour<KRU_Field> {
   std::vector<ObjectRef> _my_cells_stack;
   std::vector<ObjectRef> _enemy_cells_stack;
   std::vector<UnitRef> _units_stack;
+  // Every fighter checks the outcome every battle frame: the sides' counts are kept until the
+  // list changes.
+  mutable bool sides_dirty_ = true;
+  mutable bool any_enemy_ = false;
+  mutable bool any_player_ = false;
+  void CountSides() const;
   float _limit_x = 0;
   float _limit_z = 0;
   Grid _map;

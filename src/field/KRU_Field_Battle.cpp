@@ -54,16 +54,22 @@ KRU_Unit* KRU_Field::GetTarget(const KRU_Unit* unit) const {
   return best;
 }
 
-void KRU_Field::VerifyUnits() {
-  bool any_enemy = false;
-  bool any_player = false;
+void KRU_Field::CountSides() const {
+  if (!sides_dirty_) return;
+  any_enemy_ = false;
+  any_player_ = false;
   for (const auto& ref : _units_stack) {
     const KRU_Unit* unit = ref.get();
     if (!unit) continue;
-    (unit->enemy ? any_enemy : any_player) = true;
+    (unit->enemy ? any_enemy_ : any_player_) = true;
   }
-  if (any_enemy && any_player) return;
-  if (!any_enemy) {
+  sides_dirty_ = false;
+}
+
+void KRU_Field::VerifyUnits() {
+  CountSides();
+  if (any_enemy_ && any_player_) return;
+  if (!any_enemy_) {
     evt_field_win.Fire();
   } else {
     evt_field_fail.Fire();

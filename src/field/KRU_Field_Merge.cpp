@@ -55,6 +55,7 @@ void KRU_Field::DropUnit(KRU_Unit* unit, bool dest) {
     if (cell == unit) cell.reset();
   }
   std::erase(_units_stack, UnitRef(unit));
+  sides_dirty_ = true;
   if (dest) scene().Destroy(unit->gameObject());
   evt_field_change_units.Fire();
 }

@@ -49,6 +49,7 @@ void KRU_Field::Clear(Grid& grid) {
       KRU_Unit* unit = cell.get();
       if (!unit) continue;
       std::erase(_units_stack, cell);
+      sides_dirty_ = true;
       scene().Destroy(unit->gameObject());
       cell.reset();
     }
@@ -64,6 +65,7 @@ KRU_Unit& KRU_Field::Spawn(const GameObject& proto, Grid& grid, int x, int z) {
   unit.map_z = z;
   Cell(grid, x, z) = &unit;
   _units_stack.emplace_back(unit);
+  sides_dirty_ = true;
   return unit;
 }
 

@@ -437,10 +437,24 @@ SpecificationData ReadStats(const Node& node, Side side, const Content& content)
   return stats;
 }
 
+BodyClipsData ReadClips(const Node& node) {
+  BodyClipsData clips;
+  clips.idle = FloatAbove(node["idle"], 0, "a clip length in seconds");
+  clips.run = FloatAbove(node["run"], 0, "a clip length in seconds");
+  clips.attack = FloatAbove(node["attack"], 0, "a clip length in seconds");
+  const Node hit = node["hit"];
+  clips.hit = FloatAtLeast(hit, 0, "a clip time");
+  if (clips.hit > clips.attack) {
+    hit.Fail(Str("expected the hit moment inside the attack clip (0 to ", clips.attack, " s)"));
+  }
+  return clips;
+}
+
 BodyData ReadBody(const Node& node, Side side, const Content& content) {
   BodyData body;
   body.name = node["name"].String();
   body.fire = node["fire"].Bool();
+  body.clips = ReadClips(node["clips"]);
   const Node stats = node["stats"];
   if (stats.Size() == 0) stats.Fail("the body has no stats; expected one entry per level");
   for (std::size_t i = 0; i < stats.Size(); ++i) {
@@ -453,6 +467,7 @@ TemplateData ReadTemplate(const Node& node, Side side, const Content& content) {
   TemplateData fighters;
   fighters.die_destroy = FloatAtLeast(node["die_destroy"], 0, "a duration");
   fighters.level_scale = FloatAtLeast(node["level_scale"], 0, "a scale");
+  fighters.die_force = FloatAtLeast(node["die_force"], 0, "a force");
   const Node bodies = node["bodies"];
   const std::size_t count = bodies.Size();
   if (count == 0) bodies.Fail("the template has no bodies");

@@ -64,15 +64,22 @@ struct SpecificationData {
   const ManPresetData* man_preset = nullptr;
 };
 
+/// Lengths in seconds of a body's three clips, and the clip time at which its attack lands.
+struct BodyClipsData {
+  float idle = 1, run = 1, attack = 1, hit = 0.5f;
+};
+
 struct BodyData {
   std::string name;
-  bool fire = false;                     // ranged: stands and throws
+  bool fire = false;  // ranged: stands and throws
+  BodyClipsData clips;
   std::vector<SpecificationData> stats;  // index = level; never empty
 };
 
 struct TemplateData {
   float die_destroy = 0;  // seconds a dead fighter stays
   float level_scale = 0;
+  float die_force = 0;           // bound of the random push each rag-doll part gets at death
   std::vector<BodyData> bodies;  // 1 to 4
 };
 

@@ -19,6 +19,25 @@ GameAssets::GameAssets(const Content& content) {
     level->my_levels_2 = data.my_levels[2];
     levels_.push_back(std::move(level));
   }
+  AddClips(content.player, false);
+  AddClips(content.enemy, true);
+}
+
+std::string GameAssets::ClipName(bool enemy, std::size_t body, const char* kind) {
+  return std::string(enemy ? "enemy/" : "player/") + std::to_string(body) + "/" + kind;
+}
+
+void GameAssets::AddClips(const TemplateData& data, bool enemy) {
+  for (std::size_t i = 0; i < data.bodies.size(); ++i) {
+    const BodyClipsData& c = data.bodies[i].clips;
+    clips_.Add({ClipName(enemy, i, "idle"), c.idle, true, {}});
+    clips_.Add({ClipName(enemy, i, "run"), c.run, true, {}});
+    // The blow lands at the attack clip's own hit event.
+    clips_.Add({ClipName(enemy, i, "attack"),
+                c.attack,
+                false,
+                {{c.hit, "OnHitFire", static_cast<int>(i)}}});
+  }
 }
 
 const KRU_Woman_Presets* GameAssets::Woman(const WomanPresetData* data) {

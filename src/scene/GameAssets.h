@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "field/KRU_Level.h"
+#include "platform/anim/Clip.h"
 #include "scene/Content.h"
 #include "visuals/KRU_Man_Presets.h"
 #include "visuals/KRU_Woman_Presets.h"
@@ -23,8 +24,15 @@ class GameAssets {
   const KRU_Woman_Presets* Woman(const WomanPresetData* data);
   const KRU_Man_Presets* Man(const ManPresetData* data);
 
+  // Where the figures' clips come from; named "<side>/<body>/<idle|run|attack>".
+  const platform::anim::ClipSource& clips() const { return clips_; }
+  static std::string ClipName(bool enemy, std::size_t body, const char* kind);
+
  private:
+  void AddClips(const TemplateData& data, bool enemy);
+
   std::vector<std::unique_ptr<KRU_Level>> levels_;
+  platform::anim::MemoryClipSource clips_;
   std::unordered_map<const WomanPresetData*, std::unique_ptr<KRU_Woman_Presets>> woman_;
   std::unordered_map<const ManPresetData*, std::unique_ptr<KRU_Man_Presets>> man_;
 };

@@ -5,27 +5,36 @@
 #include "field/KRU_Field.h"
 #include "flow/KRU_Game_State.h"
 #include "flow/KRU_Main.h"
+#include "platform/anim/AnimationPlayer.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/spline/Spline.h"
+#include "platform/spline/TubeRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutRect.h"
+#include "platform/ui/TextLabel.h"
 #include "progress/KRU_Storage.h"
 #include "sdk/QuorvaneAnalyticsManager.h"
 #include "ui/KRU_GUI.h"
 #include "ui/KRU_Stat.h"
 #include "ui/KRU_Tutor.h"
 #include "units/KRU_Anim.h"
+#include "units/KRU_Bullet.h"
 #include "units/KRU_Fire.h"
-#include "visuals/KRU_Hair.h"
 #include "units/KRU_Health.h"
 #include "units/KRU_Ragdoll.h"
+#include "units/KRU_Text_Particle.h"
 #include "units/KRU_Unit.h"
 #include "units/KRU_View.h"
+#include "visuals/KRU_Hair.h"
 #include "visuals/KRU_Man_View.h"
+#include "visuals/KRU_Segment.h"
 #include "visuals/KRU_Woman_View.h"
 
 namespace scene {
@@ -62,21 +71,102 @@ void AddBoardHalf(GameObject& board, const char* name, float width, float depth,
   half.AddComponent<platform::physics::BoxCollider>().size = {width, 1, depth};
 }
 
-// Parts every fighter shares: collider, health bar, money-text anchor and particle effects.
+// Templates the fighters copy from at run time.
+struct SharedTemplates {
+  GameObject* star = nullptr;
+  GameObject* money_text = nullptr;
+  GameObject* bullet = nullptr;
+};
+
+// The figure's clips for every body type of its side, so one figure can play any of them.
+KRU_Anim& AddAnimation(GameObject& figure, const TemplateData& data, bool enemy,
+                       const GameAssets& assets) {
+  auto& player = figure.AddComponent<platform::anim::AnimationPlayer>();
+  auto& anim = figure.AddComponent<KRU_Anim>();
+  anim._ANIM_PLAYER = &player;
+  const std::size_t count = data.bodies.size();
+  anim._IDLE.resize(std::max<std::size_t>(count, 4), nullptr);
+  anim._RUN.resize(anim._IDLE.size(), nullptr);
+  anim._FIRE.resize(anim._IDLE.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    anim._IDLE[i] = assets.clips().Find(GameAssets::ClipName(enemy, i, "idle"));
+    anim._RUN[i] = assets.clips().Find(GameAssets::ClipName(enemy, i, "run"));
+    const auto* attack = assets.clips().Find(GameAssets::ClipName(enemy, i, "attack"));
+    anim._FIRE[i] = {attack, 1, attack ? attack->events : std::vector<platform::anim::ClipEvent>{}};
+  }
+  return anim;
+}
+
+// A small rag doll: hips, chest and head, joined at the waist and the neck. Kinematic while the
+// fighter lives.
+void AddRagdoll(GameObject& figure, float die_force) {
+  figure.AddComponent<KRU_Ragdoll>()._DIE_FORCE = die_force;
+  struct Part {
+    const char* name;
+    glm::vec3 position, size;
+    float mass;
+  };
+  const Part parts[] = {{"Hips", {0, 3, 0}, {3, 2, 2}, 3},
+                        {"Chest", {0, 5.5f, 0}, {3.4f, 3, 2}, 4},
+                        {"Head", {0, 8, 0}, {1.8f, 1.8f, 1.8f}, 1}};
+  platform::physics::RigidBody* previous = nullptr;
+  for (const Part& part : parts) {
+    GameObject& bone = Child(figure, part.name, part.position);
+    bone.AddComponent<platform::physics::BoxCollider>().size = part.size;
+    auto& body = bone.AddComponent<platform::physics::RigidBody>();
+    body.mass = part.mass;
+    if (previous) {
+      auto& joint = bone.AddComponent<platform::physics::Joint>();
+      joint.connectedBody = previous;
+      joint.anchor = {0, -part.size.y * 0.5f, 0};
+    }
+    previous = &body;
+  }
+}
+
+// The lashing strand of hair: a spline through a chain of five segments from the head to the
+// target, bent by a control point above and ahead of the head. Hidden until it lashes.
+void AddHairStrand(GameObject& figure) {
+  constexpr int kSegments = 5;
+  GameObject& head = Child(figure, "HairStrand", {0, kFigureHeight * 0.9f, 0});
+  auto& hair = head.AddComponent<KRU_Hair>();
+  hair._FIRST_STEP = &Child(head, "Bend", {0, 6, 6}).transform();
+  hair._DY = 4;
+  GameObject& strand = Child(figure, "Strand");
+  auto& spline = strand.AddComponent<platform::spline::Spline>();
+  spline.SetPointCount(kSegments + 2);
+  strand.AddComponent<platform::spline::TubeRenderer>().radius = 0.35f;
+  strand.SetActive(false);
+  hair._SPLINE = &spline;
+  for (int i = 0; i < kSegments; ++i) {
+    GameObject& segment = Child(figure, ("Segment_" + std::to_string(i)).c_str());
+    auto& link = segment.AddComponent<KRU_Segment>();
+    link._ROT = &Child(segment, "Rot").transform();
+    link._CUBE = &Child(segment, "Cube").transform();
+    hair._SEGMENTS.emplace_back(link);
+  }
+}
+
+// Parts every fighter shares: mover, collider, health bar, money-text anchor and effects.
 void AddCommonParts(GameObject& root, KRU_Unit& unit, const TemplateData& data,
-                    GameObject& star_proto) {
+                    const SharedTemplates& shared) {
   unit._DIE_DESTROY = data.die_destroy;
   unit._LEVEL_SCALE = data.level_scale;
   auto& capsule = root.AddComponent<platform::physics::CapsuleCollider>();
   capsule.radius = kFigureRadius;
   capsule.height = kFigureHeight;
   capsule.center = {0, kFigureHeight * 0.5f, 0};
+  auto& mover = root.AddComponent<platform::physics::CharacterController>();
+  mover.radius = kFigureRadius;
+  mover.height = kFigureHeight;
+  mover.center = capsule.center;
+  unit._TEXT_PARTICLE = shared.money_text;
 
   GameObject& bar = Child(root, "Health", {0, kFigureHeight + 1.5f, 0});
   auto& health = bar.AddComponent<KRU_Health>();
   health._PROGRESS = &Child(bar, "Fill").transform();
   health._STARS_PLACE = &Child(bar, "Stars", {0, 1, 0}).transform();
-  health._STAR_PROTO = &star_proto;
+  health._STAR_PROTO = shared.star;
   health._DELTA_STAR = kStarSpacing;
   unit._PROGRESS = &health;
 
@@ -111,38 +201,38 @@ std::vector<KRU_Body> Bodies(const TemplateData& data, GameAssets& assets) {
 }
 
 KRU_Unit& BuildWomanTemplate(Scene& scene, const Content& content, GameAssets& assets,
-                             GameObject& star_proto) {
+                             const SharedTemplates& shared) {
   GameObject& root = scene.CreateTemplate("Woman");
   auto& unit = root.AddComponent<KRU_Unit>();
   unit._BODYES = Bodies(content.player, assets);
   root.AddComponent<platform::render::Outline>();
-  AddCommonParts(root, unit, content.player, star_proto);
+  AddCommonParts(root, unit, content.player, shared);
 
   GameObject& figure = Child(root, "Figure");
   auto& view = figure.AddComponent<KRU_Woman_View>();
-  figure.AddComponent<KRU_Anim>();
-  figure.AddComponent<KRU_Ragdoll>();
+  AddAnimation(figure, content.player, false, assets);
+  AddRagdoll(figure, content.player.die_force);
   figure.AddComponent<KRU_Fire>();
   view.skinnedMeshRenderer = &Mesh(figure, "Body", 4, 8);
   view.skinnedMeshRendererHair = &Mesh(figure, "Hair", 1, 1);
   view.hair.emplace_back(view.skinnedMeshRendererHair);
   view.eyes.emplace_back(&Mesh(figure, "Eyes", 0, 1));
   view.shoes.emplace_back(&Mesh(figure, "Shoes", 0, 1));
-  Child(figure, "Head", {0, kFigureHeight, 0}).AddComponent<KRU_View>();
-  Child(figure, "HairStrand", {0, kFigureHeight * 0.9f, 0}).AddComponent<KRU_Hair>();
+  Child(figure, "BarPoint", {0, kFigureHeight, 0}).AddComponent<KRU_View>();
+  AddHairStrand(figure);
   unit._WOMAN_BODY = &view;
   unit._BODY_TRANSFORM = &figure.transform();
   return unit;
 }
 
 KRU_Unit& BuildManTemplate(Scene& scene, const Content& content, GameAssets& assets,
-                           GameObject& star_proto) {
+                           const SharedTemplates& shared) {
   GameObject& root = scene.CreateTemplate("Man");
   auto& unit = root.AddComponent<KRU_Unit>();
   auto& view = root.AddComponent<KRU_Man_View>();
   unit._MAN_BODY = &view;
   unit._BODYES = Bodies(content.enemy, assets);
-  AddCommonParts(root, unit, content.enemy, star_proto);
+  AddCommonParts(root, unit, content.enemy, shared);
 
   GameObject& pivot = Child(root, "Figures");
   unit._BODY_TRANSFORM = &pivot.transform();
@@ -154,12 +244,16 @@ KRU_Unit& BuildManTemplate(Scene& scene, const Content& content, GameAssets& ass
   for (std::size_t k = 0; k < unit._BODYES.size() && k < 4; ++k) {
     const std::string name = "Figure_" + std::to_string(k);
     GameObject& figure = Child(pivot, name.c_str());
-    figure.AddComponent<KRU_Anim>();
-    figure.AddComponent<KRU_Ragdoll>();
-    if (unit._BODYES[k].fire) figure.AddComponent<KRU_Fire>();
+    AddAnimation(figure, content.enemy, true, assets);
+    AddRagdoll(figure, content.enemy.die_force);
+    if (unit._BODYES[k].fire) {
+      auto& fire = figure.AddComponent<KRU_Fire>();
+      fire._FIRE_SRC = &Child(figure, "Hand", {1.8f, 6, 1});
+      fire._BULLET_PROT = shared.bullet;
+    }
     *bodies[k] = &Mesh(figure, "Body", 1, 10);
     *seconds[k] = &Mesh(figure, k == 2 ? "Addite" : "Eyes", 0, 2);
-    Child(figure, "Head", {0, kFigureHeight, 0}).AddComponent<KRU_View>();
+    Child(figure, "BarPoint", {0, kFigureHeight, 0}).AddComponent<KRU_View>();
     unit._BODYES[k].body = &figure;
   }
   return unit;
@@ -207,14 +301,20 @@ KRU_Field& BuildField(Scene& scene, const FieldData& data) {
 
 GameRefs BuildGameScene(Scene& scene, const Content& content, GameAssets& assets) {
   GameRefs refs;
-  GameObject& star = scene.CreateTemplate("Star");
+  SharedTemplates shared;
+  shared.star = &scene.CreateTemplate("Star");
+  shared.money_text = &scene.CreateTemplate("MoneyText");
+  shared.money_text->AddComponent<KRU_Text_Particle>();
+  shared.money_text->AddComponent<platform::ui::TextLabel>();
+  shared.bullet = &scene.CreateTemplate("Bullet");
+  shared.bullet->AddComponent<KRU_Bullet>();
 
   GameObject& storage_object = scene.CreateObject("Storage");
   auto& storage = storage_object.AddComponent<KRU_Storage>();
   for (const auto& level : assets.levels()) storage.levels.push_back(level.get());
   storage._CARD_PAUSE = content.scene.card_pause;
-  storage._WOMAN = &BuildWomanTemplate(scene, content, assets, star);
-  storage._ENEMY = &BuildManTemplate(scene, content, assets, star);
+  storage._WOMAN = &BuildWomanTemplate(scene, content, assets, shared);
+  storage._ENEMY = &BuildManTemplate(scene, content, assets, shared);
 
   scene.CreateObject("Analytics").AddComponent<QuorvaneSDK::QuorvaneAnalyticsManager>();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/ObjRef.h"
@@ -15,6 +17,10 @@ class KRU_GUI : public platform::core::Behaviour<KRU_GUI> {
 
   platform::core::Event<> evt_win_fin;
   platform::core::Event<> evt_fail_fin;
+
+  // Compact money text: the whole number below 1000, otherwise thousands, millions or billions
+  // cut (not rounded) to one decimal below 100 and to a whole number from there ("12.3 K").
+  static std::string ToStr(int num);
 
   void OnFinishWin();
   void OnFinishFail();

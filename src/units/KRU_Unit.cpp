@@ -1,24 +1,41 @@
 #include "units/KRU_Unit.h"
 
+#include <algorithm>
+#include <glm/geometric.hpp>
+
 #include "field/KRU_Field.h"
 #include "flow/KRU_Game_State.h"
 #include "platform/core/Assert.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "progress/KRU_Storage.h"
 #include "progress/SafeMath.h"
+#include "ui/KRU_GUI.h"
 #include "units/KRU_Anim.h"
 #include "units/KRU_Bullet.h"
 #include "units/KRU_Fire.h"
-#include "visuals/KRU_Hair.h"
 #include "units/KRU_Health.h"
 #include "units/KRU_Ragdoll.h"
+#include "units/KRU_Text_Particle.h"
 #include "units/KRU_View.h"
+#include "visuals/KRU_Hair.h"
 #include "visuals/KRU_Man_View.h"
 #include "visuals/KRU_Woman_View.h"
 
 using platform::core::GameObject;
+using platform::core::Time;
+
+namespace {
+// An attack in progress holds the attack timer here; a touch during it does not redirect.
+constexpr float kAttackRunning = 1'000'000;
+constexpr float kAttackTouchThreshold = 100'000;
+}  // namespace
 
 void KRU_Unit::Awake() {
   _collider = gameObject().GetComponent<platform::physics::Collider>();
+  _controller = gameObject().GetComponent<platform::physics::CharacterController>();
+  if (_controller) _controller->onControllerHit().Add(this, &KRU_Unit::OnControllerHit);
   _out = gameObject().GetComponent<platform::render::Outline>();
   if (_out) _out->set_enabled(false);
 }
@@ -68,7 +85,11 @@ void KRU_Unit::RefreshBody() {
     }
     _current_body = _BODYES[_type].body;
     _anim = gameObject().GetComponentInChildren<KRU_Anim>();
-    if (_anim) _anim->SetAnimPlayer(_current_body.get());
+    if (_anim) {
+      GameObject* figure = _current_body.get();
+      _anim->SetAnimPlayer(figure ? figure->GetComponent<platform::anim::AnimationPlayer>()
+                                  : nullptr);
+    }
   }
 
   const float size = 1 + _LEVEL_SCALE * static_cast<float>(_level);
@@ -155,12 +176,202 @@ void KRU_Unit::Relax() {
   _second_to_attack = 0;
 }
 
-void KRU_Unit::SetTarget(KRU_Unit* obj) { _target = obj; }
+KRU_Bullet* KRU_Unit::bullet() const { return _bullet.get(); }
+
+bool KRU_Unit::IsMale() const { return static_cast<bool>(_MAN_BODY); }
+
+void KRU_Unit::SetTarget(KRU_Unit* obj) {
+  if (KRU_Unit* current = _target.get()) current->evt_die.Remove(this, &KRU_Unit::OnTargetDie);
+  if (!obj) return;  // without a new one the old target stays, unheard
+  _target = obj;
+  obj->evt_die.Add(this, &KRU_Unit::OnTargetDie);
+}
 
 void KRU_Unit::Update() {
-  const bool battle = KRU_Game_State::code && KRU_Game_State::code->Stage() == Stages::battle;
-  if (battle && _field) _field->VerifyUnits();
-  if (!battle || _life <= 0) return;
+  auto stage = [] { return KRU_Game_State::code ? KRU_Game_State::code->Stage() : Stages::start; };
+  if (stage() == Stages::battle && _field) _field->VerifyUnits();
+  if (stage() != Stages::battle || _life <= 0) return;
+
+  const float dt = Time::deltaTime();
+  _second_to_attack -= dt;
+  _second_to_hit -= dt;
+  if (!_have_started) {
+    if (_second_to_hit > 0) return;
+    SetTarget(_field->GetTarget(this));
+    _have_started = true;
+    if (!_fire && _anim) _anim->Run(_type);
+  }
+  if (KRU_Unit* target = _target.get()) {
+    const glm::vec3 there = target->transform().position();
+    if (auto* body = _BODY_TRANSFORM.get()) body->LookAt(there);
+    if (_fire) {
+      if (_second_to_attack <= 0 && _life >= 1 && _second_to_hit <= 0) StartAttack();
+    } else if (_second_to_attack <= 0) {
+      const glm::vec3 d = there - transform().position();
+      const float length = glm::length(d);
+      // Standing exactly on the target gives no direction; the fall still applies.
+      const glm::vec3 way = length > 1e-6f ? d / length : glm::vec3(0);
+      _move = way * SPEED + glm::vec3(0, -20, 0);
+      if (_controller) _controller->Move(_move * dt);
+    }
+  }
+  if (!_target && _second_to_attack <= 0) SetTarget(_field->GetTarget(this));
+}
+
+void KRU_Unit::ListenToAnim(bool hit, bool finish) {
+  if (!_anim) return;
+  if (hit) _anim->evt_anim_hit_fire.Add(this, &KRU_Unit::HitAttack);
+  if (finish) _anim->evt_anim_finish_fire.Add(this, &KRU_Unit::FinishAttack);
+}
+
+void KRU_Unit::StartAttack() {
+  _second_to_attack = kAttackRunning;
+  _second_to_hit = static_cast<float>(_my_stats.second_to_attack) * 0.1f;
+  if (_anim) _anim->Fire(_type);
+  ListenToAnim(true, true);
+  if (!IsMale() || !_fire) return;
+  if (auto* held = _bullet.get()) held->Die();
+  _bullet = _fire->Fire(_target.get(), _my_stats.earn_per_attack, _my_stats.earn_per_hit,
+                        _my_stats.attack);
+  if (auto* bullet = _bullet.get()) {
+    // The projectile keeps its own size whatever the thrower's level.
+    bullet->transform().SetLocalScale(glm::vec3(1));
+    const float world = bullet->transform().lossyScale().x;
+    bullet->transform().SetLocalScale(glm::vec3(world != 0 ? 1 / world : 8.5f));
+  }
+}
+
+void KRU_Unit::Attack(KRU_Unit* obj) {
+  if (_fire) return;
+  if (obj != _target.get()) {
+    SetTarget(obj);
+    return;
+  }
+  if (_second_to_attack > 0 || _second_to_hit > 0) return;
+  StartAttack();
+}
+
+void KRU_Unit::OnUnitTouch(KRU_Unit* obj) {
+  if (!obj || obj->enemy == enemy) return;
+  if (_second_to_attack < kAttackTouchThreshold && obj != _target.get()) SetTarget(obj);
+  obj->Attack(this);
+}
+
+void KRU_Unit::OnControllerHit(platform::physics::CharacterController& other) {
+  if (auto* touched = other.gameObject().GetComponent<KRU_Unit>()) touched->OnUnitTouch(this);
+}
+
+void KRU_Unit::HitAttack() {
+  if (KRU_Unit* target = _target.get()) {
+    bool blow = true;
+    auto* woman = _WOMAN_BODY.get();
+    if (woman && _type == 0) {
+      const KRU_Woman_Presets* look = _BODYES[0].stats[_level].woman_preset;
+      if (auto* hair = _hair.get())
+        hair->StartHair(look ? look->hair : nullptr, &target->transform(), 0.3f);
+    } else if (woman && _type == 1) {
+      woman->StartNails(1.65f,
+                        glm::distance(transform().position(), target->transform().position()));
+    } else if (auto* bullet = _bullet.get()) {
+      bullet->free = true;
+      bullet->transform().SetParent(transform().parent(), true);
+      _bullet.reset();
+      blow = false;  // the projectile delivers it
+    }
+    if (blow)
+      target->Hit(this, _my_stats.attack, _my_stats.earn_per_hit, _my_stats.earn_per_attack);
+  } else {
+    _second_to_attack = 0;
+    _have_started = false;
+  }
+  if (_anim) _anim->evt_anim_hit_fire.Remove(this, &KRU_Unit::HitAttack);
+}
+
+void KRU_Unit::FinishAttack() {
+  if (!_target) _have_started = false;
+  if (_anim) {
+    _anim->Idle(_type);
+    _anim->evt_anim_finish_fire.Remove(this, &KRU_Unit::FinishAttack);
+  }
+  _second_to_attack = 0;
+}
+
+int KRU_Unit::Hit(KRU_Unit* obj, int attack, int earn_per_hit, int earn_per_attack) {
+  (void)obj;
+  if (_life <= 0) return 0;
+  if (_HIT_PARTS) _HIT_PARTS->Play();
+  int damage = attack;
+  if (attack < _life) {
+    if (enemy) StartParticle(SaturatingAdd(earn_per_attack, SaturatingMul(attack, earn_per_hit)));
+    _life -= attack;
+  } else {
+    damage = _life;
+    _life = 0;
+    if (enemy) StartParticle(SaturatingAdd(earn_per_attack, SaturatingMul(damage, earn_per_hit)));
+    Die();
+  }
+  if (KRU_Game_State::code) KRU_Game_State::code->Vibro();
+  SetBarFraction();
+  return damage;
+}
+
+void KRU_Unit::OnTargetDie() {
+  KRU_Unit* target = _target.get();
+  if (!target) {
+    platform::core::Log::Info("Mistake");
+    return;
+  }
+  target->evt_die.Remove(this, &KRU_Unit::OnTargetDie);
+  _target.reset();
+  if (auto* bullet = _bullet.get()) {
+    bullet->Die();
+    _bullet.reset();
+  }
+}
+
+void KRU_Unit::Die() {
+  if (KRU_Unit* target = _target.get()) {
+    target->evt_die.Remove(this, &KRU_Unit::OnTargetDie);
+    _target.reset();
+  }
+  if (auto* bullet = _bullet.get()) {
+    bullet->Die();
+    _bullet.reset();
+  }
+  if (_anim) {
+    _anim->evt_anim_finish_fire.Remove(this, &KRU_Unit::FinishAttack);
+    _anim->evt_anim_hit_fire.Remove(this, &KRU_Unit::HitAttack);
+  }
+  evt_die.Fire();
+  if (_field) _field->DropUnit(this, false);
+  if (_collider) _collider->set_enabled(false);
+  if (_controller) _controller->set_enabled(false);
+  if (_PROGRESS) _PROGRESS->gameObject().SetActive(false);
+  if (_doll) _doll->Kill();
+  StartCoroutine(CR_Die(_DIE_DESTROY));
+}
+
+platform::core::Routine KRU_Unit::CR_Die(float time) {
+  while (time > 0) {
+    time = std::max(0.0f, time - Time::deltaTime());
+    co_await platform::core::NextFrame{};
+  }
+  scene().Destroy(gameObject());
+}
+
+void KRU_Unit::StartParticle(int earn) {
+  const GameObject* proto = _TEXT_PARTICLE.get();
+  const auto* anchor = _START_PARTICLE_POSITION.get();
+  if (proto && anchor) {
+    const glm::vec3 a = anchor->position();
+    const glm::vec3 p = transform().position();
+    GameObject& copy = scene().Instantiate(*proto, a, glm::quat(1, 0, 0, 0));
+    if (auto* text = copy.GetComponent<KRU_Text_Particle>()) {
+      // The text rises half as far again along the line from the fighter through the anchor.
+      text->StartPart(p + (a - p) * 1.5f, "+ " + KRU_GUI::ToStr(earn) + " $", 1);
+    }
+  }
+  if (_storage) _storage->Earn(earn);
 }
 
 void KRU_Unit::RemapRefs(const platform::core::RefRemap& remap) {
@@ -180,4 +391,5 @@ void KRU_Unit::RemapRefs(const platform::core::RefRemap& remap) {
   remap(_hair);
   remap(_out);
   remap(_collider);
+  remap(_controller);
 }

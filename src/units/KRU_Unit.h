@@ -7,7 +7,9 @@
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ObjRef.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleEffect.h"
@@ -69,6 +71,10 @@ class KRU_Unit : public platform::core::Behaviour<KRU_Unit> {
   bool Merge(KRU_Unit* unit);
   void Relax();
 
+  int Hit(KRU_Unit* obj, int attack, int earn_per_hit, int earn_per_attack);
+  void Attack(KRU_Unit* obj);
+  void OnUnitTouch(KRU_Unit* obj);
+
   const KRU_Unit_Specification& my_stats() const { return _my_stats; }
   KRU_Unit* target() const { return _target.get(); }
   float second_to_attack() const { return _second_to_attack; }
@@ -77,6 +83,8 @@ class KRU_Unit : public platform::core::Behaviour<KRU_Unit> {
   KRU_Anim* anim() const;
   KRU_Fire* fire() const;
   platform::render::Outline* outline() const { return _out.get(); }
+  bool have_started() const { return _have_started; }
+  KRU_Bullet* bullet() const;
 
   void RemapRefs(const platform::core::RefRemap& remap) override;
 
@@ -88,6 +96,16 @@ class KRU_Unit : public platform::core::Behaviour<KRU_Unit> {
   void RefreshBody();
   void SetTarget(KRU_Unit* obj);
   void SetBarFraction();
+  void StartAttack();
+  void HitAttack();
+  void FinishAttack();
+  void OnTargetDie();
+  void Die();
+  platform::core::Routine CR_Die(float time);
+  void StartParticle(int earn);
+  void OnControllerHit(platform::physics::CharacterController& other);
+  void ListenToAnim(bool hit, bool finish);
+  bool IsMale() const;
 
   int _level = 0;
   int _type = 0;
@@ -108,5 +126,6 @@ class KRU_Unit : public platform::core::Behaviour<KRU_Unit> {
   Ref<KRU_Bullet> _bullet;
   int _max_level = 3;
   Ref<platform::physics::Collider> _collider;
+  Ref<platform::physics::CharacterController> _controller;
   glm::vec3 _move{0};
 };

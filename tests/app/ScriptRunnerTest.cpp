@@ -17,11 +17,15 @@ namespace {
 // A scripted game on the tiny content, with the tutorial behind the player.
 class Script : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Begin(); }
+  void Begin() {
+    runner_.reset();
+    session_.reset();
+    if (out_) std::fclose(out_);
     platform::core::Random::Seed(3);
-    prefs_.SetInt("KRU_merge_096__tutor", 7);
+    store_->SetInt("KRU_merge_096__tutor", 7);
     session_ = std::make_unique<scene::GameSession>(
-        scene::LoadContent(std::string(MB_TEST_DATA_DIR) + "/tiny"), prefs_);
+        scene::LoadContent(std::string(MB_TEST_DATA_DIR) + "/tiny"), *store_);
     out_ = std::tmpfile();
     runner_ = std::make_unique<app::ScriptRunner>(*session_, 1.0f / 60, out_);
   }
@@ -49,9 +53,17 @@ class Script : public ::testing::Test {
   }
 
   platform::core::LogCapture log_;
-  platform::prefs::MemoryPrefStore prefs_;
+  std::unique_ptr<platform::prefs::MemoryPrefStore> store_ =
+      std::make_unique<platform::prefs::MemoryPrefStore>();
   std::unique_ptr<scene::GameSession> session_;
   std::FILE* out_ = nullptr;
+  nlohmann::json LastState() {
+    const auto lines = Output();
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+      if (!it->empty() && it->front() == '{') return nlohmann::json::parse(*it);
+    }
+    return {};
+  }
   std::unique_ptr<app::ScriptRunner> runner_;
   std::string error_;
 };
@@ -65,7 +77,7 @@ TEST_F(Script, StateListsExactlyTheDocumentedKeys) {
   for (const auto& [key, value] : state.items()) keys.push_back(key);
   EXPECT_EQ(keys,
             (std::vector<std::string>{"frame", "stage", "state", "money", "price", "cost_level",
-                                      "level", "level_earned", "tutor", "units"}));
+                                      "level", "level_earned", "tutor", "units", "bodies"}));
   EXPECT_EQ(state["stage"], "run");
   EXPECT_EQ(state["price"], 4);
   EXPECT_EQ(state["tutor"], 7);
@@ -98,6 +110,64 @@ TEST_F(Script, BuyDragAndMergeThroughRealTouches) {
   EXPECT_NE(log.dump().find("Buy unit"), std::string::npos);
   EXPECT_EQ(Run("log\n"), 0);
   EXPECT_EQ(Output().back(), "[]") << "only lines since the last log";
+}
+
+TEST_F(Script, ALostBattleEndsByItselfAndPaysItsEarningsOnce) {
+  // The first layout: one fighter against two.
+  ASSERT_EQ(Run("frames 1\nbattle\nuntil fail\nstate\n"), 0) << error_;
+  const auto lost = LastState();
+  EXPECT_EQ(lost["level"], 0);
+  const int earned = lost["level_earned"];
+  EXPECT_GT(earned, 0);
+  EXPECT_EQ(lost["units"].size(), 2u);
+  ASSERT_EQ(Run("until run\nstate\n"), 0) << error_;
+  const auto replay = LastState();
+  EXPECT_EQ(replay["money"], earned) << "paid once, not multiplied";
+  EXPECT_EQ(replay["level"], 0);
+  EXPECT_EQ(replay["units"].size(), 3u) << "the line-up of the battle's start comes back";
+}
+
+TEST_F(Script, AWonBattlePaysTenTimesAndMovesOn) {
+  // Two level-1 fighters saved on the player's half take on the first layout's two.
+  store_->SetInt("KRU_merge_096__cnt", 2);
+  for (int n = 0; n < 2; ++n) {
+    const std::string i = std::to_string(n);
+    store_->SetInt("KRU_merge_096__enemy_" + i, 1);
+    store_->SetInt("KRU_merge_096__level_" + i, 1);
+    store_->SetInt("KRU_merge_096__x_" + i, n + 1);
+    store_->SetInt("KRU_merge_096__y_" + i, 0);
+  }
+  Begin();
+  ASSERT_EQ(Run("frames 1\nbattle\nuntil win\nstate\n"), 0) << error_;
+  const auto won = LastState();
+  EXPECT_EQ(won["level"], 1);
+  const int earned = won["level_earned"];
+  EXPECT_GT(earned, 0);
+  EXPECT_EQ(earned % 10, 0);
+  EXPECT_GE(won["frame"].get<int>(), 60 * 5) << "a real fight";
+  EXPECT_LE(won["frame"].get<int>(), 60 * 40);
+  ASSERT_EQ(Run("until run\nstate\n"), 0) << error_;
+  EXPECT_EQ(LastState()["money"], earned);
+}
+
+TEST_F(Script, TheSameSeedAndInputFightTheSameBattle) {
+  const std::string script = "frames 1\nbattle\nuntil fail\nstate\n";
+  ASSERT_EQ(Run(script), 0) << error_;
+  const auto first = LastState();
+  runner_.reset();
+  session_.reset();
+  store_ = std::make_unique<platform::prefs::MemoryPrefStore>();
+  Begin();
+  ASSERT_EQ(Run(script), 0) << error_;
+  EXPECT_EQ(LastState(), first) << "frame of the end, lives, earnings: all the same";
+}
+
+TEST_F(Script, UntilGivesUpAfterItsFrames) {
+  EXPECT_EQ(Run("until win 30\n"), 2);
+  EXPECT_EQ(error_, "script line 1: stage 'win' not reached after 30 frames");
+  EXPECT_EQ(Run("until victory\n"), 2);
+  EXPECT_EQ(error_,
+            "script line 1: until expects a stage (start, run, battle, win, fail), got 'victory'");
 }
 
 TEST_F(Script, TheFirstBadLineStopsTheRunWithItsNumber) {

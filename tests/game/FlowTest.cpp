@@ -51,14 +51,14 @@ TEST_F(Flow, TwoOutcomeSignalsInOneFrameEndTheBattleOnce) {
   Frames(200);  // the camera reaches the battle view
   auto& pivot = *main()._CAM_0;
   EXPECT_NEAR(pivot.localEulerAngles().y, 345, 1e-3);
-  storage().Earn(7);
+  const int earned = storage().GetLevelEarned();
   field().evt_field_win.Fire();
   field().evt_field_win.Fire();
   field().evt_field_fail.Fire();
   EXPECT_EQ(state().Stage(), Stages::win);
   EXPECT_EQ(Progressions(session()), (std::vector<std::string>{"Start 0", "Complete 0 0"}));
   EXPECT_EQ(storage().current_level(), 1);
-  EXPECT_EQ(storage().GetLevelEarned(), 70);
+  EXPECT_EQ(storage().GetLevelEarned(), earned * 10);
   Frames(100);
   EXPECT_NEAR(pivot.localEulerAngles().y, 0, 1e-3);
   EXPECT_NEAR(main()._CAM_1->localPosition().x, 0, 1e-4);

@@ -192,6 +192,16 @@ TEST_P(BrokenContent, NamesFilePointerAndExpectation) {
 INSTANTIATE_TEST_SUITE_P(
     Variants, BrokenContent,
     ::testing::Values(
+        Broken{"HitAfterTheAttackEnds", "fighters.json", "/player/bodies/0/clips/hit", "2.5",
+               "fighters.json: /player/bodies/0/clips/hit: expected the hit moment inside the "
+               "attack clip (0 to 1.2 s)"},
+        Broken{"MissingRunClip", "fighters.json", "/enemy/bodies/1/clips/run", "",
+               "fighters.json: /enemy/bodies/1/clips/run: required field is missing"},
+        Broken{"ZeroLengthIdle", "fighters.json", "/enemy/bodies/0/clips/idle", "0",
+               "fighters.json: /enemy/bodies/0/clips/idle: expected a clip length in seconds "
+               "greater than 0"},
+        Broken{"NegativeDieForce", "fighters.json", "/enemy/die_force", "-1",
+               "fighters.json: /enemy/die_force: expected a force of 0 or more"},
         Broken{"WidthAsString", "scene.json", "/field/width", R"("5")",
                "scene.json: /field/width: expected an integer"},
         Broken{"WidthBeyondInt32", "scene.json", "/field/width", "4294967296",

@@ -92,9 +92,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The per-frame hooks most components leave alone: the first call of a default marks it, and
+  // the scene stops calling it. An override must not call these base versions.
+  virtual void FixedUpdate() { hooks_unused_ |= kFixedUpdateHook; }
+  virtual void Update() { hooks_unused_ |= kUpdateHook; }
+  virtual void LateUpdate() { hooks_unused_ |= kLateUpdateHook; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -103,7 +105,12 @@ class Component : public Object {
   friend class GameObject;
   friend class RoutineScheduler;
 
+  static constexpr std::uint8_t kFixedUpdateHook = 1;
+  static constexpr std::uint8_t kUpdateHook = 2;
+  static constexpr std::uint8_t kLateUpdateHook = 4;
+
   GameObject* owner_ = nullptr;
+  std::uint8_t hooks_unused_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool on_ = false;  // OnEnable ran and OnDisable has not

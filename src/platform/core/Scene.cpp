@@ -200,11 +200,12 @@ void Scene::RunStarts() {
 }
 
 template <class Hook>
-void Scene::RunComponents(Hook hook) {
+void Scene::RunComponents(std::uint8_t hook_bit, Hook hook) {
   const std::size_t count = update_list_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* component = update_list_[i];
-    if (component && component->on_ && component->started_ && !component->destroyPending()) {
+    if (component && (component->hooks_unused_ & hook_bit) == 0 && component->on_ &&
+        component->started_ && !component->destroyPending()) {
       hook(*component);
     }
   }
@@ -216,7 +217,8 @@ void Scene::RunFixedSteps() {
   int steps = 0;
   while (fixed_accumulator_ + 1e-7 >= step && steps < kMaxFixedStepsPerFrame) {
     Time::EnterFixedStep(true);
-    RunComponents([](Component& component) { component.FixedUpdate(); });
+    RunComponents(Component::kFixedUpdateHook,
+                  [](Component& component) { component.FixedUpdate(); });
     RunSystems(FramePhase::kFixedStep);
     Time::EnterFixedStep(false);
     fixed_accumulator_ -= step;
@@ -237,12 +239,12 @@ void Scene::Step(float unscaled_delta) {
   RunSystems(FramePhase::kInput);
   RunStarts();
   RunFixedSteps();
-  RunComponents([](Component& component) { component.Update(); });
+  RunComponents(Component::kUpdateHook, [](Component& component) { component.Update(); });
   delayed_calls_.Tick(frame, Time::deltaTime());
   routines_.Tick(frame, Time::deltaTime());
   RunSystems(FramePhase::kTween);
   RunSystems(FramePhase::kAnimation);
-  RunComponents([](Component& component) { component.LateUpdate(); });
+  RunComponents(Component::kLateUpdateHook, [](Component& component) { component.LateUpdate(); });
   RunSystems(FramePhase::kLate);
   RunSystems(FramePhase::kRender);
   FlushDestroyed();

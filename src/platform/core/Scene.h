@@ -117,7 +117,7 @@ class Scene {
   void RunStarts();
   void RunFixedSteps();
   template <class Hook>
-  void RunComponents(Hook hook);
+  void RunComponents(std::uint8_t hook_bit, Hook hook);
   void FlushDestroyed();
   void RunSystems(FramePhase phase);
 

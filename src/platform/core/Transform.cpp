@@ -118,12 +118,20 @@ void Transform::LookAt(glm::vec3 world_point, glm::vec3 world_up) {
   SetRotation(glm::quatLookAtLH(forward, up));
 }
 
+// Applied level by level rather than through 4x4 matrices: the same maps, at a fraction of the
+// cost, and fighters ask for world positions many times a frame.
 glm::vec3 Transform::TransformPoint(glm::vec3 local_point) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(local_point, 1.0f));
+  glm::vec3 p = local_point;
+  for (const Transform* t = this; t; t = t->parent()) {
+    p = t->local_position_ + t->local_rotation_ * (t->local_scale_ * p);
+  }
+  return p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world_point) const {
-  return glm::vec3(worldToLocalMatrix() * glm::vec4(world_point, 1.0f));
+  const Transform* p = parent();
+  const glm::vec3 in_parent = p ? p->InverseTransformPoint(world_point) : world_point;
+  return (glm::conjugate(local_rotation_) * (in_parent - local_position_)) / local_scale_;
 }
 
 void Transform::CopyLocalFrom(const Transform& other) {

@@ -26,23 +26,18 @@ void Collider::OnDisable() {
   if (world_) world_->Remove(*this);
 }
 
-btCollisionObject& Collider::SyncBody() {
-  const core::Transform& placement = transform();
-  const glm::vec3 dimensions = WorldDimensions(placement.lossyScale());
+void Collider::SyncShape() {
+  const glm::vec3 dimensions = WorldDimensions(transform().lossyScale());
+  if (shape_ && dimensions == shape_dimensions_) return;
+  shape_ = MakeShape(dimensions);
+  shape_dimensions_ = dimensions;
+}
+
+btCollisionObject& Collider::PlainBody() {
   if (!body_) {
     body_ = std::make_unique<btCollisionObject>();
     body_->setUserPointer(this);
   }
-  if (!shape_ || dimensions != shape_dimensions_) {
-    std::unique_ptr<btCollisionShape> shape = MakeShape(dimensions);
-    body_->setCollisionShape(shape.get());
-    shape_ = std::move(shape);
-    shape_dimensions_ = dimensions;
-  }
-  const glm::vec3 origin = placement.TransformPoint(center);
-  const glm::quat rotation = placement.rotation();
-  body_->setWorldTransform(btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w),
-                                       btVector3(origin.x, origin.y, origin.z)));
   return *body_;
 }
 

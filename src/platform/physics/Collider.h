@@ -11,10 +11,12 @@ class btCollisionShape;
 namespace platform::physics {
 
 class PhysicsWorld;
+class RigidBody;
 
 /// A shape rays can hit, placed by its object's transform. It is in the scene's PhysicsWorld
-/// while it is active and enabled. Its Bullet objects are built on first enable and never
-/// copied, so a collider on a template gives every instance a body of its own.
+/// while it is active and enabled: a static shape that dynamic bodies land on, or, with a
+/// RigidBody on the same object, that body's shape. Its Bullet objects are built on first enable
+/// and never copied, so a collider on a template gives every instance a body of its own.
 class Collider : public core::Component {
  public:
   ~Collider() override;
@@ -38,10 +40,13 @@ class Collider : public core::Component {
  private:
   friend class PhysicsWorld;
 
-  /// Moves the Bullet object to the object's current placement, building it on first use.
-  btCollisionObject& SyncBody();
+  /// Builds the shape on first use and again whenever the object's lossy scale changed it.
+  void SyncShape();
+  /// The static object that stands for this collider unless its rigid body is dynamic.
+  btCollisionObject& PlainBody();
 
-  PhysicsWorld* world_ = nullptr;  // set while registered
+  PhysicsWorld* world_ = nullptr;    // set while registered
+  RigidBody* rigid_body_ = nullptr;  // the RigidBody giving this collider a body, if any
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> body_;
   glm::vec3 shape_dimensions_{0.0f};

@@ -1,26 +1,41 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
-#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
-#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 
 namespace platform::physics {
 namespace {
 
-btVector3 ToBullet(glm::vec3 v) { return {v.x, v.y, v.z}; }
-glm::vec3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+// Below this Bullet would take a dynamic body for a static one.
+constexpr float kMinMass = 1e-6f;
+// Rays carry a group of their own, so that colliders only rays should meet (those of kinematic
+// bodies) can take rays and nothing else.
+constexpr int kRayGroup = 1 << 6;
 
 bool IsFinite(glm::vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool InWorld(const btCollisionObject* object) {
+  return object && object->getBroadphaseHandle() != nullptr;
+}
+
+int Depth(const core::Transform& transform) {
+  int depth = 0;
+  for (const core::Transform* t = transform.parent(); t; t = t->parent()) ++depth;
+  return depth;
 }
 
 }  // namespace
@@ -34,34 +49,312 @@ struct PhysicsWorld::Bullet {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 };
 
-PhysicsWorld::PhysicsWorld(core::Scene&) : bullet_(std::make_unique<Bullet>()) {}
+PhysicsWorld::PhysicsWorld(core::Scene&) : bullet_(std::make_unique<Bullet>()) {
+  bullet_->world.setGravity(ToBullet(gravity_));
+  // Static objects sleep and Sync keeps their bounds; the step only refreshes what it moves.
+  bullet_->world.setForceUpdateAllAabbs(false);
+}
 
 PhysicsWorld::~PhysicsWorld() {
+  while (!joints_.empty()) Remove(*joints_.back());
+  while (!bodies_.empty()) Remove(*bodies_.back());
   while (!colliders_.empty()) Remove(*colliders_.back());
 }
 
-void PhysicsWorld::Run(core::FramePhase) {
-  // Nothing moves on its own yet: colliders follow their objects at query time.
+void PhysicsWorld::Run(core::FramePhase phase) {
+  if (phase == core::FramePhase::kFixedStep) Step(core::Time::fixedDeltaTime());
 }
+
+void PhysicsWorld::SetGravity(glm::vec3 gravity) {
+  gravity_ = gravity;
+  bullet_->world.setGravity(ToBullet(gravity));
+}
+
+int PhysicsWorld::bodyCount() const {
+  return static_cast<int>(std::count_if(bodies_.begin(), bodies_.end(),
+                                        [](const RigidBody* body) { return body->collider_; }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Membership. A registered collider is in the Bullet world once: through its body when that is
+// dynamic, otherwise as a plain static object (one only rays meet, for a kinematic body).
 
 void PhysicsWorld::Add(Collider& collider) {
   if (collider.world_) return;
   collider.world_ = this;
   colliders_.push_back(&collider);
-  bullet_->world.addCollisionObject(&collider.SyncBody());
+  RigidBody* body = collider.gameObject().GetComponent<RigidBody>();
+  if (body && body->world_ == this && !body->collider_) Link(*body, collider);
+  Enter(collider);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
   if (collider.world_ != this) return;
-  bullet_->world.removeCollisionObject(collider.body_.get());
+  Leave(collider);
   collider.world_ = nullptr;
   std::erase(colliders_, &collider);
+  if (RigidBody* body = collider.rigid_body_) Unlink(*body);
+}
+
+void PhysicsWorld::Add(RigidBody& body) {
+  if (body.world_) return;
+  body.world_ = this;
+  bodies_.push_back(&body);
+  Collider* collider = body.gameObject().GetComponent<Collider>();
+  if (!collider || collider->world_ != this) return;  // waits for its collider
+  if (collider->rigid_body_) {
+    core::Log::Error("\"" + body.gameObject().name() + "\" has more than one RigidBody");
+    return;
+  }
+  Leave(*collider);
+  Link(body, *collider);
+  Enter(*collider);
+}
+
+void PhysicsWorld::Remove(RigidBody& body) {
+  if (body.world_ != this) return;
+  if (Collider* collider = body.collider_) {
+    Leave(*collider);
+    Unlink(body);
+    Enter(*collider);
+  }
+  body.world_ = nullptr;
+  std::erase(bodies_, &body);
+}
+
+void PhysicsWorld::Add(Joint& joint) {
+  if (joint.world_) return;
+  joint.world_ = this;
+  joints_.push_back(&joint);
+}
+
+void PhysicsWorld::Remove(Joint& joint) {
+  if (joint.world_ != this) return;
+  Disconnect(joint);
+  joint.world_ = nullptr;
+  std::erase(joints_, &joint);
+}
+
+void PhysicsWorld::Reconfigure(RigidBody& body) {
+  if (!body.collider_) return;
+  Leave(*body.collider_);
+  Enter(*body.collider_);
+}
+
+void PhysicsWorld::Link(RigidBody& body, Collider& collider) {
+  collider.rigid_body_ = &body;
+  body.collider_ = &collider;
+}
+
+void PhysicsWorld::Unlink(RigidBody& body) {
+  body.collider_->rigid_body_ = nullptr;
+  body.collider_ = nullptr;
+}
+
+// Takes the collider's Bullet object out of the world, and the joints of its body with it.
+void PhysicsWorld::Leave(Collider& collider) {
+  if (RigidBody* body = collider.rigid_body_) {
+    DisconnectAll(*body);
+    if (body->simulated()) {
+      bullet_->world.removeRigidBody(body->body_.get());
+      std::erase(dynamic_, body);
+    }
+  }
+  if (InWorld(collider.body_.get())) bullet_->world.removeCollisionObject(collider.body_.get());
+}
+
+// Puts the collider's Bullet object into the world, if the collider is registered.
+void PhysicsWorld::Enter(Collider& collider) {
+  if (collider.world_ != this) return;
+  const RigidBody* body = collider.rigid_body_;
+  if (body && !body->kinematic_) {
+    Simulate(*collider.rigid_body_);
+    return;
+  }
+  Sync(collider);
+  btCollisionObject& plain = collider.PlainBody();
+  if (body) {
+    bullet_->world.addCollisionObject(&plain, btBroadphaseProxy::KinematicFilter, kRayGroup);
+  } else {
+    bullet_->world.addCollisionObject(
+        &plain, btBroadphaseProxy::StaticFilter,
+        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  }
+  plain.forceActivationState(ISLAND_SLEEPING);  // the step leaves it alone
+}
+
+// Puts a dynamic body into the world, at rest where its object is, awake.
+void PhysicsWorld::Simulate(RigidBody& body) {
+  Collider& collider = *body.collider_;
+  if (!body.body_) {
+    body.body_ = std::make_unique<btRigidBody>(
+        btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, nullptr));
+  }
+  btRigidBody& rigid = *body.body_;
+  rigid.setUserPointer(&collider);
+  collider.SyncShape();
+  rigid.setCollisionShape(collider.shape_.get());
+  SetMass(body);
+  rigid.setCollisionFlags(rigid.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
+                                                        btCollisionObject::CF_KINEMATIC_OBJECT));
+  rigid.forceActivationState(ACTIVE_TAG);  // a sleeping body would ignore forces
+  rigid.setDeactivationTime(0.0f);
+  const btTransform pose = ShapeTransform(body.transform(), collider.center);
+  const btVector3 zero(0.0f, 0.0f, 0.0f);
+  rigid.setWorldTransform(pose);
+  rigid.setInterpolationWorldTransform(pose);
+  rigid.setLinearVelocity(zero);
+  rigid.setAngularVelocity(zero);
+  rigid.setInterpolationLinearVelocity(zero);
+  rigid.setInterpolationAngularVelocity(zero);
+  rigid.clearForces();
+  bullet_->world.addRigidBody(&rigid);
+  dynamic_.push_back(&body);
+}
+
+void PhysicsWorld::SetMass(RigidBody& body) {
+  btRigidBody& rigid = *body.body_;
+  const float mass = std::max(body.mass, kMinMass);
+  btVector3 inertia(0.0f, 0.0f, 0.0f);
+  rigid.getCollisionShape()->calculateLocalInertia(mass, inertia);
+  rigid.setMassProps(mass, inertia);
+  rigid.updateInertiaTensor();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement
+
+// Brings the collider's shape to its object's scale and, unless the simulation owns its pose,
+// to its object's placement.
+void PhysicsWorld::Sync(Collider& collider) {
+  RigidBody* body = collider.rigid_body_;
+  const bool simulated = body && body->simulated();
+  btCollisionObject& object = simulated ? *body->body_ : collider.PlainBody();
+  collider.SyncShape();
+  bool moved = false;
+  if (object.getCollisionShape() != collider.shape_.get()) {
+    object.setCollisionShape(collider.shape_.get());
+    if (simulated) SetMass(*body);
+    // Pairs cached for the old shape must not outlive it.
+    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
+      bullet_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy,
+                                                                         &bullet_->dispatcher);
+    }
+    moved = true;
+  }
+  if (!simulated) {
+    const btTransform pose = ShapeTransform(collider.transform(), collider.center);
+    if (!(pose == object.getWorldTransform())) {
+      object.setWorldTransform(pose);
+      moved = true;
+    }
+  }
+  if (moved && InWorld(&object)) bullet_->world.updateSingleAabb(&object);
 }
 
 void PhysicsWorld::SyncColliders() {
-  for (Collider* collider : colliders_) collider->SyncBody();
-  bullet_->world.updateAabbs();
+  for (Collider* collider : colliders_) Sync(*collider);
+  bullet_->world.updateAabbs();  // the simulated ones, which moved after the step's own update
 }
+
+// ---------------------------------------------------------------------------------------------
+// Joints
+
+void PhysicsWorld::SyncJoints() {
+  for (Joint* joint : joints_) {
+    RigidBody* other = joint->connectedBody.get();
+    RigidBody* own =
+        other && other->world_ == this && other->collider_ ? joint->OwnBody() : nullptr;
+    const bool wanted =
+        own && own != other && own->collider_ && (!own->kinematic_ || !other->kinematic_);
+    if (joint->constraint_ && (!wanted || joint->body_a_ != own || joint->body_b_ != other)) {
+      Disconnect(*joint);
+    }
+    if (wanted && !joint->constraint_) Connect(*joint, *own, *other);
+    if (const RigidBody* still = joint->kinematic_) {
+      // Hangs from where the kinematic body is now.
+      joint->constraint_->setPivotB(ShapeTransform(still->transform(), still->collider_->center) *
+                                    ToBullet(joint->pivot_in_kinematic_));
+    }
+  }
+}
+
+void PhysicsWorld::Connect(Joint& joint, RigidBody& a, RigidBody& b) {
+  const btVector3 pivot = ToBullet(joint.transform().TransformPoint(joint.anchor));
+  RigidBody& moving = a.kinematic_ ? b : a;
+  RigidBody& other = a.kinematic_ ? a : b;
+  const btVector3 in_moving = moving.body_->getWorldTransform().invXform(pivot);
+  if (other.kinematic_) {
+    const btTransform still = ShapeTransform(other.transform(), other.collider_->center);
+    joint.constraint_ = std::make_unique<btPoint2PointConstraint>(*moving.body_, in_moving);
+    joint.kinematic_ = &other;
+    joint.pivot_in_kinematic_ = FromBullet(still.invXform(pivot));
+  } else {
+    joint.constraint_ = std::make_unique<btPoint2PointConstraint>(
+        *moving.body_, *other.body_, in_moving, other.body_->getWorldTransform().invXform(pivot));
+  }
+  joint.body_a_ = &a;
+  joint.body_b_ = &b;
+  bullet_->world.addConstraint(joint.constraint_.get(), true);  // joined parts never collide
+}
+
+void PhysicsWorld::Disconnect(Joint& joint) {
+  if (!joint.constraint_) return;
+  bullet_->world.removeConstraint(joint.constraint_.get());
+  joint.constraint_.reset();
+  joint.body_a_ = nullptr;
+  joint.body_b_ = nullptr;
+  joint.kinematic_ = nullptr;
+}
+
+void PhysicsWorld::DisconnectAll(const RigidBody& body) {
+  for (Joint* joint : joints_) {
+    if (joint->body_a_ == &body || joint->body_b_ == &body) Disconnect(*joint);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stepping
+
+void PhysicsWorld::Step(float dt) {
+  if (dynamic_.empty()) return;
+  // Static colliders move with their objects (fighters walk); those of kinematic bodies only
+  // matter to rays and wait for the next one.
+  for (Collider* collider : colliders_) {
+    const RigidBody* body = collider->rigid_body_;
+    if (!body || !body->kinematic_) Sync(*collider);
+  }
+  SyncJoints();
+  for (RigidBody* body : dynamic_) {
+    if (body->pending_force_ == glm::vec3(0.0f)) continue;
+    body->body_->applyCentralForce(ToBullet(body->pending_force_));
+    body->body_->activate(true);
+    body->pending_force_ = glm::vec3(0.0f);
+  }
+  bullet_->world.stepSimulation(dt, 0);
+  WriteBack();
+}
+
+void PhysicsWorld::WriteBack() {
+  // Parents first: a parent written after its child would carry the child off its pose.
+  write_order_.clear();
+  for (RigidBody* body : dynamic_) {
+    if (body->body_->isActive()) write_order_.emplace_back(Depth(body->transform()), body);
+  }
+  std::stable_sort(write_order_.begin(), write_order_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [depth, body] : write_order_) {
+    const btTransform& pose = body->body_->getWorldTransform();
+    const glm::quat rotation = FromBullet(pose.getRotation());
+    core::Transform& placement = body->transform();
+    placement.SetRotation(rotation);
+    placement.SetPosition(FromBullet(pose.getOrigin()) -
+                          rotation * (placement.lossyScale() * body->collider_->center));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const core::Ray& ray, float max_distance) {
   std::vector<RaycastHit> hits;
@@ -77,6 +370,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const core::Ray& ray, float max
 
   SyncColliders();
   btCollisionWorld::AllHitsRayResultCallback found(ToBullet(from), ToBullet(to));
+  found.m_collisionFilterGroup = kRayGroup;
   // Bullet's default convex ray test is off by millimetres at a few metres and tilts normals;
   // the GJK cast lands on the surface.
   found.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;

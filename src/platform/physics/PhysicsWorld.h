@@ -2,6 +2,7 @@
 
 #include <glm/vec3.hpp>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Ray.h"
@@ -15,6 +16,8 @@ class Scene;
 namespace platform::physics {
 
 class Collider;
+class Joint;
+class RigidBody;
 
 /// One collider a ray met. The pointers stay valid until the end of the frame at least.
 struct RaycastHit {
@@ -25,10 +28,15 @@ struct RaycastHit {
   core::GameObject* gameObject = nullptr;
 };
 
-/// The scene's collision world: every active, enabled collider (scene.Service<PhysicsWorld>()).
-/// A dynamics world underneath so rigid bodies can join later.
+/// The scene's collision world and simulation (scene.Service<PhysicsWorld>()): every active,
+/// enabled collider, rigid body and joint. Each engine fixed step is one simulation step of
+/// Time::fixedDeltaTime() for the dynamic bodies, so a given seed and input always give the same
+/// motion. Without dynamic bodies nothing can move and the step costs nothing.
 class PhysicsWorld : public core::SceneSystem {
  public:
+  /// Three times the Earth's: the board is small and falls must read at a glance.
+  static constexpr glm::vec3 kDefaultGravity{0.0f, -9.81f * 3.0f, 0.0f};
+
   explicit PhysicsWorld(core::Scene& scene);
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
@@ -37,23 +45,58 @@ class PhysicsWorld : public core::SceneSystem {
   void Run(core::FramePhase phase) override;
 
   /// Every collider the ray meets within `max_distance`, nearest first, one hit each. Colliders
-  /// are placed where their objects are now; those on objects marked for destruction are
-  /// skipped. A ray that starts inside a collider does not hit that collider.
+  /// are placed where their objects are now (dynamic bodies where the last step left them);
+  /// those on objects marked for destruction are skipped. A ray that starts inside a collider
+  /// does not hit that collider.
   std::vector<RaycastHit> RaycastAll(const core::Ray& ray, float max_distance);
 
-  /// Colliders currently in the world.
+  glm::vec3 gravity() const { return gravity_; }
+  void SetGravity(glm::vec3 gravity);
+
+  /// Colliders currently in the world, with or without a rigid body.
   int colliderCount() const { return static_cast<int>(colliders_.size()); }
+  /// Rigid bodies that have their collider, kinematic or dynamic.
+  int bodyCount() const;
+  /// Dynamic bodies: those the steps simulate.
+  int dynamicBodyCount() const { return static_cast<int>(dynamic_.size()); }
 
  private:
   friend class Collider;
+  friend class RigidBody;
+  friend class Joint;
 
   void Add(Collider& collider);
   void Remove(Collider& collider);
+  void Add(RigidBody& body);
+  void Remove(RigidBody& body);
+  void Add(Joint& joint);
+  void Remove(Joint& joint);
+
+  void Link(RigidBody& body, Collider& collider);
+  void Unlink(RigidBody& body);
+  void Leave(Collider& collider);
+  void Enter(Collider& collider);
+  void Reconfigure(RigidBody& body);
+  void Simulate(RigidBody& body);
+  void SetMass(RigidBody& body);
+
+  void Sync(Collider& collider);
   void SyncColliders();
+  void SyncJoints();
+  void Connect(Joint& joint, RigidBody& a, RigidBody& b);
+  void Disconnect(Joint& joint);
+  void DisconnectAll(const RigidBody& body);
+  void Step(float dt);
+  void WriteBack();
 
   struct Bullet;
   std::unique_ptr<Bullet> bullet_;
   std::vector<Collider*> colliders_;
+  std::vector<RigidBody*> bodies_;   // registered, with their collider or waiting for it
+  std::vector<RigidBody*> dynamic_;  // simulated
+  std::vector<Joint*> joints_;
+  std::vector<std::pair<int, RigidBody*>> write_order_;  // scratch of WriteBack
+  glm::vec3 gravity_ = kDefaultGravity;
 };
 
 /// scene.Service<PhysicsWorld>().RaycastAll(ray, max_distance).

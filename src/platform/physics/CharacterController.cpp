@@ -1,0 +1,186 @@
+#include "platform/physics/CharacterController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+namespace platform::physics {
+namespace {
+
+// A stop keeps this gap to what it ran into, so rounding never turns contact into overlap.
+constexpr float kContactOffset = 1e-4f;
+// This close after a move counts as touching; larger than the gap, so a stop always touches.
+constexpr float kSkin = 1e-3f;
+// The first leg and two slides.
+constexpr int kSweepPasses = 3;
+// Already touching, a motion this close to the tangent slides on instead of stopping.
+constexpr float kTangentCosine = 1e-5f;
+constexpr float kNever = 2.0f;
+
+struct Capsule {
+  glm::vec3 center;  // world
+  float radius;      // world
+  float reach_down;  // from the centre to the bottom, cap included
+};
+
+// As a CapsuleCollider's: the wider of the horizontal scales.
+float WorldRadius(const CharacterController& controller, glm::vec3 scale) {
+  return std::abs(controller.radius) * std::max(std::abs(scale.x), std::abs(scale.z));
+}
+
+Capsule WorldCapsule(const CharacterController& controller, glm::vec3 position) {
+  const glm::vec3 scale = controller.transform().lossyScale();
+  const float radius = WorldRadius(controller, scale);
+  const float height = std::abs(controller.height * scale.y);
+  return {position + scale * controller.center, radius, std::max(0.5f * height, radius)};
+}
+
+bool IsFinite(glm::vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Fraction of `motion` after which a circle at `offset` (mover minus other) is `reach` away,
+// or kNever within this motion.
+float TimeOfImpact(glm::vec2 offset, glm::vec2 motion, float reach) {
+  const float along = glm::dot(offset, motion);
+  if (along >= 0.0f) return kNever;  // moving apart or alongside
+  const float distance2 = glm::dot(offset, offset);
+  const float motion2 = glm::dot(motion, motion);
+  const float gap2 = distance2 - reach * reach;
+  if (gap2 <= 0.0f) {
+    const bool inward = -along > kTangentCosine * std::sqrt(distance2 * motion2);
+    return inward ? 0.0f : kNever;
+  }
+  const float discriminant = along * along - motion2 * gap2;
+  if (discriminant < 0.0f) return kNever;
+  // The nearer root, written without the cancellation of -b - sqrt(d).
+  return gap2 / (-along + std::sqrt(discriminant));
+}
+
+void AddOnce(std::vector<CharacterController*>& list, CharacterController* controller) {
+  if (std::find(list.begin(), list.end(), controller) == list.end()) list.push_back(controller);
+}
+
+}  // namespace
+
+CharacterController::CharacterController(const CharacterController& other)
+    : Component(other), radius(other.radius), height(other.height), center(other.center) {}
+
+CharacterController::~CharacterController() {
+  if (registry_) registry_->Remove(*this);
+}
+
+std::unique_ptr<core::Component> CharacterController::Clone() const {
+  return std::make_unique<CharacterController>(*this);
+}
+
+void CharacterController::OnEnable() { scene().Service<ControllerRegistry>().Add(*this); }
+
+void CharacterController::OnDisable() {
+  if (registry_) registry_->Remove(*this);
+}
+
+CollisionFlags CharacterController::Move(glm::vec3 motion) {
+  if (!registry_ || !IsFinite(motion)) return CollisionFlags::kNone;
+  core::Transform& placement = transform();
+  const glm::vec3 position = placement.position();
+  const Capsule body = WorldCapsule(*this, position);
+
+  CollisionFlags flags = CollisionFlags::kNone;
+  const float bottom = body.center.y - body.reach_down;
+  const float rise = std::max(motion.y, -bottom);  // never below the board, even from below it
+  if (motion.y <= 0.0f && bottom + rise <= kSkin) flags |= CollisionFlags::kBelow;
+
+  touched_.clear();
+  const ControllerRegistry::Circle start{{body.center.x, body.center.z}, body.radius, this};
+  const glm::vec2 moved = registry_->Sweep(*this, start, {motion.x, motion.z}, touched_);
+  placement.SetPosition(position + glm::vec3(moved.x, rise, moved.y));
+  if (touched_.empty()) return flags;
+  flags |= CollisionFlags::kSides;
+
+  // A listener may move this controller again; the nested move gets a list of its own.
+  std::vector<CharacterController*> touched = std::move(touched_);
+  for (CharacterController* other : touched) {
+    if (!isActiveAndEnabled()) break;
+    if (other->isActiveAndEnabled()) on_controller_hit_.Fire(*other);
+  }
+  touched.clear();
+  touched_ = std::move(touched);
+  return flags;
+}
+
+ControllerRegistry::ControllerRegistry(core::Scene&) {}
+
+ControllerRegistry::~ControllerRegistry() {
+  for (CharacterController* controller : controllers_) controller->registry_ = nullptr;
+}
+
+void ControllerRegistry::Add(CharacterController& controller) {
+  if (controller.registry_) return;
+  controller.registry_ = this;
+  controllers_.push_back(&controller);
+  nearby_.reserve(controllers_.size());
+}
+
+void ControllerRegistry::Remove(CharacterController& controller) {
+  if (controller.registry_ != this) return;
+  controller.registry_ = nullptr;
+  std::erase(controllers_, &controller);
+}
+
+void ControllerRegistry::GatherNearby(const CharacterController& mover, const Circle& start,
+                                      float reach) {
+  nearby_.clear();
+  // Hot: written out rather than through WorldCapsule, whose returned struct costs more than
+  // the arithmetic here.
+  for (CharacterController* other : controllers_) {
+    if (other == &mover) continue;
+    const core::Transform& placement = other->transform();
+    const glm::vec3 position = placement.position();
+    const glm::vec3 scale = placement.lossyScale();
+    const glm::vec2 center{position.x + scale.x * other->center.x,
+                           position.z + scale.z * other->center.z};
+    const float radius = WorldRadius(*other, scale);
+    const float limit = reach + start.radius + radius + kSkin;
+    const glm::vec2 offset = center - start.center;
+    if (glm::dot(offset, offset) > limit * limit || other->destroyPending()) continue;
+    nearby_.push_back({center, radius, other});
+  }
+}
+
+glm::vec2 ControllerRegistry::Sweep(const CharacterController& mover, const Circle& start,
+                                    glm::vec2 motion, std::vector<CharacterController*>& touched) {
+  GatherNearby(mover, start, glm::length(motion));
+  glm::vec2 at = start.center;
+  glm::vec2 left = motion;
+  for (int pass = 0; pass < kSweepPasses && glm::dot(left, left) > 0.0f; ++pass) {
+    float first_time = 1.0f;
+    const Circle* first = nullptr;
+    for (const Circle& other : nearby_) {
+      const float time =
+          TimeOfImpact(at - other.center, left, start.radius + other.radius + kContactOffset);
+      if (time < first_time || (!first && time <= first_time)) {
+        first_time = time;
+        first = &other;
+      }
+    }
+    at += left * first_time;
+    if (!first) break;
+    AddOnce(touched, first->controller);
+    // Slide: what is left of the motion loses its part into the circle.
+    left *= 1.0f - first_time;
+    const glm::vec2 away = at - first->center;
+    left -= std::min(glm::dot(left, away), 0.0f) / glm::dot(away, away) * away;
+  }
+  for (const Circle& other : nearby_) {
+    const float reach = start.radius + other.radius + kSkin;
+    const glm::vec2 offset = at - other.center;
+    if (glm::dot(offset, offset) <= reach * reach) AddOnce(touched, other.controller);
+  }
+  return at - start.center;
+}
+
+}  // namespace platform::physics

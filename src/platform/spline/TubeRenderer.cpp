@@ -1,0 +1,10 @@
+#include "platform/spline/TubeRenderer.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/spline/Spline.h"
+
+namespace platform::spline {
+
+Spline* TubeRenderer::spline() const { return gameObject().GetComponent<Spline>(); }
+
+}  // namespace platform::spline

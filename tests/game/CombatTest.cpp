@@ -1,0 +1,262 @@
+#include <cmath>
+
+#include "GameFixture.h"
+#include "field/KRU_Level.h"
+#include "platform/anim/AnimationPlayer.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/ui/TextLabel.h"
+#include "units/KRU_Anim.h"
+#include "units/KRU_Bullet.h"
+#include "units/KRU_Fire.h"
+#include "units/KRU_Text_Particle.h"
+
+namespace {
+
+// Tiny content: player Brawler (life 100, attack 10, reload 15, attack clip 1.2 s with its hit at
+// 0.55 s) and Lasher; enemy Thug (life 90, attack 9) and Thrower (ranged).
+class Combat : public GameFixture {
+ protected:
+  void SetUp() override {
+    SetPref("_tutor", 7);
+    StartAndRun();
+  }
+  void Layout(std::vector<int> enemy_front, std::vector<int> player_front,
+              std::vector<int> player_back = {-1, -1, -1, -1}) {
+    KRU_Level level;
+    level.types_0 = std::move(enemy_front);
+    level.my_types_0 = std::move(player_front);
+    level.my_types_2 = std::move(player_back);
+    field().InitLevel(level);
+  }
+  int Pulses() { return session().scene().Service<platform::haptics::Haptics>().softImpactCount(); }
+  std::vector<std::string> MoneyTexts() {
+    std::vector<std::string> texts;
+    for (const auto& root : session().scene().roots()) {
+      if (root->GetComponent<KRU_Text_Particle>()) {
+        texts.push_back(root->GetComponent<platform::ui::TextLabel>()->text());
+      }
+    }
+    return texts;
+  }
+};
+
+TEST_F(Combat, AFighterChoosesItsFirstTargetATenthOfItsReloadIntoTheBattle) {
+  Layout({0, -1, -1, -1}, {0, -1, -1, -1});
+  KRU_Unit* mine = At(0, 0);
+  EXPECT_FLOAT_EQ(mine->second_to_hit(), 0.15f);
+  main().OnStartBattle();
+  Frames(8);
+  EXPECT_FALSE(mine->have_started());
+  Frames(1);
+  EXPECT_TRUE(mine->have_started());
+  EXPECT_EQ(mine->target(), At(0, 0, true));
+}
+
+TEST_F(Combat, BlowsOnEnemiesPayTheAttackerAndLethalOnesPayForTheLifeLeft) {
+  struct Case {
+    int life, attack;
+    int damage, life_after, earned;
+    bool dies;
+  };
+  const Case cases[] = {{12, 5, 5, 7, 2 + 5 * 3, false}, {4, 5, 4, 0, 2 + 4 * 3, true}};
+  for (const Case& c : cases) {
+    Layout({0, -1, -1, -1}, {0, -1, -1, -1});
+    Frames(1);
+    KRU_Unit* enemy = At(0, 0, true);
+    enemy->SetLife(c.life);
+    const int earned = storage().GetLevelEarned();
+    const int pulses = Pulses();
+    EXPECT_EQ(enemy->Hit(At(0, 0), c.attack, 3, 2), c.damage);
+    EXPECT_EQ(enemy->GetLife(), c.life_after);
+    EXPECT_EQ(storage().GetLevelEarned() - earned, c.earned);
+    EXPECT_EQ(Pulses(), pulses + 1);
+    EXPECT_EQ(MoneyTexts().back(), "+ " + std::to_string(c.earned) + "  $");
+    EXPECT_EQ(At(0, 0, true) == nullptr, c.dies) << "a dead fighter leaves its cell at once";
+  }
+}
+
+TEST_F(Combat, BlowsOnThePlayerPayNothingAndTheDeadTakeNoBlows) {
+  Layout({0, -1, -1, -1}, {0, -1, -1, -1});
+  KRU_Unit* mine = At(0, 0);
+  const int pulses = Pulses();
+  EXPECT_EQ(mine->Hit(At(0, 0, true), 9, 5, 5), 9);
+  EXPECT_EQ(mine->GetLife(), 91);
+  EXPECT_EQ(storage().GetLevelEarned(), 0);
+  EXPECT_TRUE(MoneyTexts().empty());
+  EXPECT_EQ(Pulses(), pulses + 1);
+
+  mine->Hit(nullptr, 1000, 0, 0);
+  const int after_death = Pulses();
+  EXPECT_EQ(mine->Hit(nullptr, 10, 1, 1), 0);
+  EXPECT_EQ(Pulses(), after_death) << "no pulse for a blow on the dead";
+}
+
+TEST_F(Combat, TheBodyGoesItsDeathDelayAfterTheFrameOfDeath) {
+  Layout({0, 0, -1, -1}, {0, -1, -1, -1});
+  KRU_Unit* slow = At(0, 0, true);
+  KRU_Unit* quick = At(1, 0, true);
+  quick->_DIE_DESTROY = 0;
+  const platform::core::ObjRef<KRU_Unit> slow_ref(slow), quick_ref(quick);
+  slow->Hit(nullptr, 1000, 0, 0);
+  quick->Hit(nullptr, 1000, 0, 0);
+  EXPECT_EQ(field().GetUnitsCount(), 1);
+  Frames(1);
+  EXPECT_FALSE(quick_ref) << "a delay of 0 removes the body in the frame of death";
+  // 3 s at 60 frames per second, counted from the frame of death.
+  Frames(178);
+  EXPECT_TRUE(slow_ref);
+  Frames(3);
+  EXPECT_FALSE(slow_ref);
+}
+
+TEST_F(Combat, TheAttackLandsAtItsHitMomentAndLastsOneAndAHalfSeconds) {
+  Layout({-1, -1, -1, -1}, {0, -1, -1, -1});
+  KRU_Anim& anim = *At(0, 0)->anim();
+  struct Counter {
+    int frames = 0, hit = -1, end = -1;
+    void Hit() { hit = frames; }
+    void End() { end = frames; }
+  } counter;
+  anim.evt_anim_hit_fire.Add(&counter, &Counter::Hit);
+  anim.evt_anim_finish_fire.Add(&counter, &Counter::End);
+  anim.Fire(0);
+  EXPECT_FLOAT_EQ(anim._ANIM_PLAYER->current()->speed(), 1.2f / 1.5f);
+  for (; counter.frames < 120; ++counter.frames) Frames(1);
+  anim.evt_anim_hit_fire.Remove(&counter, &Counter::Hit);
+  anim.evt_anim_finish_fire.Remove(&counter, &Counter::End);
+  // The hit at 0.55 of 1.2 clip seconds lands after 0.6875 s: in frame 42 (index 41).
+  EXPECT_EQ(counter.hit, 41);
+  EXPECT_EQ(counter.end, 89);
+}
+
+TEST_F(Combat, IdlesVaryTheirSpeedAndRunsKeepTheirRhythm) {
+  Layout({-1, -1, -1, -1}, {0, -1, -1, -1});
+  KRU_Anim& anim = *At(0, 0)->anim();
+  for (int i = 0; i < 50; ++i) {
+    anim.Idle(0);
+    const float speed = anim._ANIM_PLAYER->current()->speed();
+    EXPECT_GE(speed, 0.5f);
+    EXPECT_LE(speed, 0.75f);
+  }
+  anim.Run(0);  // a 0.8 s run clip plays 1.3 times faster
+  EXPECT_FLOAT_EQ(anim._ANIM_PLAYER->current()->speed(), 1.3f);
+  EXPECT_EQ(anim.type(), -1);
+}
+
+TEST_F(Combat, AProjectileHomesInAndArrivesInItsTwelfthFlightFrameFromThirteenUnits) {
+  Layout({1, -1, -1, -1}, {0, -1, -1, -1});
+  KRU_Unit* thrower = At(0, 0, true);
+  KRU_Unit* target = At(0, 0);
+  KRU_Bullet* bullet = thrower->fire()->Fire(target, 2, 3, 10);
+  ASSERT_NE(bullet, nullptr);
+  const platform::core::ObjRef<KRU_Bullet> ref(bullet);
+  bullet->transform().SetParent(nullptr, true);
+  bullet->transform().SetPosition(target->transform().position() + glm::vec3(0, 0, 13));
+  Frames(5);
+  EXPECT_TRUE(ref) << "a held projectile never moves";
+  bullet->free = true;
+  Frames(11);
+  EXPECT_TRUE(ref);
+  EXPECT_EQ(target->GetLife(), 100);
+  Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(target->GetLife(), 90);
+}
+
+TEST_F(Combat, AProjectileSpinsFasterForFartherTargets) {
+  Layout({1, -1, -1, -1}, {0, -1, -1, -1});
+  KRU_Unit* target = At(0, 0);
+  KRU_Fire& fire = *At(0, 0, true)->fire();
+  // The fire source sits ten units from the target.
+  fire._FIRE_SRC->transform().SetPosition(target->transform().position() + glm::vec3(0, 0, 10));
+  for (int i = 0; i < 20; ++i) {
+    KRU_Bullet* bullet = fire.Fire(target, 0, 0, 1);
+    EXPECT_GE(bullet->spin_rate().x, 192 - 1e-3);
+    EXPECT_LE(bullet->spin_rate().x, 240 + 1e-3);
+    EXPECT_LE(std::abs(bullet->spin_rate().y), 48 + 1e-3);
+    bullet->Die();
+  }
+}
+
+TEST_F(Combat, AReleasedProjectileOutlivesItsThrowerButNotItsTarget) {
+  Layout({1, -1, -1, -1}, {0, 0, -1, -1});
+  KRU_Unit* thrower = At(0, 0, true);
+  KRU_Unit* first = At(0, 0);
+  KRU_Unit* second = At(1, 0);
+  KRU_Bullet* to_first = thrower->fire()->Fire(first, 0, 0, 10);
+  KRU_Bullet* to_second = thrower->fire()->Fire(second, 0, 0, 10);
+  const platform::core::ObjRef<KRU_Bullet> second_ref(to_second);
+  for (KRU_Bullet* bullet : {to_first, to_second}) {
+    bullet->free = true;
+    bullet->transform().SetParent(nullptr, true);
+  }
+  thrower->Hit(nullptr, 1000, 0, 0);
+  second->Hit(nullptr, 1000, 0, 0);
+  Frames(1);
+  EXPECT_FALSE(second_ref) << "vanishes with its target";
+  Frames(120);
+  EXPECT_EQ(first->GetLife(), 90) << "still lands after the thrower fell";
+}
+
+TEST_F(Combat, AThrowerLosesItsHeldProjectileWhenTheTargetDiesBeforeTheRelease) {
+  Layout({1, -1, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, 0});
+  KRU_Unit* thrower = At(0, 0, true);
+  main().OnStartBattle();
+  int frames = 0;
+  while (!thrower->bullet() && frames++ < 600) Frames(1);
+  ASSERT_NE(thrower->bullet(), nullptr) << "the thrower started an attack";
+  const platform::core::ObjRef<KRU_Bullet> held(thrower->bullet());
+  KRU_Unit* target = thrower->target();
+  ASSERT_NE(target, nullptr);
+  target->Hit(nullptr, 1000, 0, 0);
+  EXPECT_EQ(thrower->bullet(), nullptr);
+  Frames(1);
+  EXPECT_FALSE(held);
+}
+
+TEST_F(Combat, ContactsRedirectUnlessAnAttackIsRunning) {
+  Layout({0, -1, -1, -1}, {0, 0, -1, -1});
+  KRU_Unit* enemy = At(0, 0, true);
+  KRU_Unit* a = At(0, 0);
+  KRU_Unit* b = At(1, 0);
+  // The enemy walks into `a`: `a` turns to it, the enemy takes `a` as its target, nobody strikes.
+  a->OnUnitTouch(enemy);
+  EXPECT_EQ(a->target(), enemy);
+  EXPECT_EQ(enemy->target(), a);
+  EXPECT_EQ(a->GetLife(), 100);
+  a->OnUnitTouch(a);  // the same side: nothing
+  EXPECT_EQ(a->target(), enemy);
+
+  main().OnStartBattle();
+  int frames = 0;
+  while (enemy->second_to_attack() < 100'000 && frames++ < 1200) Frames(1);
+  ASSERT_GE(enemy->second_to_attack(), 100'000) << "the enemy attacks";
+  EXPECT_NEAR(enemy->second_to_hit(), 1.5f, 0.02f) << "the reload, 15 tenths, starts with it";
+  KRU_Unit* fought = enemy->target();
+  KRU_Unit* other = fought == a ? b : a;
+  enemy->OnUnitTouch(other);
+  EXPECT_EQ(enemy->target(), fought) << "in the middle of an attack a touch does not redirect";
+}
+
+TEST_F(Combat, BattlesEndByThemselves) {
+  // One Brawler against one Thug wins; the tutorial line-up (one Brawler against two) fails.
+  struct Case {
+    std::vector<int> enemies;
+    Stages outcome;
+  };
+  const Case cases[] = {{{0, -1, -1, -1}, Stages::win}, {{-1, 0, 0, -1}, Stages::fail}};
+  for (const Case& c : cases) {
+    StartAndRun();
+    Layout(c.enemies, {-1, 0, -1, -1});
+    main().OnStartBattle();
+    int frames = 0;
+    while (state().Stage() == Stages::battle && frames < 60 * 120) {
+      Frames(1);
+      ++frames;
+    }
+    EXPECT_EQ(state().Stage(), c.outcome);
+    EXPECT_GT(frames, 60 * 5) << "a real fight, not an instant one";
+  }
+}
+
+}  // namespace
