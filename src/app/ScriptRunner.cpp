@@ -1,6 +1,9 @@
 #include "app/ScriptRunner.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <glm/vec2.hpp>
 #include <sstream>
 
@@ -10,7 +13,14 @@
 #include "platform/core/Time.h"
 #include "platform/input/TouchInput.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/sdk/Json.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutGeometry.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/Toggle.h"
 #include "progress/KRU_Storage.h"
 #include "scene/GameSession.h"
 #include "ui/KRU_Tutor.h"
@@ -128,6 +138,20 @@ std::string ScriptRunner::Execute(const std::string& line) {
     }
     return {};
   }
+  if (command == "press") {
+    if (w.size() < 2) return Arity("press NAME");
+    // Names may hold spaces ("Buy 0"): the rest of the line is the name.
+    const std::size_t at = line.find(w[1], line.find("press") + 5);
+    std::string name = line.substr(at);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+    return Press(name);
+  }
+  if (command == "ui") {
+    if (w.size() != 1) return Arity("ui");
+    std::fprintf(out_, "%s\n", UiJson().c_str());
+    std::fflush(out_);
+    return {};
+  }
   if (command == "touch") {
     if (w.size() == 2 && w[1] == "up") {
       touches.Up();
@@ -217,6 +241,89 @@ std::string ScriptRunner::Drag(int x1, int z1, int x2, int z2) {
   touches.Up();
   Frames(1);
   return {};
+}
+
+namespace {
+
+// The active object of that name carrying a button or a toggle, searched depth first.
+platform::core::GameObject* FindPressable(const platform::core::GameObject& object,
+                                          const std::string& name) {
+  if (!object.activeInHierarchy() || object.destroyPending()) return nullptr;
+  const bool pressable =
+      object.GetComponent<platform::ui::Button>() || object.GetComponent<platform::ui::Toggle>();
+  if (pressable && object.name() == name && object.GetComponent<platform::ui::LayoutRect>()) {
+    return const_cast<platform::core::GameObject*>(&object);
+  }
+  for (const auto& child : object.children()) {
+    if (auto* found = FindPressable(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string ScriptRunner::Press(const std::string& name) {
+  platform::core::GameObject* target = nullptr;
+  for (const auto& root : session_.scene().roots()) {
+    if ((target = FindPressable(*root, name))) break;
+  }
+  if (!target) return "press: no active button named '" + name + "'";
+  const auto& screen = session_.scene().Service<platform::render::Screen>();
+  const glm::vec2 layout =
+      platform::ui::LayoutPosition(*target->GetComponent<platform::ui::LayoutRect>());
+  const glm::vec2 pixel =
+      layout * (static_cast<float>(screen.height()) / platform::ui::kLayoutHeight);
+  auto& touches = session_.scene().Service<platform::input::TouchInput>();
+  touches.Down(pixel);
+  Frames(1);
+  touches.Up();
+  Frames(1);
+  return {};
+}
+
+namespace {
+
+const char* Kind(const platform::core::GameObject& object) {
+  if (object.GetComponent<platform::ui::Button>()) return "button";
+  if (object.GetComponent<platform::ui::Toggle>()) return "toggle";
+  if (object.GetComponent<platform::ui::TextLabel>()) return "label";
+  if (object.GetComponent<platform::ui::Image>()) return "image";
+  return "rect";
+}
+
+nlohmann::ordered_json Rgba(platform::ui::Color color) {
+  auto channel = [](float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+  };
+  return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+void ListUi(const platform::core::GameObject& object, nlohmann::ordered_json& out) {
+  if (!object.activeInHierarchy() || object.destroyPending()) return;
+  if (object.GetComponent<platform::ui::LayoutRect>()) {
+    nlohmann::ordered_json element = {{"name", object.name()}, {"kind", Kind(object)}};
+    const auto* label = object.GetComponent<platform::ui::TextLabel>();
+    const auto* image = object.GetComponent<platform::ui::Image>();
+    element["text"] = label ? label->text() : "";
+    element["color"] = Rgba(label   ? label->color()
+                            : image ? image->color()
+                                    : platform::ui::Color(1));
+    element["fill"] = image ? image->fillAmount() : 1.0f;
+    element["alpha"] = label ? label->alpha() : image ? image->alpha() : 1.0f;
+    const auto* button = object.GetComponent<platform::ui::Button>();
+    const auto* toggle = object.GetComponent<platform::ui::Toggle>();
+    element["interactable"] = button ? button->interactable : toggle ? toggle->interactable : false;
+    out.push_back(std::move(element));
+  }
+  for (const auto& child : object.children()) ListUi(*child, out);
+}
+
+}  // namespace
+
+std::string ScriptRunner::UiJson() const {
+  nlohmann::ordered_json elements = nlohmann::ordered_json::array();
+  for (const auto& root : session_.scene().roots()) ListUi(*root, elements);
+  return elements.dump();
 }
 
 std::string ScriptRunner::StateJson() const {

@@ -15,7 +15,7 @@ namespace app {
 
 // Drives a running game from a script, one command per line:
 //   frames N | touch down X Y | touch move X Y | touch up | drag X1 Z1 X2 Z2
-//   buy T | enemy T | battle | until STAGE [MAX_FRAMES] | state | log
+//   buy T | enemy T | battle | until STAGE [MAX_FRAMES] | press NAME | ui | state | log
 // Blank lines and lines starting with '#' are skipped. `state` and `log` print one line of
 // JSON to `out`. The first bad line stops the run.
 class ScriptRunner : public platform::core::LogSink {
@@ -32,12 +32,14 @@ class ScriptRunner : public platform::core::LogSink {
   std::string Execute(const std::string& line);
 
   std::string StateJson() const;
+  std::string UiJson() const;
 
   void Write(platform::core::LogLevel level, std::string_view text) override;
 
  private:
   void Frames(long long count);
   std::string Drag(int x1, int z1, int x2, int z2);
+  std::string Press(const std::string& name);
 
   scene::GameSession& session_;
   float dt_;

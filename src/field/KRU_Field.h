@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -58,9 +59,9 @@ class KRU_Field : public platform::core::Behaviour<KRU_Field> {
   void VerifyUnits();
   void RelaxAllUnits();
 
-  // The tutorial's pointing finger comes with the HUD.
-  void StartTutorFirst() {}
-  void StartTutorNext() {}
+  // The tutorial's pointing finger, looping between two points of the board.
+  void StartTutorFirst();
+  void StartTutorNext();
 
   const std::vector<UnitRef>& units_stack() const { return _units_stack; }
   const std::vector<ObjectRef>& my_cells_stack() const { return _my_cells_stack; }
@@ -82,6 +83,8 @@ class KRU_Field : public platform::core::Behaviour<KRU_Field> {
   using Grid = std::vector<UnitRef>;
 
   void SetPos(KRU_Unit& unit) const;
+  void StartMove(glm::vec2 start, glm::vec2 fin);
+  bool LayoutPoint(glm::vec3 world, glm::vec2& out);
   void ShowCell(int x, int y);
   void ClearEnemy();
   void ClearMy();

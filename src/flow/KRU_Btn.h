@@ -6,9 +6,12 @@
 // Press feedback of a HUD button: it shrinks a little while held.
 class KRU_Btn : public platform::core::Behaviour<KRU_Btn> {
  public:
-  // Whether the button reacts; the HUD switches it.
+  // Whether the button reacts, besides the button widget's own flag.
   bool interactable = true;
 
   void OnDown(platform::core::GameObject& button);
   void OnUp(platform::core::GameObject& button);
+  // Bound to the press and release of the button this component sits on.
+  void OnPress() { OnDown(gameObject()); }
+  void OnRelease() { OnUp(gameObject()); }
 };

@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/PrefsCommitSystem.h"
+#include "progress/KRU_Cards.h"
 #include "progress/SafeMath.h"
 #include "sdk/QuorvaneAnalyticsManager.h"
 #include "units/KRU_Unit.h"
@@ -136,6 +137,27 @@ KRU_Unit& KRU_Storage::Template(bool enemy) const {
   KRU_Unit* unit = enemy ? _ENEMY.get() : _WOMAN.get();
   MB_ASSERT(unit != nullptr, "fighter template missing");
   return *unit;
+}
+
+void KRU_Storage::TryShowCard(int type, int level, int life, int strange) {
+  KRU_Cards* cards = _CARDS.get();
+  if (cards && cards->ShowCard(type, level, life, strange)) StartCoroutine(CR_ShowCard());
+}
+
+platform::core::Routine KRU_Storage::CR_ShowCard() {
+  co_await platform::core::WaitSeconds{_CARD_PAUSE};
+  if (KRU_Cards* cards = _CARDS.get()) cards->StartShow();
+}
+
+int KRU_Storage::GetOpened(int type) const {
+  if (type < 0 || type >= static_cast<int>(_types_opened.size())) return 0;
+  return _types_opened[type];
+}
+
+void KRU_Storage::SetOpened(int type, int level) {
+  if (type < 0 || type >= static_cast<int>(_types_opened.size())) return;
+  _types_opened[type] = level;
+  Save();
 }
 
 int KRU_Storage::LoadTutor() const { return prefs().GetInt(Key("_tutor"), 0); }

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/ObjRef.h"
+#include "platform/core/Routine.h"
 #include "units/KRU_Unit_Specification.h"
 
 namespace platform::prefs {
@@ -17,6 +18,7 @@ class PrefStore;
 namespace platform::core {
 class GameObject;
 }
+class KRU_Cards;
 class KRU_Unit;
 
 // What the player keeps between runs (money, level counter, price, opened types, tutorial
@@ -28,6 +30,7 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
   platform::core::ObjRef<KRU_Unit> _WOMAN;
   platform::core::ObjRef<KRU_Unit> _ENEMY;
   float _CARD_PAUSE = 1;
+  platform::core::ObjRef<KRU_Cards> _CARDS;
 
   platform::core::Event<> evt_storag_loaded;
   platform::core::Event<> evt_storag_change_money;
@@ -65,10 +68,11 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
   const std::string& GetUnitName(int type) const;
   void SaveSpecification(int type, int level);
 
-  // Unlock cards arrive with the card presenter; until then reaching a level shows nothing.
-  void TryShowCard(int type, int level, int life, int attack) {
-    (void)type, (void)level, (void)life, (void)attack;
-  }
+  // After a merge: presents the new level on a card, once per player body type and level.
+  void TryShowCard(int type, int level, int life, int strange);
+  // The highest level presented so far of player body type 0 to 3 (0 = none).
+  int GetOpened(int type) const;
+  void SetOpened(int type, int level);
 
   int cost_level() const { return _cost_level; }
   const std::array<int, 4>& types_opened() const { return _types_opened; }
@@ -80,6 +84,7 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
   void LoadSpecification(KRU_Unit_Specification& stats, int type, int level);
   std::string SpecKey(std::string_view stat, int type, int level) const;
   KRU_Unit& Template(bool enemy) const;
+  platform::core::Routine CR_ShowCard();
 
   std::string _game_ver = "KRU_merge_096_";
   int _current_level = 0;

@@ -19,7 +19,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiInput.h"
 #include "progress/KRU_Storage.h"
+#include "scene/HudBuilder.h"
 #include "sdk/QuorvaneAnalyticsManager.h"
 #include "ui/KRU_GUI.h"
 #include "ui/KRU_Stat.h"
@@ -301,6 +303,8 @@ KRU_Field& BuildField(Scene& scene, const FieldData& data) {
 
 GameRefs BuildGameScene(Scene& scene, const Content& content, GameAssets& assets) {
   GameRefs refs;
+  // Touches reach the buttons before the game's own frame sees them.
+  scene.Service<platform::ui::UiInput>();
   SharedTemplates shared;
   shared.star = &scene.CreateTemplate("Star");
   shared.money_text = &scene.CreateTemplate("MoneyText");
@@ -337,6 +341,8 @@ GameRefs BuildGameScene(Scene& scene, const Content& content, GameAssets& assets
   main._STORAGE = &storage;
   main._FIELD = &field;
   main._GUI = &gui;
+  gui._STORAGE = &storage;
+  gui._FIELD = &field;
   refs.camera = &BuildCameraRig(scene, content.scene.camera, main);
 
   auto& tutor = scene.CreateObject("Tutor").AddComponent<KRU_Tutor>();
@@ -352,6 +358,7 @@ GameRefs BuildGameScene(Scene& scene, const Content& content, GameAssets& assets
   refs.field = &field;
   refs.tutor = &tutor;
   refs.stat = &stat;
+  BuildHud(scene, content, refs);
   return refs;
 }
 

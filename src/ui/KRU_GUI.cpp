@@ -1,49 +1,171 @@
 #include "ui/KRU_GUI.h"
 
+#include "field/KRU_Field.h"
 #include "flow/KRU_Main.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "progress/KRU_Storage.h"
+#include "ui/KRU_GUI_fail.h"
+#include "ui/KRU_GUI_win.h"
+#include "ui/KRU_Stat.h"
+#include "ui/KRU_Tutor.h"
 
-void KRU_GUI::Awake() { _main = gameObject().GetComponent<KRU_Main>(); }
+using platform::core::Log;
 
-void KRU_GUI::OnEnable() {
-  KRU_Main* main = _main.get();
-  if (!main) return;
-  main->evt_main_win.Add(this, &KRU_GUI::OnStartWin);
-  main->evt_main_fail.Add(this, &KRU_GUI::OnStartFail);
-  if (auto* storage = main->_STORAGE.get()) {
-    storage->evt_storag_change_money.Add(this, &KRU_GUI::OnChangeMoney);
-  }
+namespace {
+
+const platform::ui::Color kWhite{1, 1, 1, 1};
+const platform::ui::Color kRed{1, 0, 0, 1};
+// Up to this step the tutorial's own lists show and hide the battle button.
+constexpr int kTutorOwnsBattleButton = 4;
+
+void SetActive(const platform::core::ObjRef<platform::core::GameObject>& object, bool active) {
+  if (auto* o = object.get()) o->SetActive(active);
 }
 
-void KRU_GUI::OnDisable() {
-  KRU_Main* main = _main.get();
-  if (!main) return;
-  main->evt_main_win.Remove(this, &KRU_GUI::OnStartWin);
-  main->evt_main_fail.Remove(this, &KRU_GUI::OnStartFail);
-  if (auto* storage = main->_STORAGE.get()) {
-    storage->evt_storag_change_money.Remove(this, &KRU_GUI::OnChangeMoney);
+}  // namespace
+
+void KRU_GUI::Awake() {
+  _main = gameObject().GetComponent<KRU_Main>();
+  const int price = _STORAGE ? _STORAGE->GetUnitCost(0) : 0;
+  for (auto& label : _COSTS) {
+    if (!label) continue;
+    label->SetText(ToStr(price));
+    label->SetColor(kWhite);
   }
+  if (_TUTOR_COSTS) _TUTOR_COSTS->SetText(ToStr(price));
 }
 
-void KRU_GUI::OnChangeMoney() {
-  if (auto* storage = _main ? _main->_STORAGE.get() : nullptr) storage->Save();
+void KRU_GUI::OnEnable() { Subscribe(true); }
+
+void KRU_GUI::OnDisable() { Subscribe(false); }
+
+void KRU_GUI::Subscribe(bool on) {
+  auto hook = [on](auto& event, auto* target, auto method) {
+    if (on) {
+      event.Add(target, method);
+    } else {
+      event.Remove(target, method);
+    }
+  };
+  // The money subscription comes after the store's load: the handler saves the whole store.
+  if (auto* storage = _STORAGE.get())
+    hook(storage->evt_storag_change_money, this, &KRU_GUI::OnMoneyRefresh);
+  if (auto* main = _main.get()) {
+    hook(main->evt_main_win, this, &KRU_GUI::OnStartWin);
+    hook(main->evt_main_fail, this, &KRU_GUI::OnStartFail);
+    hook(main->evt_main_level_started, this, &KRU_GUI::OnStartLevel);
+    hook(main->evt_main_battle_started, this, &KRU_GUI::OnStartBattle);
+    hook(main->evt_main_stats_open, this, &KRU_GUI::OnStatsOpen);
+    hook(main->evt_main_stats_close, this, &KRU_GUI::OnStatsClose);
+  }
+  if (auto* field = _FIELD.get())
+    hook(field->evt_field_change_units, this, &KRU_GUI::OnChangeUnitsCount);
+}
+
+void KRU_GUI::Start() {
+  if (auto* stats = _STATS.get()) {
+    stats->Refresh();
+    stats->gameObject().SetActive(false);
+  }
+  OnMoneyRefresh();
+}
+
+void KRU_GUI::OnMoneyRefresh() {
+  KRU_Storage* storage = _STORAGE.get();
+  if (!storage) return;
+  const int money = storage->money();
+  const int price = storage->GetUnitCost(0);
+  const std::string price_text = ToStr(price);
+  const platform::ui::Color price_color = price > money ? kRed : kWhite;
+  if (_MONEY) _MONEY->SetText(ToStr(money));
+  for (auto& label : _COSTS) {
+    if (!label) continue;
+    label->SetText(price_text);
+    label->SetColor(price_color);
+  }
+  if (_TUTOR_COSTS) {
+    _TUTOR_COSTS->SetText(price_text);
+    _TUTOR_COSTS->SetColor(price_color);
+  }
+  storage->Save();
+}
+
+void KRU_GUI::ShowShop(bool shown) {
+  SetActive(_SHOP, shown);
+  SetActive(_SETKA, shown);
+}
+
+void KRU_GUI::OnStartLevel() { ShowShop(true); }
+
+void KRU_GUI::OnStartBattle() { ShowShop(false); }
+
+void KRU_GUI::OnStatsOpen() {
+  if (auto* stats = _STATS.get()) stats->Show();
+  SetActive(_SHOP, false);
+}
+
+void KRU_GUI::OnStatsClose() {
+  if (auto* stats = _STATS.get()) stats->Hide();
+  SetActive(_SHOP, true);
+}
+
+void KRU_GUI::OnChangeUnitsCount() {
+  if (!KRU_Tutor::code || KRU_Tutor::code->step() <= kTutorOwnsBattleButton) return;
+  SetActive(_BTN_BATTLE, _FIELD && _FIELD->GetUnitsCount() > 0);
 }
 
 void KRU_GUI::OnStartWin() {
-  Invoke([this] { OnFinishWin(); }, _SCREEN_PAUSE);
+  Log::Info("Start win");
+  if (!_WIN) {
+    Invoke([this] { OnFinishWin(); }, _SCREEN_PAUSE);
+    return;
+  }
+  StartCoroutine(CR_ShowPause());
+}
+
+platform::core::Routine KRU_GUI::CR_ShowPause() {
+  for (auto& parts : _WIN_PARTS) {
+    if (parts) parts->Play();
+  }
+  co_await platform::core::WaitSeconds{_WIN_PAUSE};
+  if (auto* win = _WIN.get()) win->Show();
 }
 
 void KRU_GUI::OnStartFail() {
+  Log::Info("Start fail");
+  if (auto* fail = _FAIL.get()) {
+    fail->Show();
+    return;
+  }
   Invoke([this] { OnFinishFail(); }, _SCREEN_PAUSE);
 }
 
 void KRU_GUI::OnFinishWin() {
-  if (auto* storage = _main ? _main->_STORAGE.get() : nullptr) storage->TakeLevelEarned();
+  Log::Info("Finish win");
+  if (auto* win = _WIN.get()) {
+    win->Hide();
+  } else if (_STORAGE) {
+    _STORAGE->TakeLevelEarned();
+  }
   evt_win_fin.Fire();
 }
 
 void KRU_GUI::OnFinishFail() {
-  if (auto* storage = _main ? _main->_STORAGE.get() : nullptr) storage->TakeLevelEarned();
+  Log::Info("Finish fail");
+  if (auto* fail = _FAIL.get()) {
+    fail->Hide();
+  } else if (_STORAGE) {
+    _STORAGE->TakeLevelEarned();
+  }
   evt_fail_fin.Fire();
+}
+
+void KRU_GUI::RemapRefs(const platform::core::RefRemap& remap) {
+  remap(_SHOP);
+  remap(_SETKA);
+  remap(_BTN_BATTLE);
+  remap(_MONEY);
+  remap(_TUTOR_COSTS);
+  for (auto& label : _COSTS) remap(label);
+  for (auto& parts : _WIN_PARTS) remap(parts);
 }

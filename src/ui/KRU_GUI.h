@@ -1,39 +1,79 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/ObjRef.h"
+#include "platform/core/Routine.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/ui/TextLabel.h"
 
+class KRU_Field;
+class KRU_GUI_fail;
+class KRU_GUI_win;
 class KRU_Main;
+class KRU_Stat;
+class KRU_Storage;
 
-// The HUD controller. For now it only plays the part of the win and fail screens: after a short
-// pause it pays the level's earnings out and closes the screen by itself, and it saves the
-// progress after every money change.
+// The HUD controller: money and prices in the compact format, coloured by what the player can
+// afford; the shop and the tuning panel following the stages; the battle button once the
+// tutorial lets go of it; the win and fail screens; and a save of the progress after every
+// money change.
 class KRU_GUI : public platform::core::Behaviour<KRU_GUI> {
  public:
+  template <class T>
+  using Ref = platform::core::ObjRef<T>;
+  using LabelRef = Ref<platform::ui::TextLabel>;
+
+  Ref<KRU_Storage> _STORAGE;
+  Ref<KRU_Field> _FIELD;
+  Ref<KRU_GUI_win> _WIN;
+  Ref<platform::core::GameObject> _SHOP;
+  Ref<KRU_Stat> _STATS;
+  Ref<KRU_GUI_fail> _FAIL;
+  LabelRef _MONEY;
+  std::vector<LabelRef> _COSTS = std::vector<LabelRef>(4);
+  LabelRef _TUTOR_COSTS;
+  Ref<platform::core::GameObject> _SETKA;
+  float _WIN_PAUSE = 1;
+  std::vector<Ref<platform::render::ParticleEffect>> _WIN_PARTS;
+  Ref<platform::core::GameObject> _BTN_BATTLE;
+
+  platform::core::Event<> evt_fail_fin;
+  platform::core::Event<> evt_win_fin;
+
+  // Without screens in the scene (a bare headless set-up) a battle's end closes itself after
+  // this pause, paying the earnings out, so the game still moves on.
   float _SCREEN_PAUSE = 2;
 
-  platform::core::Event<> evt_win_fin;
-  platform::core::Event<> evt_fail_fin;
-
-  // Compact money text: the whole number below 1000, otherwise thousands, millions or billions
-  // cut (not rounded) to one decimal below 100 and to a whole number from there ("12.3 K").
   static std::string ToStr(int num);
 
   void OnFinishWin();
   void OnFinishFail();
 
+  void RemapRefs(const platform::core::RefRemap& remap) override;
+
  protected:
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Start() override;
 
  private:
+  void Subscribe(bool on);
+  void OnMoneyRefresh();
+  void OnStartLevel();
+  void OnStartBattle();
+  void OnStatsOpen();
+  void OnStatsClose();
+  void OnChangeUnitsCount();
   void OnStartWin();
   void OnStartFail();
-  void OnChangeMoney();
+  platform::core::Routine CR_ShowPause();
+  void ShowShop(bool shown);
 
-  platform::core::ObjRef<KRU_Main> _main;
+  Ref<KRU_Main> _main;
 };

@@ -35,52 +35,82 @@ void KRU_Tutor::OnDisable() {
   main->evt_main_finish_fail.Remove(this, &KRU_Tutor::OnStep_4);
 }
 
-void KRU_Tutor::Start() {
-  const int stored = _STORAGE ? _STORAGE->LoadTutor() : 0;
-  _now_tutor_step = stored;
-  if (_tutor_step == 0 && _tutor_step < stored) NextStep();
-  if (_tutor_step < stored) OnStep_1();
-  if (_tutor_step < stored) OnStep_2();
-  for (int s = 3; s <= 6; ++s) {
-    if (_tutor_step == s && _tutor_step < stored) NextStep();
+KRU_Tutor::List& KRU_Tutor::ToShow(int k) {
+  List* lists[8] = {&_STEP_0_TO_SHOW, &_STEP_1_TO_SHOW, &_STEP_2_TO_SHOW, &_STEP_3_TO_SHOW,
+                    &_STEP_4_TO_SHOW, &_STEP_5_TO_SHOW, &_STEP_6_TO_SHOW, &_STEP_7_TO_SHOW};
+  return *lists[k];
+}
+
+KRU_Tutor::List& KRU_Tutor::ToHide(int k) {
+  List* lists[8] = {&_STEP_0_TO_HIDE, &_STEP_1_TO_HIDE, &_STEP_2_TO_HIDE, &_STEP_3_TO_HIDE,
+                    &_STEP_4_TO_HIDE, &_STEP_5_TO_HIDE, &_STEP_6_TO_HIDE, &_STEP_7_TO_HIDE};
+  return *lists[k];
+}
+
+void KRU_Tutor::Apply(const List& to_show, const List& to_hide) {
+  for (const auto& object : to_show) {
+    if (object) object->SetActive(true);
+  }
+  for (const auto& object : to_hide) {
+    if (object) object->SetActive(false);
   }
 }
 
-void KRU_Tutor::NextStep() {
+void KRU_Tutor::Start() {
+  Apply(_STEP_0_TO_SHOW, _STEP_0_TO_HIDE);
+  const int stored = _STORAGE ? _STORAGE->LoadTutor() : 0;
+  _now_tutor_step = stored;
+  if (_tutor_step == 0 && _tutor_step < stored) NextStep(1);
+  if (_tutor_step < stored) OnStep_1();
+  if (_tutor_step < stored) OnStep_2();
+  for (int s = 3; s <= 6; ++s) {
+    if (_tutor_step == s && _tutor_step < stored) NextStep(s + 1);
+  }
+}
+
+void KRU_Tutor::NextStep(int k) {
+  Apply(ToShow(k), ToHide(k));
   ++_tutor_step;
   if (_STORAGE) _STORAGE->SaveTutor(_tutor_step);
   platform::core::Log::Info("Tutorial " + std::to_string(_tutor_step));
 }
 
 void KRU_Tutor::OnStep_0() {
-  if (_tutor_step == 0) NextStep();
+  if (_tutor_step == 0) NextStep(1);
 }
 
 void KRU_Tutor::OnStep_1() {
   if (_tutor_step != 1) return;
   if (_now_tutor_step <= 2 && _FIELD) _FIELD->StartTutorFirst();
-  NextStep();
+  NextStep(2);
 }
 
 void KRU_Tutor::OnStep_2() {
   if (_tutor_step != 2) return;
   if (_now_tutor_step <= 3 && _FIELD) _FIELD->StartTutorNext();
-  NextStep();
+  NextStep(3);
 }
 
 void KRU_Tutor::OnStep_3() {
-  if (_tutor_step == 3) NextStep();
+  if (_tutor_step == 3) NextStep(4);
 }
 
 void KRU_Tutor::OnStep_4() {
-  if (_tutor_step == 4) NextStep();
+  if (_tutor_step == 4) NextStep(5);
 }
 
 void KRU_Tutor::FinishType(int id) {
   platform::core::Log::Info("Fin:" + std::to_string(id));
   if ((id == 1 || id == 3) && _tutor_step == 5) {
-    NextStep();
+    NextStep(6);
   } else if (id == 2 && _tutor_step == 6) {
-    NextStep();
+    NextStep(7);
+  }
+}
+
+void KRU_Tutor::RemapRefs(const platform::core::RefRemap& remap) {
+  for (int k = 0; k < 8; ++k) {
+    for (auto& object : ToShow(k)) remap(object);
+    for (auto& object : ToHide(k)) remap(object);
   }
 }

@@ -1,17 +1,27 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/ObjRef.h"
 
 class KRU_Field;
 class KRU_Main;
 class KRU_Storage;
 
-// The tutorial's step counter: game events advance it, it is stored on every advance and
-// replayed up to the stored step at start-up. The hints it shows arrive with the HUD.
+// The tutorial: eight steps, each a list of hints to show and one to hide. Game events advance
+// the step, every advance is stored, and the stored steps are replayed at start-up so the
+// scene looks as it did.
 class KRU_Tutor : public platform::core::Behaviour<KRU_Tutor> {
  public:
   static thread_local KRU_Tutor* code;
+  using List = std::vector<platform::core::ObjRef<platform::core::GameObject>>;
+
+  List _STEP_0_TO_SHOW, _STEP_0_TO_HIDE, _STEP_1_TO_SHOW, _STEP_1_TO_HIDE;
+  List _STEP_2_TO_SHOW, _STEP_2_TO_HIDE, _STEP_3_TO_SHOW, _STEP_3_TO_HIDE;
+  List _STEP_4_TO_SHOW, _STEP_4_TO_HIDE, _STEP_5_TO_SHOW, _STEP_5_TO_HIDE;
+  List _STEP_6_TO_SHOW, _STEP_6_TO_HIDE, _STEP_7_TO_SHOW, _STEP_7_TO_HIDE;
 
   platform::core::ObjRef<KRU_Main> _MAIN;
   platform::core::ObjRef<KRU_Field> _FIELD;
@@ -20,6 +30,12 @@ class KRU_Tutor : public platform::core::Behaviour<KRU_Tutor> {
   int step() const { return _tutor_step; }
   void Merge() { OnStep_2(); }
   void FinishType(int id);
+
+  // The lists of step k, 0 to 7.
+  List& ToShow(int k);
+  List& ToHide(int k);
+
+  void RemapRefs(const platform::core::RefRemap& remap) override;
 
  protected:
   void Awake() override;
@@ -34,7 +50,8 @@ class KRU_Tutor : public platform::core::Behaviour<KRU_Tutor> {
   void OnStep_2();
   void OnStep_3();
   void OnStep_4();
-  void NextStep();
+  void NextStep(int k);
+  static void Apply(const List& to_show, const List& to_hide);
 
   int _tutor_step = 0;
   int _now_tutor_step = 0;

@@ -120,7 +120,7 @@ TEST_F(Script, ALostBattleEndsByItselfAndPaysItsEarningsOnce) {
   const int earned = lost["level_earned"];
   EXPECT_GT(earned, 0);
   EXPECT_EQ(lost["units"].size(), 2u);
-  ASSERT_EQ(Run("until run\nstate\n"), 0) << error_;
+  ASSERT_EQ(Run("frames 70\npress Fail Close\nstate\n"), 0) << error_;
   const auto replay = LastState();
   EXPECT_EQ(replay["money"], earned) << "paid once, not multiplied";
   EXPECT_EQ(replay["level"], 0);
@@ -146,8 +146,9 @@ TEST_F(Script, AWonBattlePaysTenTimesAndMovesOn) {
   EXPECT_EQ(earned % 10, 0);
   EXPECT_GE(won["frame"].get<int>(), 60 * 5) << "a real fight";
   EXPECT_LE(won["frame"].get<int>(), 60 * 40);
-  ASSERT_EQ(Run("until run\nstate\n"), 0) << error_;
+  ASSERT_EQ(Run("frames 150\npress Win Close\nstate\n"), 0) << error_;
   EXPECT_EQ(LastState()["money"], earned);
+  EXPECT_EQ(LastState()["stage"], "run");
 }
 
 TEST_F(Script, TheSameSeedAndInputFightTheSameBattle) {

@@ -76,8 +76,10 @@ TEST_F(Flow, ABattleWithoutEnemiesIsWonOnItsFirstFrameAndPaysOut) {
   Frames(1);
   EXPECT_EQ(state().Stage(), Stages::win);
   EXPECT_EQ(storage().current_level(), 1);
-  // The screens close themselves for now: earnings paid, next level started.
-  Frames(static_cast<int>(gui()._SCREEN_PAUSE * 60) + 2);
+  // The win screen counts the earnings up and pays them; its close button starts the next level.
+  Frames(150);
+  gui().OnFinishWin();
+  Frames(1);
   EXPECT_EQ(state().Stage(), Stages::run);
   EXPECT_EQ(storage().money(), 30);
   EXPECT_EQ(Pref("_money"), 30);
@@ -97,7 +99,9 @@ TEST_F(Flow, AFailReplaysTheLevelWithTheLineUpOfTheBattleStart) {
   Frames(1);
   EXPECT_EQ(state().Stage(), Stages::fail);
   EXPECT_EQ(storage().current_level(), 0);
-  Frames(static_cast<int>(gui()._SCREEN_PAUSE * 60) + 2);
+  Frames(70);
+  gui().OnFinishFail();
+  Frames(1);
   EXPECT_EQ(state().Stage(), Stages::run);
   EXPECT_NE(At(3, 2), nullptr) << "saved when the battle started";
   EXPECT_EQ(Progressions(session()), (std::vector<std::string>{"Start 0", "Fail 0 0", "Start 0"}));

@@ -31,10 +31,10 @@ class GameFixture : public ::testing::Test {
   static constexpr float kDt = 1.0f / 60.0f;
 
   // Builds the scene; its first frame (Frames) starts the level.
-  void Start(const std::string& dir = TinyDir()) {
+  void Start(const std::string& dir = TinyDir(), const scene::SessionOptions& options = {}) {
     session_.reset();
     platform::core::Random::Seed(seed);
-    session_ = std::make_unique<scene::GameSession>(scene::LoadContent(dir), prefs);
+    session_ = std::make_unique<scene::GameSession>(scene::LoadContent(dir), prefs, options);
   }
   void StartAndRun(const std::string& dir = TinyDir()) {
     Start(dir);

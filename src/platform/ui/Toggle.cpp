@@ -1,0 +1,21 @@
+#include "platform/ui/Toggle.h"
+
+namespace platform::ui {
+
+void Toggle::SetIsOn(bool on) {
+  if (on == is_on_) return;
+  is_on_ = on;
+  on_value_changed_.Fire(on);
+}
+
+void Toggle::Press() {
+  if (interactable) pressed_ = true;
+}
+
+void Toggle::Release(bool inside) {
+  if (!pressed_) return;
+  pressed_ = false;
+  if (inside && interactable) SetIsOn(!is_on_);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,93 @@
+#include "platform/ui/UiInput.h"
+
+#include "platform/core/Scene.h"
+#include "platform/input/TouchInput.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/LayoutGeometry.h"
+#include "platform/ui/Selection.h"
+#include "platform/ui/Toggle.h"
+
+namespace platform::ui {
+
+namespace {
+
+// The element of `object` that takes touches: its first running Button or Toggle.
+core::Component* TouchableOf(const core::GameObject& object) {
+  for (const auto& component : object.components()) {
+    const bool touchable = dynamic_cast<const Button*>(component.get()) ||
+                           dynamic_cast<const Toggle*>(component.get());
+    if (touchable && component->isActiveAndEnabled() && !component->destroyPending()) {
+      return component.get();
+    }
+  }
+  return nullptr;
+}
+
+void Press(core::Component& element) {
+  if (auto* button = dynamic_cast<Button*>(&element)) button->Press();
+  if (auto* toggle = dynamic_cast<Toggle*>(&element)) toggle->Press();
+}
+
+void Release(core::Component& element, bool inside) {
+  if (auto* button = dynamic_cast<Button*>(&element)) button->Release(inside);
+  if (auto* toggle = dynamic_cast<Toggle*>(&element)) toggle->Release(inside);
+}
+
+}  // namespace
+
+UiInput::UiInput(core::Scene& scene)
+    : scene_(scene),
+      touch_(scene.Service<input::TouchInput>()),
+      screen_(scene.Service<render::Screen>()),
+      selection_(scene.Service<UiSelection>()) {}
+
+void UiInput::Run(core::FramePhase phase) {
+  if (phase != core::FramePhase::kInput) return;
+  const bool down = touch_.touchCount() > 0;
+  if (down) last_position_ = touch_.GetTouchPosition(0);
+  if (down && !touch_down_) OnDown(last_position_);
+  if (!down && touch_down_) OnUp();
+  touch_down_ = down;
+}
+
+void UiInput::OnDown(glm::vec2 pixels) {
+  core::Component* element = HitTest(ScreenToLayout(screen_, pixels));
+  pressed_ = element;
+  if (!element) {
+    selection_.Clear();
+    return;
+  }
+  selection_.Select(element->gameObject());
+  Press(*element);
+}
+
+void UiInput::OnUp() {
+  core::Component* element = pressed_.get();
+  pressed_.reset();
+  if (element) Release(*element, IsOver(*element, last_position_));
+}
+
+core::Component* UiInput::HitTest(glm::vec2 layout_point) const {
+  core::Component* topmost = nullptr;
+  for (const auto& root : scene_.roots()) HitTestTree(*root, layout_point, topmost);
+  return topmost;
+}
+
+void UiInput::HitTestTree(const core::GameObject& object, glm::vec2 layout_point,
+                          core::Component*& topmost) const {
+  if (!object.activeSelf() || object.destroyPending()) return;
+  const auto* rect = object.GetComponent<LayoutRect>();
+  if (rect && Contains(*rect, layout_point)) {
+    if (core::Component* element = TouchableOf(object)) topmost = element;
+  }
+  for (const auto& child : object.children()) HitTestTree(*child, layout_point, topmost);
+}
+
+bool UiInput::IsOver(const core::Component& element, glm::vec2 pixels) const {
+  if (!element.isActiveAndEnabled() || element.destroyPending()) return false;
+  const auto* rect = element.gameObject().GetComponent<LayoutRect>();
+  return rect && Contains(*rect, ScreenToLayout(screen_, pixels));
+}
+
+}  // namespace platform::ui

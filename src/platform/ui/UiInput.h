@@ -1,0 +1,59 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/ObjRef.h"
+#include "platform/core/SceneSystem.h"
+
+namespace platform::core {
+class GameObject;
+class Scene;
+}  // namespace platform::core
+
+namespace platform::input {
+class TouchInput;
+}
+
+namespace platform::render {
+class Screen;
+}
+
+namespace platform::ui {
+
+class UiSelection;
+
+/// Routes the first touch to buttons and toggles (scene.Service<UiInput>(); runs in kInput, so
+/// before any Update). When a touch goes down it presses the topmost active, enabled Button or
+/// Toggle under it whose object has a LayoutRect, and selects that object; a touch going down
+/// anywhere else clears the selection. Topmost is the one later in scene order: depth first,
+/// children after their parent, later roots after earlier ones. When the touch goes up the
+/// pressed element is released, inside if the touch's last position is still over it and the
+/// element is still active and enabled. The selection outlives the release.
+class UiInput : public core::SceneSystem {
+ public:
+  explicit UiInput(core::Scene& scene);
+
+  /// The Button or Toggle held down now, or null.
+  core::Component* pressed() const { return pressed_.get(); }
+
+  void Run(core::FramePhase phase) override;
+
+ private:
+  void OnDown(glm::vec2 pixels);
+  void OnUp();
+  core::Component* HitTest(glm::vec2 layout_point) const;
+  void HitTestTree(const core::GameObject& object, glm::vec2 layout_point,
+                   core::Component*& topmost) const;
+  bool IsOver(const core::Component& element, glm::vec2 pixels) const;
+
+  core::Scene& scene_;
+  input::TouchInput& touch_;
+  render::Screen& screen_;
+  UiSelection& selection_;
+  core::ObjRef<core::Component> pressed_;
+  glm::vec2 last_position_{0.0f};
+  bool touch_down_ = false;
+};
+
+}  // namespace platform::ui

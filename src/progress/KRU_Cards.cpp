@@ -1,0 +1,129 @@
+#include "progress/KRU_Cards.h"
+
+#include <string>
+
+#include "platform/tween/Tweening.h"
+#include "progress/KRU_Storage.h"
+#include "ui/KRU_Tutor.h"
+
+namespace {
+
+constexpr int kCardTypes = 4;
+// Type 2 always has a type page at its top level; types 1 and 3 only while the tutorial waits
+// for them.
+constexpr int kAlwaysTypePage = 2;
+constexpr int kTutorTypeStep = 5;
+
+void SetActive(const KRU_Cards::ObjectList& objects, bool active) {
+  for (const auto& object : objects) {
+    if (object) object->SetActive(active);
+  }
+}
+
+void SetActiveAt(const KRU_Cards::ObjectList& objects, std::size_t index, bool active) {
+  if (index < objects.size() && objects[index]) objects[index]->SetActive(active);
+}
+
+void TutorMerge() {
+  if (KRU_Tutor::code) KRU_Tutor::code->Merge();
+}
+
+int TutorStep() { return KRU_Tutor::code ? KRU_Tutor::code->step() : -1; }
+
+}  // namespace
+
+KRU_Cards::ObjectList* KRU_Cards::CardsOf(int type) {
+  switch (type) {
+    case 0:
+      return &_CARDS_0;
+    case 1:
+      return &_CARDS_1;
+    case 2:
+      return &_CARDS_2;
+    case 3:
+      return &_CARDS_3;
+    default:
+      return nullptr;
+  }
+}
+
+void KRU_Cards::SetTypePanels(bool other, bool type_2) {
+  SetActiveAt(_TYPES, 0, other);
+  SetActiveAt(_TYPES, 1, type_2);
+}
+
+bool KRU_Cards::ShowCard(int type, int level, int life, int strange) {
+  SetTypePanels(false, false);
+  SetActive(_TYPE_OBJECTS, false);
+  SetActive(_CARD_OBJECTS, true);
+  // Only four player body types have cards and stored entries.
+  if (type < 0 || type >= kCardTypes || !_STORAGE) return false;
+  if (_STORAGE->GetOpened(type) >= level) return false;
+
+  const bool top = level == static_cast<int>(_CARDS_0.size());
+  if (top && type == kAlwaysTypePage) {
+    _type_to_show = type;
+  } else if (top && (type == 1 || type == 3) && TutorStep() == kTutorTypeStep) {
+    _type_to_show = type;
+  } else {
+    _type_to_show = -1;
+  }
+  _STORAGE->SetOpened(type, level);
+
+  if (_TXT_LIFE) _TXT_LIFE->SetText(std::to_string(life));
+  if (_TXT_STRANGE) _TXT_STRANGE->SetText(std::to_string(strange));
+  for (int k = 0; k < kCardTypes; ++k) {
+    const ObjectList& cards = *CardsOf(k);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      const bool shown = k == type && static_cast<int>(i) == level - 1;
+      SetActiveAt(cards, i, shown);
+    }
+  }
+  return true;
+}
+
+void KRU_Cards::StartShow() {
+  gameObject().SetActive(true);
+  platform::ui::LayoutRect* card = _CARD_MAIN.get();
+  if (!card) {
+    TutorMerge();
+    return;
+  }
+  // A slide cut short by the next one must not leave the frame off its place.
+  if (platform::tween::Kill(*card) == 0) _rest_position = card->anchoredPosition();
+  card->SetAnchoredPosition(_rest_position + glm::vec2(0.0f, kSlideDistance));
+  platform::tween::AnchorMove(*card, _rest_position, kSlideTime).OnComplete(&TutorMerge);
+}
+
+void KRU_Cards::Close() {
+  if (_type_to_show < 0) {
+    gameObject().SetActive(false);
+    return;
+  }
+  const int type = _type_to_show;
+  ShowType(type);
+  if (KRU_Tutor::code) KRU_Tutor::code->FinishType(type);
+  _type_to_show = -1;
+}
+
+void KRU_Cards::ShowType(int type) {
+  StartShow();
+  for (int k = 0; k < kCardTypes; ++k) SetActive(*CardsOf(k), false);
+  SetActive(_TYPE_OBJECTS, true);
+  SetActive(_CARD_OBJECTS, false);
+  const bool type_2 = type == kAlwaysTypePage;
+  SetTypePanels(!type_2, type_2);
+}
+
+void KRU_Cards::RemapRefs(const platform::core::RefRemap& remap) {
+  remap(_STORAGE);
+  for (int k = 0; k < kCardTypes; ++k) {
+    for (auto& card : *CardsOf(k)) remap(card);
+  }
+  remap(_TXT_LIFE);
+  remap(_TXT_STRANGE);
+  for (auto& object : _TYPE_OBJECTS) remap(object);
+  for (auto& object : _CARD_OBJECTS) remap(object);
+  for (auto& object : _TYPES) remap(object);
+  remap(_CARD_MAIN);
+}

@@ -1,0 +1,52 @@
+#include "ui/KRU_GUI_fail.h"
+
+#include <algorithm>
+
+#include "platform/core/Time.h"
+#include "progress/KRU_Storage.h"
+#include "progress/SafeMath.h"
+#include "ui/KRU_GUI.h"
+
+namespace {
+
+bool IsActive(const platform::core::ObjRef<platform::core::GameObject>& object) {
+  return object && object->activeInHierarchy();
+}
+
+void SetActive(const platform::core::ObjRef<platform::core::GameObject>& object, bool active) {
+  if (object) object->SetActive(active);
+}
+
+}  // namespace
+
+void KRU_GUI_fail::Show() {
+  gameObject().SetActive(true);
+  _earned = _STORAGE ? static_cast<float>(_STORAGE->GetLevelEarned()) : 0.0f;
+  // One count-up at a time, so the earnings are paid once.
+  StopAllCoroutines();
+  if (IsActive(_EARN_WND)) StartCoroutine(CR_Show(kCountTime));
+}
+
+void KRU_GUI_fail::Hide() { gameObject().SetActive(false); }
+
+platform::core::Routine KRU_GUI_fail::CR_Show(float time) {
+  const float max_time = time;
+  SetActive(_BTN_EXIT, false);
+  while (time > 0) {
+    time = std::max(time - platform::core::Time::deltaTime(), 0.0f);
+    const float k = (max_time - time) / max_time;
+    if (IsActive(_EARN_WND) && _TXT_EARNED) {
+      _TXT_EARNED->SetText("+ " + KRU_GUI::ToStr(FloorToIntSaturated(k * _earned)));
+    }
+    co_await platform::core::NextFrame{};
+  }
+  SetActive(_BTN_EXIT, true);
+  if (_STORAGE) _STORAGE->TakeLevelEarned();
+}
+
+void KRU_GUI_fail::RemapRefs(const platform::core::RefRemap& remap) {
+  remap(_STORAGE);
+  remap(_EARN_WND);
+  remap(_TXT_EARNED);
+  remap(_BTN_EXIT);
+}

@@ -1,0 +1,38 @@
+#include "ui/KRU_Stat_Element.h"
+
+#include <utility>
+
+#include "ui/KRU_Stat.h"
+
+void KRU_Stat_Element::Start() {
+  KRU_Stat* stats = _STATS.get();
+  if (!stats) return;
+  if (_VAL) _VAL->SetText(stats->GetVal(_NAME));
+  // The comment never changes, so it is written only here.
+  if (_COMMENT) _COMMENT->SetText(stats->GetComment(_NAME));
+}
+
+void KRU_Stat_Element::Refresh() {
+  KRU_Stat* stats = _STATS.get();
+  if (stats && _VAL) _VAL->SetText(stats->GetVal(_NAME));
+}
+
+void KRU_Stat_Element::OnAdd() {
+  KRU_Stat* stats = _STATS.get();
+  if (!stats) return;
+  std::string text = stats->Add(_NAME);
+  if (_VAL) _VAL->SetText(std::move(text));
+}
+
+void KRU_Stat_Element::OnDel() {
+  KRU_Stat* stats = _STATS.get();
+  if (!stats) return;
+  std::string text = stats->Del(_NAME);
+  if (_VAL) _VAL->SetText(std::move(text));
+}
+
+void KRU_Stat_Element::RemapRefs(const platform::core::RefRemap& remap) {
+  remap(_STATS);
+  remap(_VAL);
+  remap(_COMMENT);
+}
