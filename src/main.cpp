@@ -4,9 +4,11 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/RunOptions.h"
+#include "app/Simulator.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "simulate") return app::RunSimulate(args);
   const app::ParseResult parsed = app::ParseRunOptions(args);
   if (!parsed.options) {
     std::fprintf(stderr, "merge_battle: %s\n", parsed.error.c_str());

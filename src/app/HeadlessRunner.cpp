@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/AutoplayBot.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -53,6 +54,25 @@ int RunScript(scene::GameSession& session, const RunOptions& options) {
   return code;
 }
 
+int RunAutoplay(scene::GameSession& session, const RunOptions& options) {
+  AutoplayBot bot(session, options.dt);
+  const auto started = std::chrono::steady_clock::now();
+  for (int level = 0; level < options.autoplay_levels; ++level) {
+    const auto result = bot.PlayLevel();
+    if (!result) {
+      std::fprintf(stderr, "merge_battle: autoplay got stuck after %d levels\n", level);
+      return 2;
+    }
+    std::printf("%s\n", AutoplayBot::Describe(*result).c_str());
+    std::fflush(stdout);
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("played %d levels in %.2f s (%.1f levels per second)\n", options.autoplay_levels,
+              seconds, options.autoplay_levels / seconds);
+  return 0;
+}
+
 }  // namespace
 
 int RunHeadless(const RunOptions& options) {
@@ -95,12 +115,14 @@ int RunHeadless(const RunOptions& options) {
     scene::GameSession session(std::move(content), *prefs, session_options);
     if (!options.script_path.empty()) {
       code = RunScript(session, options);
+    } else if (options.autoplay_levels > 0) {
+      code = RunAutoplay(session, options);
     } else {
       for (; frames < options.frames; ++frames) session.Step(options.dt);
     }
   }
   prefs->Commit();
-  if (options.script_path.empty()) {
+  if (options.script_path.empty() && options.autoplay_levels == 0) {
     const auto elapsed =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     std::printf("ran %lld frames (%.2f s of game time) in %.1f ms\n",

@@ -45,6 +45,7 @@ std::string Usage() {
          "  --headless            run without a window, at a fixed frame time\n"
          "  --frames N            frames to run when there is no script, N >= 0 (default 0)\n"
          "  --script FILE         run the commands of FILE ('-' = standard input)\n"
+         "  --autoplay N          let the bot play N levels from the stored progress\n"
          "  --dt SECONDS          frame time, 0 < SECONDS <= 1 (default 1/60)\n"
          "  --seed S              seed of the random generator, S >= 0 (default 1)\n"
          "  --prefs PATH          preference store file (default: " +
@@ -91,9 +92,10 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
       options.help = true;
       continue;
     }
-    const bool takes_value = arg == "--frames" || arg == "--dt" || arg == "--seed" ||
-                             arg == "--prefs" || arg == "--assets" || arg == "--script" ||
-                             arg == "--log" || arg == "--analytics-log" || arg == "--screen";
+    const bool takes_value = arg == "--frames" || arg == "--autoplay" || arg == "--dt" ||
+                             arg == "--seed" || arg == "--prefs" || arg == "--assets" ||
+                             arg == "--script" || arg == "--log" || arg == "--analytics-log" ||
+                             arg == "--screen";
     if (!takes_value) return fail("unknown option '" + arg + "' (see --help)");
     if (i + 1 >= args.size()) return fail("option " + arg + " needs a value");
     const std::string& value = args[++i];
@@ -109,6 +111,10 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
     } else if (arg == "--seed") {
       if (!ParseNumber(value, options.seed)) {
         return fail("--seed expects a whole number >= 0, got '" + value + "'");
+      }
+    } else if (arg == "--autoplay") {
+      if (!ParseNumber(value, options.autoplay_levels) || options.autoplay_levels < 1) {
+        return fail("--autoplay expects a number of levels >= 1, got '" + value + "'");
       }
     } else if (arg == "--screen") {
       if (!ParseScreen(value, options.screen_width, options.screen_height)) {

@@ -15,6 +15,7 @@ struct RunOptions {
   std::uint64_t seed = 1;
   std::string prefs_path;   // empty: the user's data directory
   std::string assets_dir;   // empty: the assets shipped with the game
+  int autoplay_levels = 0;  // > 0: the bot plays this many levels
   std::string script_path;  // "-" reads standard input; empty runs --frames frames
   std::string log_path;
   std::string analytics_log;

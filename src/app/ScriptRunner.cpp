@@ -84,7 +84,7 @@ ScriptRunner::~ScriptRunner() { platform::core::Log::RemoveSink(this); }
 
 void ScriptRunner::Write(platform::core::LogLevel level, std::string_view text) {
   (void)level;
-  log_lines_.emplace_back(text);
+  if (out_) log_lines_.emplace_back(text);  // a run without output keeps nothing
 }
 
 int ScriptRunner::Run(std::istream& in, std::string& error) {
@@ -148,8 +148,10 @@ std::string ScriptRunner::Execute(const std::string& line) {
   }
   if (command == "ui") {
     if (w.size() != 1) return Arity("ui");
-    std::fprintf(out_, "%s\n", UiJson().c_str());
-    std::fflush(out_);
+    if (out_) {
+      std::fprintf(out_, "%s\n", UiJson().c_str());
+      std::fflush(out_);
+    }
     return {};
   }
   if (command == "touch") {
@@ -199,12 +201,12 @@ std::string ScriptRunner::Execute(const std::string& line) {
     if (command == "battle") {
       main.OnStartBattle();
     } else if (command == "state") {
-      std::fprintf(out_, "%s\n", StateJson().c_str());
+      if (out_) std::fprintf(out_, "%s\n", StateJson().c_str());
     } else {
-      std::fprintf(out_, "%s\n", nlohmann::json(log_lines_).dump().c_str());
+      if (out_) std::fprintf(out_, "%s\n", nlohmann::json(log_lines_).dump().c_str());
       log_lines_.clear();
     }
-    std::fflush(out_);
+    if (out_) std::fflush(out_);
     return {};
   }
   return "unknown command '" + command + "'";
@@ -261,6 +263,13 @@ platform::core::GameObject* FindPressable(const platform::core::GameObject& obje
 }
 
 }  // namespace
+
+bool ScriptRunner::IsPressable(const std::string& name) const {
+  for (const auto& root : session_.scene().roots()) {
+    if (FindPressable(*root, name)) return true;
+  }
+  return false;
+}
 
 std::string ScriptRunner::Press(const std::string& name) {
   platform::core::GameObject* target = nullptr;

@@ -32,6 +32,8 @@ class ScriptRunner : public platform::core::LogSink {
   std::string Execute(const std::string& line);
 
   std::string StateJson() const;
+  // Whether `press NAME` would find an active button or toggle of that name.
+  bool IsPressable(const std::string& name) const;
   std::string UiJson() const;
 
   void Write(platform::core::LogLevel level, std::string_view text) override;

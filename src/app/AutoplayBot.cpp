@@ -1,0 +1,146 @@
+#include "app/AutoplayBot.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "field/KRU_Field.h"
+#include "flow/KRU_Game_State.h"
+#include "flow/KRU_Main.h"
+#include "progress/KRU_Storage.h"
+#include "scene/GameSession.h"
+#include "ui/KRU_Tutor.h"
+#include "units/KRU_Unit.h"
+
+namespace app {
+namespace {
+
+// Ten minutes of game time: a battle that has not ended by then never will.
+constexpr int kMaxBattleFrames = 36'000;
+constexpr int kMaxWaitFrames = 600;
+constexpr int kMaxMerges = 64;
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(scene::GameSession& session, float dt)
+    : session_(session), dt_(dt), runner_(session, dt, nullptr) {}
+
+bool AutoplayBot::Do(const std::string& command) { return runner_.Execute(command).empty(); }
+
+int AutoplayBot::Step() const { return session_.refs().tutor->step(); }
+
+bool AutoplayBot::WaitFor(const std::string& button, int max_frames) {
+  for (int frame = 0; frame < max_frames; ++frame) {
+    if (runner_.IsPressable(button)) return true;
+    session_.Step(dt_);
+  }
+  return runner_.IsPressable(button);
+}
+
+void AutoplayBot::CloseCards() {
+  // A card slides in a moment after a merge; a top level may add a second page.
+  for (int page = 0; page < 2; ++page) {
+    if (!WaitFor("Card Close", 90)) return;
+    Do("frames 20");
+    Do("press Card Close");
+  }
+}
+
+// Drags one fighter onto an equal one; false when no pair is left.
+bool AutoplayBot::MergeOnce() {
+  const auto& stack = session_.refs().field->units_stack();
+  std::vector<KRU_Unit*> mine;
+  for (const auto& ref : stack) {
+    if (ref && !ref->enemy) mine.push_back(ref.get());
+  }
+  for (std::size_t a = 0; a < mine.size(); ++a) {
+    for (std::size_t b = a + 1; b < mine.size(); ++b) {
+      KRU_Unit* from = mine[a];
+      KRU_Unit* to = mine[b];
+      if (from->type() != to->type() || from->level() != to->level()) continue;
+      const int levels = static_cast<int>(to->GetBodyes()[to->type()].stats.size());
+      if (to->level() >= to->max_level() || to->level() + 1 >= levels) continue;
+      Do("drag " + std::to_string(from->map_x) + " " + std::to_string(from->map_z) + " " +
+         std::to_string(to->map_x) + " " + std::to_string(to->map_z));
+      CloseCards();
+      return true;
+    }
+  }
+  return false;
+}
+
+void AutoplayBot::Shop() {
+  KRU_Storage& storage = *session_.refs().storage;
+  const int bodies = storage.GetTypesCount(false);
+  for (int guard = 0; guard < 64; ++guard) {
+    for (int merges = 0; merges < kMaxMerges && MergeOnce(); ++merges) {
+    }
+    if (storage.money() < storage.GetUnitCost(0)) return;
+    // The type most likely to find a partner: the one of the newest lone level-0 fighter.
+    int type = storage.cost_level() % bodies;
+    for (const auto& ref : session_.refs().field->units_stack()) {
+      if (ref && !ref->enemy && ref->level() == 0) type = ref->type();
+    }
+    const int before = session_.refs().field->GetUnitsCount();
+    if (!Do("press Buy " + std::to_string(type))) return;
+    if (session_.refs().field->GetUnitsCount() == before) return;  // no free cell
+  }
+}
+
+std::optional<LevelResult> AutoplayBot::PlayLevel() {
+  auto& refs = session_.refs();
+  for (int frame = 0; frame < kMaxWaitFrames && refs.state->Stage() != Stages::run; ++frame) {
+    session_.Step(dt_);
+  }
+  if (refs.state->Stage() != Stages::run) return std::nullopt;
+
+  // The tutorial leads the first levels: its own buy button, the merge it points at, a drag.
+  if (Step() == 1) Do("press Buy Tutorial");
+  if (Step() == 2 && refs.field->MapAt(2, 2, false) && refs.field->MapAt(3, 2, false)) {
+    Do("drag 2 2 3 2");
+    CloseCards();
+  }
+  if (Step() == 3) {
+    for (const auto& ref : refs.field->units_stack()) {
+      if (!ref || ref->enemy) continue;
+      Do("drag " + std::to_string(ref->map_x) + " " + std::to_string(ref->map_z) + " " +
+         std::to_string(ref->map_x) + " " + std::to_string(ref->map_z));
+      break;
+    }
+  }
+  if (Step() >= 5) Shop();
+
+  LevelResult result;
+  result.level = refs.storage->current_level();
+  for (const auto& ref : refs.field->units_stack()) result.fighters += ref && !ref->enemy ? 1 : 0;
+  if (!Do("press Battle")) refs.main->OnStartBattle();  // hidden by the tutorial's lists
+  int frames = 0;
+  while (refs.state->Stage() == Stages::battle && frames < kMaxBattleFrames) {
+    session_.Step(dt_);
+    ++frames;
+  }
+  if (refs.state->Stage() != Stages::win && refs.state->Stage() != Stages::fail) {
+    return std::nullopt;
+  }
+  result.won = refs.state->Stage() == Stages::win;
+  result.battle_seconds = static_cast<float>(frames) * dt_;
+  const int money_before = refs.storage->money();
+  const std::string close = result.won ? "Win Close" : "Fail Close";
+  if (!WaitFor(close, kMaxWaitFrames)) return std::nullopt;
+  Do("frames 2");  // the pay-out lands the frame after the count-up's last step
+  result.paid = refs.storage->money() - money_before;
+  Do("press " + close);
+  result.money = refs.storage->money();
+  result.price = refs.storage->GetUnitCost(0);
+  return result;
+}
+
+std::string AutoplayBot::Describe(const LevelResult& r) {
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "level %d: %s, paid %d, money %d, price %d, fighters %d, battle %.1f s", r.level,
+                r.won ? "win" : "fail", r.paid, r.money, r.price, r.fighters,
+                static_cast<double>(r.battle_seconds));
+  return line;
+}
+
+}  // namespace app

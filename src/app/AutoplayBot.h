@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/ScriptRunner.h"
+
+namespace scene {
+class GameSession;
+}
+
+namespace app {
+
+// One level played to its close button.
+struct LevelResult {
+  int level = 0;  // the level counter the battle was fought at
+  bool won = false;
+  int paid = 0;      // earnings the screen paid into the money
+  int money = 0;     // after the pay-out
+  int price = 0;     // of the next fighter, after the pay-out
+  int fighters = 0;  // the player's fighters that went into the battle
+  float battle_seconds = 0;
+};
+
+// Plays the game the way a simple player would, through the same touches and buttons: follows
+// the tutorial, buys while the money lasts, merges equal fighters, starts the battle and closes
+// the screens.
+class AutoplayBot {
+ public:
+  AutoplayBot(scene::GameSession& session, float dt);
+
+  // Shops, fights and closes the screen of one level; none when the game got stuck.
+  std::optional<LevelResult> PlayLevel();
+
+  static std::string Describe(const LevelResult& result);
+
+ private:
+  bool Do(const std::string& command);
+  bool WaitFor(const std::string& button, int max_frames);
+  void Shop();
+  bool MergeOnce();
+  void CloseCards();
+  int Step() const;
+
+  scene::GameSession& session_;
+  float dt_;
+  ScriptRunner runner_;
+};
+
+}  // namespace app

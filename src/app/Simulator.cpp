@@ -1,0 +1,259 @@
+#include "app/Simulator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/AutoplayBot.h"
+#include "app/RunOptions.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/prefs/MemoryPrefStore.h"
+#include "progress/KRU_Storage.h"
+#include "scene/Content.h"
+#include "scene/GameSession.h"
+
+namespace app {
+namespace {
+
+struct SimulateOptions {
+  int first = 0, last = 0;
+  int runs = 10;
+  std::uint64_t seed = 1;
+  int jobs = 1;
+  int max_tries = 20;
+  std::string assets;
+  std::string out = ".";
+};
+
+// What one game did on one level.
+struct LevelRecord {
+  int tries = 0;
+  bool first_try_win = false;
+  bool left = false;  // won and moved on
+  float battle_seconds = 0;
+  long long earnings = 0, money = 0, price = 0;
+};
+
+template <class Number>
+bool Parse(const std::string& text, Number& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, SimulateOptions& o, std::string& error) {
+  o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  bool levels = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (i + 1 >= args.size()) {
+      error = "option " + arg + " needs a value";
+      return false;
+    }
+    const std::string& v = args[++i];
+    bool ok = true;
+    if (arg == "--levels") {
+      const auto dash = v.find('-');
+      ok = dash != std::string::npos && Parse(v.substr(0, dash), o.first) &&
+           Parse(v.substr(dash + 1), o.last) && o.first >= 0 && o.first <= o.last;
+      levels = ok;
+    } else if (arg == "--runs") {
+      ok = Parse(v, o.runs) && o.runs >= 1;
+    } else if (arg == "--seed") {
+      ok = Parse(v, o.seed);
+    } else if (arg == "--jobs") {
+      ok = Parse(v, o.jobs) && o.jobs >= 1;
+    } else if (arg == "--max-tries") {
+      ok = Parse(v, o.max_tries) && o.max_tries >= 1;
+    } else if (arg == "--assets") {
+      o.assets = v;
+    } else if (arg == "--out") {
+      o.out = v;
+    } else {
+      error = "unknown option '" + arg + "' for simulate";
+      return false;
+    }
+    if (!ok) {
+      error = arg + " got a bad value '" + v + "'";
+      return false;
+    }
+  }
+  if (!levels) error = "simulate needs --levels A-B (0 <= A <= B)";
+  return levels;
+}
+
+// One whole game from a fresh store, up to and including level `last`.
+std::vector<LevelRecord> PlayGame(const SimulateOptions& o, std::uint64_t seed) {
+  std::vector<LevelRecord> records(static_cast<std::size_t>(o.last) + 1);
+  platform::core::Log::SetStderrEnabled(false);
+  platform::core::Random::Seed(seed);
+  platform::prefs::MemoryPrefStore store;
+  scene::GameSession session(scene::LoadContent(o.assets), store);
+  AutoplayBot bot(session, 1.0f / 60.0f);
+  const int layouts = static_cast<int>(session.refs().storage->levels.size());
+  while (true) {
+    const auto result = bot.PlayLevel();
+    if (!result || result->level > o.last) break;
+    LevelRecord& r = records[static_cast<std::size_t>(result->level)];
+    ++r.tries;
+    r.battle_seconds += result->battle_seconds;
+    if (result->won) {
+      r.first_try_win = r.tries == 1;
+      r.left = true;
+      r.earnings = result->paid;
+      r.money = result->money;
+      r.price = result->price;
+      if (result->level == o.last || result->level == layouts - 1) break;
+    } else if (r.tries >= o.max_tries) {
+      break;
+    }
+  }
+  return records;
+}
+
+struct Row {
+  int level = 0, games = 0;
+  double tries = 0, first_try = 0, battle = 0, earnings = 0, money = 0, price = 0;
+};
+
+std::vector<Row> Summarise(const SimulateOptions& o,
+                           const std::vector<std::vector<LevelRecord>>& games) {
+  std::vector<Row> rows;
+  for (int level = o.first; level <= o.last; ++level) {
+    Row row;
+    row.level = level;
+    int left = 0, battles = 0;
+    for (const auto& game : games) {
+      const LevelRecord& r = game[static_cast<std::size_t>(level)];
+      if (r.tries == 0) continue;
+      ++row.games;
+      row.tries += r.tries;
+      row.first_try += r.first_try_win ? 1 : 0;
+      row.battle += r.battle_seconds;
+      battles += r.tries;
+      if (r.left) {
+        ++left;
+        row.earnings += static_cast<double>(r.earnings);
+        row.money += static_cast<double>(r.money);
+        row.price += static_cast<double>(r.price);
+      }
+    }
+    if (row.games > 0) {
+      row.tries /= row.games;
+      row.first_try /= row.games;
+    }
+    if (battles > 0) row.battle /= battles;
+    if (left > 0) {
+      row.earnings /= left;
+      row.money /= left;
+      row.price /= left;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void WriteCsv(const std::filesystem::path& file, const std::vector<Row>& rows) {
+  std::ofstream out(file);
+  out << "level,games,tries,first_try_win_rate,battle_seconds,earnings,money_on_leaving,"
+         "price_on_leaving\n";
+  char line[256];
+  for (const Row& r : rows) {
+    std::snprintf(line, sizeof line, "%d,%d,%.3f,%.3f,%.2f,%.0f,%.0f,%.0f\n", r.level, r.games,
+                  r.tries, r.first_try, r.battle, r.earnings, r.money, r.price);
+    out << line;
+  }
+}
+
+// Tries per level as bars, the first-try win rate as a line over them.
+void WriteSvg(const std::filesystem::path& file, const std::vector<Row>& rows) {
+  constexpr double kWidth = 900, kHeight = 420, kLeft = 60, kBottom = 360, kTop = 40;
+  double max_tries = 3;
+  for (const Row& r : rows) max_tries = std::max(max_tries, r.tries);
+  const double slot = (kWidth - kLeft - 20) / static_cast<double>(rows.size());
+  std::ofstream out(file);
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << kHeight
+      << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
+      << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
+      << "<text x=\"" << kLeft
+      << "\" y=\"22\" font-size=\"15\">Tries per level (bars) and "
+         "first-try win rate (line)</text>\n";
+  std::string line;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    const double x = kLeft + slot * static_cast<double>(i);
+    const double h = (kBottom - kTop) * r.tries / max_tries;
+    char buffer[320];
+    std::snprintf(buffer, sizeof buffer,
+                  "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#f59e2e\"/>"
+                  "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%d</text>\n",
+                  x + slot * 0.15, kBottom - h, slot * 0.7, h, x + slot * 0.5, kBottom + 16,
+                  r.level);
+    out << buffer;
+    std::snprintf(buffer, sizeof buffer, "%s%.1f,%.1f", line.empty() ? "" : " ", x + slot * 0.5,
+                  kBottom - (kBottom - kTop) * r.first_try);
+    line += buffer;
+  }
+  out << "<polyline fill=\"none\" stroke=\"#2563eb\" stroke-width=\"2\" points=\"" << line
+      << "\"/>\n<line x1=\"" << kLeft << "\" y1=\"" << kBottom << "\" x2=\"" << kWidth - 20
+      << "\" y2=\"" << kBottom << "\" stroke=\"black\"/>\n<text x=\"8\" y=\"" << kTop + 4 << "\">"
+      << max_tries << " tries / 100 %</text>\n</svg>\n";
+}
+
+}  // namespace
+
+int RunSimulate(const std::vector<std::string>& args) {
+  SimulateOptions o;
+  std::string error;
+  if (!ParseOptions(args, o, error)) {
+    std::fprintf(stderr, "merge_battle: %s\n", error.c_str());
+    return 2;
+  }
+  if (o.assets.empty()) o.assets = DefaultAssetsDir();
+  try {
+    scene::LoadContent(o.assets);  // one clear message before any thread starts
+  } catch (const scene::ContentError& e) {
+    std::fprintf(stderr, "merge_battle: %s\n", e.what());
+    return 2;
+  }
+
+  std::vector<std::vector<LevelRecord>> games(static_cast<std::size_t>(o.runs));
+  std::atomic<int> next{0};
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<std::thread> workers;
+  const int jobs = std::min(o.jobs, o.runs);
+  for (int j = 0; j < jobs; ++j) {
+    workers.emplace_back([&] {
+      for (int run = next++; run < o.runs; run = next++) {
+        games[static_cast<std::size_t>(run)] =
+            PlayGame(o, o.seed + static_cast<std::uint64_t>(run));
+      }
+    });
+  }
+  for (auto& worker : workers) worker.join();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  const std::vector<Row> rows = Summarise(o, games);
+  std::printf("%5s %6s %6s %9s %9s %12s %14s %12s\n", "level", "games", "tries", "first-try",
+              "battle s", "earnings", "money leaving", "price");
+  for (const Row& r : rows) {
+    std::printf("%5d %6d %6.2f %8.0f%% %9.1f %12.0f %14.0f %12.0f\n", r.level, r.games, r.tries,
+                r.first_try * 100, r.battle, r.earnings, r.money, r.price);
+  }
+  std::filesystem::create_directories(o.out);
+  WriteCsv(std::filesystem::path(o.out) / "balance.csv", rows);
+  WriteSvg(std::filesystem::path(o.out) / "balance.svg", rows);
+  std::printf("simulated %d runs in %.2f s (%.2f runs per second on %d threads); wrote %s\n",
+              o.runs, seconds, o.runs / seconds, jobs,
+              (std::filesystem::path(o.out) / "balance.csv").string().c_str());
+  return 0;
+}
+
+}  // namespace app
