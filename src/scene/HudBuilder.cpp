@@ -126,6 +126,10 @@ void BuildTutorialSteps(Scene& scene, GameObject& canvas, GameRefs& refs, GameOb
       Hint(scene, &canvas, "Hint Merge", {540, 1500}, "Drag to merge equal fighters");
   GameObject& move = Hint(scene, &canvas, "Hint Move", {540, 1500}, "Drag a fighter to the front");
   GameObject& again = Hint(scene, &canvas, "Hint Battle Again", {540, 780}, "Now fight!");
+  GameObject& grow =
+      Hint(scene, &canvas, "Hint Grow", {540, 1500}, "Buy and merge to grow your squad");
+  GameObject& top =
+      Hint(scene, &canvas, "Hint Top", {540, 1500}, "Merge a fighter to its top level");
   GameObject& finger = *refs.field->_FINGER;
   finger.transform().SetParent(&canvas.transform(), false);
 
@@ -142,8 +146,11 @@ void BuildTutorialSteps(Scene& scene, GameObject& canvas, GameRefs& refs, GameOb
   add(tutor._STEP_3_TO_HIDE, {&merge});
   add(tutor._STEP_4_TO_SHOW, {&again, &battle});
   add(tutor._STEP_4_TO_HIDE, {&move, &finger});
-  add(tutor._STEP_5_TO_SHOW, {&shop});
+  add(tutor._STEP_5_TO_SHOW, {&shop, &grow});
   add(tutor._STEP_5_TO_HIDE, {&again});
+  add(tutor._STEP_6_TO_SHOW, {&top});
+  add(tutor._STEP_6_TO_HIDE, {&grow});
+  add(tutor._STEP_7_TO_HIDE, {&top, &grow});
 }
 
 GameObject& Window(Scene& scene, GameObject* parent, const std::string& name, glm::vec2 position,
