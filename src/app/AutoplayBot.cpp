@@ -91,7 +91,10 @@ std::optional<LevelResult> AutoplayBot::PlayLevel() {
   for (int frame = 0; frame < kMaxWaitFrames && refs.state->Stage() != Stages::run; ++frame) {
     session_.Step(dt_);
   }
-  if (refs.state->Stage() != Stages::run) return std::nullopt;
+  if (refs.state->Stage() != Stages::run) {
+    stuck_reason_ = "the level never started";
+    return std::nullopt;
+  }
 
   // The tutorial leads the first levels: its own buy button, the merge it points at, a drag.
   if (Step() == 1) Do("press Buy Tutorial");
@@ -119,13 +122,17 @@ std::optional<LevelResult> AutoplayBot::PlayLevel() {
     ++frames;
   }
   if (refs.state->Stage() != Stages::win && refs.state->Stage() != Stages::fail) {
+    stuck_reason_ = "the battle did not end in ten minutes";
     return std::nullopt;
   }
   result.won = refs.state->Stage() == Stages::win;
   result.battle_seconds = static_cast<float>(frames) * dt_;
   const int money_before = refs.storage->money();
   const std::string close = result.won ? "Win Close" : "Fail Close";
-  if (!WaitFor(close, kMaxWaitFrames)) return std::nullopt;
+  if (!WaitFor(close, kMaxWaitFrames)) {
+    stuck_reason_ = "no " + close + " button came up";
+    return std::nullopt;
+  }
   Do("frames 2");  // the pay-out lands the frame after the count-up's last step
   result.paid = refs.storage->money() - money_before;
   Do("press " + close);

@@ -33,6 +33,8 @@ class AutoplayBot {
   std::optional<LevelResult> PlayLevel();
 
   static std::string Describe(const LevelResult& result);
+  // Why the last PlayLevel gave up, when it did.
+  const std::string& stuck_reason() const { return stuck_reason_; }
 
  private:
   bool Do(const std::string& command);
@@ -45,6 +47,7 @@ class AutoplayBot {
   scene::GameSession& session_;
   float dt_;
   ScriptRunner runner_;
+  std::string stuck_reason_;
 };
 
 }  // namespace app

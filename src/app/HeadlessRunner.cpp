@@ -60,7 +60,8 @@ int RunAutoplay(scene::GameSession& session, const RunOptions& options) {
   for (int level = 0; level < options.autoplay_levels; ++level) {
     const auto result = bot.PlayLevel();
     if (!result) {
-      std::fprintf(stderr, "merge_battle: autoplay got stuck after %d levels\n", level);
+      std::fprintf(stderr, "merge_battle: autoplay got stuck after %d levels: %s\n", level,
+                   bot.stuck_reason().c_str());
       return 2;
     }
     std::printf("%s\n", AutoplayBot::Describe(*result).c_str());

@@ -88,8 +88,10 @@ bool ParseOptions(const std::vector<std::string>& args, SimulateOptions& o, std:
   return levels;
 }
 
-// One whole game from a fresh store, up to and including level `last`.
-std::vector<LevelRecord> PlayGame(const SimulateOptions& o, std::uint64_t seed) {
+// One whole game from a fresh store, up to and including level `last`. `stuck` gets the bot's
+// reason when it gave up.
+std::vector<LevelRecord> PlayGame(const SimulateOptions& o, std::uint64_t seed,
+                                  std::string& stuck) {
   std::vector<LevelRecord> records(static_cast<std::size_t>(o.last) + 1);
   platform::core::Log::SetStderrEnabled(false);
   platform::core::Random::Seed(seed);
@@ -99,6 +101,7 @@ std::vector<LevelRecord> PlayGame(const SimulateOptions& o, std::uint64_t seed) 
   const int layouts = static_cast<int>(session.refs().storage->levels.size());
   while (true) {
     const auto result = bot.PlayLevel();
+    if (!result) stuck = bot.stuck_reason();
     if (!result || result->level > o.last) break;
     LevelRecord& r = records[static_cast<std::size_t>(result->level)];
     ++r.tries;
@@ -224,6 +227,7 @@ int RunSimulate(const std::vector<std::string>& args) {
   }
 
   std::vector<std::vector<LevelRecord>> games(static_cast<std::size_t>(o.runs));
+  std::vector<std::string> stuck(static_cast<std::size_t>(o.runs));
   std::atomic<int> next{0};
   const auto started = std::chrono::steady_clock::now();
   std::vector<std::thread> workers;
@@ -231,8 +235,8 @@ int RunSimulate(const std::vector<std::string>& args) {
   for (int j = 0; j < jobs; ++j) {
     workers.emplace_back([&] {
       for (int run = next++; run < o.runs; run = next++) {
-        games[static_cast<std::size_t>(run)] =
-            PlayGame(o, o.seed + static_cast<std::uint64_t>(run));
+        const auto index = static_cast<std::size_t>(run);
+        games[index] = PlayGame(o, o.seed + static_cast<std::uint64_t>(run), stuck[index]);
       }
     });
   }
@@ -246,6 +250,12 @@ int RunSimulate(const std::vector<std::string>& args) {
   for (const Row& r : rows) {
     std::printf("%5d %6d %6.2f %8.0f%% %9.1f %12.0f %14.0f %12.0f\n", r.level, r.games, r.tries,
                 r.first_try * 100, r.battle, r.earnings, r.money, r.price);
+  }
+  for (int run = 0; run < o.runs; ++run) {
+    const std::string& why = stuck[static_cast<std::size_t>(run)];
+    if (!why.empty())
+      std::printf("run %d (seed %llu) got stuck: %s\n", run,
+                  static_cast<unsigned long long>(o.seed + run), why.c_str());
   }
   std::filesystem::create_directories(o.out);
   WriteCsv(std::filesystem::path(o.out) / "balance.csv", rows);
