@@ -67,6 +67,7 @@ void Scene::Attach(GameObject& object, std::unique_ptr<Component> component) {
 void Scene::Register(Component& component) {
   component.update_index_ = update_list_.size();
   update_list_.push_back(&component);
+  hook_lists_dirty_ = true;
 }
 
 std::size_t Scene::IndexOf(const Component& component) {
@@ -199,14 +200,34 @@ void Scene::RunStarts() {
   start_queue_.clear();
 }
 
+void Scene::RebuildHookLists() {
+  for (int h = 0; h < 3; ++h) {
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << h);
+    auto& list = hook_lists_[h];
+    list.clear();
+    for (Component* component : update_list_) {
+      if (component && (component->hooks_unused_ & bit) == 0) list.push_back(component);
+    }
+  }
+  hook_lists_dirty_ = false;
+}
+
 template <class Hook>
 void Scene::RunComponents(std::uint8_t hook_bit, Hook hook) {
-  const std::size_t count = update_list_.size();
+  if (hook_lists_dirty_) RebuildHookLists();
+  const int h = hook_bit == Component::kFixedUpdateHook ? 0
+                : hook_bit == Component::kUpdateHook    ? 1
+                                                        : 2;
+  // Components created during the pass join in the next one, as before; the list does not change
+  // under us because rebuilding waits for the next pass.
+  const std::vector<Component*>& list = hook_lists_[h];
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* component = update_list_[i];
-    if (component && (component->hooks_unused_ & hook_bit) == 0 && component->on_ &&
-        component->started_ && !component->destroyPending()) {
+    Component* component = list[i];
+    if ((component->hooks_unused_ & hook_bit) == 0 && component->on_ && component->started_ &&
+        !component->destroyPending()) {
       hook(*component);
+      if (component->hooks_unused_ & hook_bit) hook_lists_dirty_ = true;
     }
   }
 }
@@ -338,6 +359,7 @@ void Scene::Retire(Component& component) {
     update_list_[component.update_index_] = nullptr;
     component.update_index_ = kNotListed;
     update_list_has_holes_ = true;
+    hook_lists_dirty_ = true;
   }
 }
 

@@ -118,6 +118,7 @@ class Scene {
   void RunFixedSteps();
   template <class Hook>
   void RunComponents(std::uint8_t hook_bit, Hook hook);
+  void RebuildHookLists();
   void FlushDestroyed();
   void RunSystems(FramePhase phase);
 
@@ -132,6 +133,10 @@ class Scene {
   std::vector<ObjRef<Component>> destroy_components_;
   double fixed_accumulator_ = 0.0;
   bool update_list_has_holes_ = false;
+  // Per hook (FixedUpdate, Update, LateUpdate), the listed components that may still use it, in
+  // creation order; rebuilt when the list changes or a component turns out not to.
+  std::vector<Component*> hook_lists_[3];
+  bool hook_lists_dirty_ = true;
   bool running_ = false;
   bool tearing_down_ = false;
 };
