@@ -79,7 +79,7 @@ TEST_F(Fighters, SizeGrowsWithLevelAndTheBarKeepsItsOwn) {
 
 TEST_F(Fighters, StatsFollowTheLevelCounter) {
   // Real assets, enemy "Brute" level 0: life 180, earn 2 per blow and 3 per point, reload 20;
-  // player "Brawler" level 0: earn 2 and 1, reload 15.
+  // player "Brawler" level 0: earn 1 and 1, reload 15.
   struct Case {
     int counter;
     bool enemy;
@@ -91,7 +91,7 @@ TEST_F(Fighters, StatsFollowTheLevelCounter) {
       {0, true, 2, 2, 3, 0.20f},
       {2, true, 2, 5, 7, 0.20f},  // 2.5 x 3 = 7.5 rounds down
       {4, true, 2, 8, 12, 0.20f},
-      {2, false, 0, 5, 2, 0.15f},
+      {2, false, 0, 2, 2, 0.15f},
   };
   for (const Case& c : cases) {
     SetPref("_current_level", c.counter);
