@@ -121,8 +121,7 @@ int RunHeadless(const RunOptions& options) {
     } else {
       for (; frames < options.frames; ++frames) session.Step(options.dt);
     }
-  }
-  prefs->Commit();
+  }  // the session commits the store on its way out
   if (options.script_path.empty() && options.autoplay_levels == 0) {
     const auto elapsed =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);

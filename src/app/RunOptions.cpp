@@ -1,21 +1,14 @@
 #include "app/RunOptions.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
+#include "app/ParseNumber.h"
+
 namespace app {
 namespace {
-
-template <class Number>
-bool ParseNumber(std::string_view text, Number& out) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
 
 bool ParseScreen(std::string_view text, int& width, int& height) {
   const std::size_t x = text.find('x');

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <glm/vec2.hpp>
 #include <sstream>
 
+#include "app/ParseNumber.h"
 #include "field/KRU_Field.h"
 #include "flow/KRU_Game_State.h"
 #include "flow/KRU_Main.h"
@@ -37,13 +37,6 @@ constexpr int kDragSettleFrames = 2;
 constexpr int kDragSteps = 6;
 // Where a drag grabs a fighter: its middle, clear of the board behind it.
 constexpr float kGrabHeight = 3;
-
-template <class Number>
-bool ParseNumber(const std::string& text, Number& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return !text.empty() && ec == std::errc() && ptr == end;
-}
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream stream(line);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <thread>
 
 #include "app/AutoplayBot.h"
+#include "app/ParseNumber.h"
 #include "app/RunOptions.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -40,13 +40,6 @@ struct LevelRecord {
   long long earnings = 0, money = 0, price = 0;
 };
 
-template <class Number>
-bool Parse(const std::string& text, Number& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return !text.empty() && ec == std::errc() && ptr == end;
-}
-
 bool ParseOptions(const std::vector<std::string>& args, SimulateOptions& o, std::string& error) {
   o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   bool levels = false;
@@ -60,17 +53,17 @@ bool ParseOptions(const std::vector<std::string>& args, SimulateOptions& o, std:
     bool ok = true;
     if (arg == "--levels") {
       const auto dash = v.find('-');
-      ok = dash != std::string::npos && Parse(v.substr(0, dash), o.first) &&
-           Parse(v.substr(dash + 1), o.last) && o.first >= 0 && o.first <= o.last;
+      ok = dash != std::string::npos && ParseNumber(v.substr(0, dash), o.first) &&
+           ParseNumber(v.substr(dash + 1), o.last) && o.first >= 0 && o.first <= o.last;
       levels = ok;
     } else if (arg == "--runs") {
-      ok = Parse(v, o.runs) && o.runs >= 1;
+      ok = ParseNumber(v, o.runs) && o.runs >= 1;
     } else if (arg == "--seed") {
-      ok = Parse(v, o.seed);
+      ok = ParseNumber(v, o.seed);
     } else if (arg == "--jobs") {
-      ok = Parse(v, o.jobs) && o.jobs >= 1;
+      ok = ParseNumber(v, o.jobs) && o.jobs >= 1;
     } else if (arg == "--max-tries") {
-      ok = Parse(v, o.max_tries) && o.max_tries >= 1;
+      ok = ParseNumber(v, o.max_tries) && o.max_tries >= 1;
     } else if (arg == "--assets") {
       o.assets = v;
     } else if (arg == "--out") {

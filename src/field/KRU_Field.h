@@ -65,7 +65,6 @@ class KRU_Field : public platform::core::Behaviour<KRU_Field> {
 
   const std::vector<UnitRef>& units_stack() const { return _units_stack; }
   const std::vector<ObjectRef>& my_cells_stack() const { return _my_cells_stack; }
-  const std::vector<ObjectRef>& enemy_cells_stack() const { return _enemy_cells_stack; }
   KRU_Unit* MapAt(int x, int z, bool enemy) const;
   float limit_x() const { return _limit_x; }
   float limit_z() const { return _limit_z; }

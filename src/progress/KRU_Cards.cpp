@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/Activation.h"
 #include "platform/tween/Tweening.h"
 #include "progress/KRU_Storage.h"
 #include "ui/KRU_Tutor.h"
@@ -14,11 +15,7 @@ constexpr int kCardTypes = 4;
 constexpr int kAlwaysTypePage = 2;
 constexpr int kTutorTypeStep = 5;
 
-void SetActive(const KRU_Cards::ObjectList& objects, bool active) {
-  for (const auto& object : objects) {
-    if (object) object->SetActive(active);
-  }
-}
+using platform::core::SetActive;
 
 void SetActiveAt(const KRU_Cards::ObjectList& objects, std::size_t index, bool active) {
   if (index < objects.size() && objects[index]) objects[index]->SetActive(active);

@@ -66,10 +66,6 @@ GameObject& Button(Scene& scene, GameObject* parent, const std::string& name, gl
   return object;
 }
 
-GameObject& Child(Scene& scene, GameObject& parent, const char* name) {
-  return scene.CreateObject(name, &parent);
-}
-
 GameObject& Hint(Scene& scene, GameObject* parent, const std::string& name, glm::vec2 position,
                  const std::string& text) {
   GameObject& object = Rect(scene, parent, name, position, {900, 120});
@@ -176,7 +172,8 @@ void BuildScreens(Scene& scene, GameObject& canvas, GameRefs& refs) {
   win._ITEM_OPEN_WND = &items;
   win._BAR_PROGRESS = &bar;
   win._TXT_PERCENT = &Label(scene, &items, "Item Percent", {0, 90}, "0 %");
-  win._PARTS = &Child(scene, items, "Item Parts").AddComponent<platform::render::ParticleEffect>();
+  win._PARTS =
+      &scene.CreateObject("Item Parts", &items).AddComponent<platform::render::ParticleEffect>();
   GameObject& earned = Rect(scene, &win_object, "Win Earn Window", {0, -50}, {900, 200});
   win._EARN_WND = &earned;
   win._TXT_EARNED = &Label(scene, &earned, "Win Earned", {0, 0}, "");
@@ -187,7 +184,7 @@ void BuildScreens(Scene& scene, GameObject& canvas, GameRefs& refs) {
   win_object.SetActive(false);
   gui._WIN = &win;
   for (int i = 0; i < 2; ++i) {
-    gui._WIN_PARTS.emplace_back(&Child(scene, canvas, ("Win Parts " + std::to_string(i)).c_str())
+    gui._WIN_PARTS.emplace_back(&scene.CreateObject("Win Parts " + std::to_string(i), &canvas)
                                      .AddComponent<platform::render::ParticleEffect>());
   }
 

@@ -2,6 +2,7 @@
 
 #include "field/KRU_Field.h"
 #include "flow/KRU_Main.h"
+#include "platform/core/Activation.h"
 #include "platform/core/Log.h"
 #include "progress/KRU_Storage.h"
 #include "ui/KRU_GUI_fail.h"
@@ -10,6 +11,7 @@
 #include "ui/KRU_Tutor.h"
 
 using platform::core::Log;
+using platform::core::SetActive;
 
 namespace {
 
@@ -17,10 +19,6 @@ const platform::ui::Color kWhite{1, 1, 1, 1};
 const platform::ui::Color kRed{1, 0, 0, 1};
 // Up to this step the tutorial's own lists show and hide the battle button.
 constexpr int kTutorOwnsBattleButton = 4;
-
-void SetActive(const platform::core::ObjRef<platform::core::GameObject>& object, bool active) {
-  if (auto* o = object.get()) o->SetActive(active);
-}
 
 }  // namespace
 
@@ -116,10 +114,6 @@ void KRU_GUI::OnChangeUnitsCount() {
 
 void KRU_GUI::OnStartWin() {
   Log::Info("Start win");
-  if (!_WIN) {
-    Invoke([this] { OnFinishWin(); }, _SCREEN_PAUSE);
-    return;
-  }
   StartCoroutine(CR_ShowPause());
 }
 
@@ -133,30 +127,18 @@ platform::core::Routine KRU_GUI::CR_ShowPause() {
 
 void KRU_GUI::OnStartFail() {
   Log::Info("Start fail");
-  if (auto* fail = _FAIL.get()) {
-    fail->Show();
-    return;
-  }
-  Invoke([this] { OnFinishFail(); }, _SCREEN_PAUSE);
+  if (auto* fail = _FAIL.get()) fail->Show();
 }
 
 void KRU_GUI::OnFinishWin() {
   Log::Info("Finish win");
-  if (auto* win = _WIN.get()) {
-    win->Hide();
-  } else if (_STORAGE) {
-    _STORAGE->TakeLevelEarned();
-  }
+  if (auto* win = _WIN.get()) win->Hide();
   evt_win_fin.Fire();
 }
 
 void KRU_GUI::OnFinishFail() {
   Log::Info("Finish fail");
-  if (auto* fail = _FAIL.get()) {
-    fail->Hide();
-  } else if (_STORAGE) {
-    _STORAGE->TakeLevelEarned();
-  }
+  if (auto* fail = _FAIL.get()) fail->Hide();
   evt_fail_fin.Fire();
 }
 

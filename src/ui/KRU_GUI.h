@@ -45,10 +45,6 @@ class KRU_GUI : public platform::core::Behaviour<KRU_GUI> {
   platform::core::Event<> evt_fail_fin;
   platform::core::Event<> evt_win_fin;
 
-  // Without screens in the scene (a bare headless set-up) a battle's end closes itself after
-  // this pause, paying the earnings out, so the game still moves on.
-  float _SCREEN_PAUSE = 2;
-
   static std::string ToStr(int num);
 
   void OnFinishWin();

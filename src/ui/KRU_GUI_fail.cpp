@@ -2,22 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/core/Activation.h"
 #include "platform/core/Time.h"
 #include "progress/KRU_Storage.h"
 #include "progress/SafeMath.h"
 #include "ui/KRU_GUI.h"
 
-namespace {
-
-bool IsActive(const platform::core::ObjRef<platform::core::GameObject>& object) {
-  return object && object->activeInHierarchy();
-}
-
-void SetActive(const platform::core::ObjRef<platform::core::GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
-}
-
-}  // namespace
+using platform::core::IsActive;
+using platform::core::SetActive;
 
 void KRU_GUI_fail::Show() {
   gameObject().SetActive(true);

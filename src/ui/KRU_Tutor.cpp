@@ -4,6 +4,7 @@
 
 #include "field/KRU_Field.h"
 #include "flow/KRU_Main.h"
+#include "platform/core/Activation.h"
 #include "platform/core/Log.h"
 #include "progress/KRU_Storage.h"
 
@@ -48,12 +49,8 @@ KRU_Tutor::List& KRU_Tutor::ToHide(int k) {
 }
 
 void KRU_Tutor::Apply(const List& to_show, const List& to_hide) {
-  for (const auto& object : to_show) {
-    if (object) object->SetActive(true);
-  }
-  for (const auto& object : to_hide) {
-    if (object) object->SetActive(false);
-  }
+  platform::core::SetActive(to_show, true);
+  platform::core::SetActive(to_hide, false);
 }
 
 void KRU_Tutor::Start() {

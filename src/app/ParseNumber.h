@@ -1,0 +1,18 @@
+#pragma once
+
+#include <charconv>
+#include <string_view>
+
+namespace app {
+
+// The whole text as one number of that type: no sign where the type has none, nothing left
+// over, nothing out of range.
+template <class Number>
+bool ParseNumber(std::string_view text, Number& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace app
