@@ -1,6 +1,8 @@
 #include "app/AutoplayBot.h"
 
+#include <array>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "field/KRU_Field.h"
@@ -45,11 +47,12 @@ void AutoplayBot::CloseCards() {
   }
 }
 
-// Drags one fighter onto an equal one; false when no pair is left.
-bool AutoplayBot::MergeOnce() {
-  const auto& stack = session_.refs().field->units_stack();
+// Drags one fighter onto an equal one; false when no pair is left. A drag the board refused
+// (a button over the cell, say) is remembered, so the bot does not try it again and again.
+bool AutoplayBot::MergeOnce(std::set<std::array<int, 4>>& refused) {
+  KRU_Field& field = *session_.refs().field;
   std::vector<KRU_Unit*> mine;
-  for (const auto& ref : stack) {
+  for (const auto& ref : field.units_stack()) {
     if (ref && !ref->enemy) mine.push_back(ref.get());
   }
   for (std::size_t a = 0; a < mine.size(); ++a) {
@@ -59,8 +62,15 @@ bool AutoplayBot::MergeOnce() {
       if (from->type() != to->type() || from->level() != to->level()) continue;
       const int levels = static_cast<int>(to->GetBodyes()[to->type()].stats.size());
       if (to->level() >= to->max_level() || to->level() + 1 >= levels) continue;
-      Do("drag " + std::to_string(from->map_x) + " " + std::to_string(from->map_z) + " " +
-         std::to_string(to->map_x) + " " + std::to_string(to->map_z));
+      const std::array<int, 4> cells{from->map_x, from->map_z, to->map_x, to->map_z};
+      if (refused.contains(cells)) continue;
+      const int before = field.GetUnitsCount();
+      Do("drag " + std::to_string(cells[0]) + " " + std::to_string(cells[1]) + " " +
+         std::to_string(cells[2]) + " " + std::to_string(cells[3]));
+      if (field.GetUnitsCount() == before) {
+        refused.insert(cells);
+        return true;  // the board may have changed all the same: look again
+      }
       CloseCards();
       return true;
     }
@@ -71,8 +81,9 @@ bool AutoplayBot::MergeOnce() {
 void AutoplayBot::Shop() {
   KRU_Storage& storage = *session_.refs().storage;
   const int bodies = storage.GetTypesCount(false);
+  std::set<std::array<int, 4>> refused;
   for (int guard = 0; guard < 64; ++guard) {
-    for (int merges = 0; merges < kMaxMerges && MergeOnce(); ++merges) {
+    for (int merges = 0; merges < kMaxMerges && MergeOnce(refused); ++merges) {
     }
     if (storage.money() < storage.GetUnitCost(0)) return;
     // The type most likely to find a partner: the one of the newest lone level-0 fighter.

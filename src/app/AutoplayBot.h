@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/ScriptRunner.h"
@@ -40,7 +42,7 @@ class AutoplayBot {
   bool Do(const std::string& command);
   bool WaitFor(const std::string& button, int max_frames);
   void Shop();
-  bool MergeOnce();
+  bool MergeOnce(std::set<std::array<int, 4>>& refused);
   void CloseCards();
   int Step() const;
 

@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutGeometry.h"
 #include "platform/ui/LayoutRect.h"
@@ -34,6 +35,15 @@ class Hud : public GameFixture {
     Frames(1);
     touch().Up();
     Frames(1);
+  }
+  template <typename Visit>
+  void ForEachObject(Visit visit) {
+    for (const auto& root : session().scene().roots()) Walk(*root, visit);
+  }
+  template <typename Visit>
+  static void Walk(const platform::core::GameObject& object, Visit& visit) {
+    visit(object);
+    for (const auto& child : object.children()) Walk(*child, visit);
   }
   std::vector<platform::ui::TextLabel*> Costs() {
     std::vector<platform::ui::TextLabel*> labels;
@@ -115,6 +125,38 @@ TEST_F(Hud, ButtonsWorkThroughRealTaps) {
   EXPECT_EQ(state().State(), "start");
   Tap("Battle");
   EXPECT_EQ(state().Stage(), Stages::battle);
+}
+
+// A button over a fighter takes the touch that should pick the fighter up.
+TEST_F(Hud, NoButtonCoversAPlayerCellWhileShopping) {
+  for (int step : {1, 5, 7}) {
+    SetPref("_tutor", step);
+    Start(AssetsDir());
+    Frames(2);
+    std::vector<const platform::core::GameObject*> buttons;
+    ForEachObject([&](const platform::core::GameObject& object) {
+      if (object.activeInHierarchy() && object.GetComponent<platform::ui::Button>()) {
+        buttons.push_back(&object);
+      }
+    });
+    ASSERT_FALSE(buttons.empty());
+    const auto& screen = session().scene().Service<platform::render::Screen>();
+    for (int x = 0; x < field()._FIELD_WIDTH; ++x) {
+      for (int z = 0; z < field()._FIELD_HEIGHT; ++z) {
+        for (float height : {0.0f, 3.0f}) {
+          const glm::vec2 pixel = Screen(field().CellCenter(x, z, false) + glm::vec3(0, height, 0));
+          EXPECT_GE(pixel.x, 0) << x << "," << z;
+          EXPECT_LE(pixel.x, 1080) << x << "," << z;
+          const glm::vec2 point = platform::ui::ScreenToLayout(screen, pixel);
+          for (const auto* button : buttons) {
+            EXPECT_FALSE(
+                platform::ui::Contains(*button->GetComponent<platform::ui::LayoutRect>(), point))
+                << button->name() << " covers cell " << x << "," << z << " at step " << step;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(Hud, ANewPlayerSeesOnlyTheBattleButtonAndItsHint) {
