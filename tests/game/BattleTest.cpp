@@ -115,3 +115,42 @@ TEST_F(Outcome, AStraySignalAfterTheEndChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level no board can beat would stop every player for good.
+class ShippedLevels : public GameFixture {
+ protected:
+  // The strongest board a player can field: every cell holds a top-level fighter.
+  void SaveFullBoardOfTopFighters() {
+    const int width = 5, height = 3, top_level = 3;
+    int n = 0;
+    for (int x = 0; x < width; ++x) {
+      for (int z = 0; z < height; ++z, ++n) {
+        const std::string index = std::to_string(n);
+        SetPref("_enemy_" + index, 1);  // 1 marks the player's side
+        SetPref("_type_" + index, n % 4);
+        SetPref("_level_" + index, top_level);
+        SetPref("_x_" + index, x);
+        SetPref("_y_" + index, z);
+      }
+    }
+    SetPref("_cnt", n);
+  }
+};
+
+TEST_F(ShippedLevels, EveryLevelFallsToAFullBoardOfTopFighters) {
+  const int levels = static_cast<int>(scene::LoadContent(AssetsDir())->levels.size());
+  for (int level = 1; level < levels; ++level) {
+    SetPref("_tutor", 7);
+    SetPref("_current_level", level);
+    SaveFullBoardOfTopFighters();
+    StartAndRun(AssetsDir());
+    ASSERT_EQ(Units(false).size(), 15u);
+    main().OnStartBattle();
+    for (int frame = 0; frame < 36'000 && state().Stage() == Stages::battle; ++frame) Frames(1);
+    EXPECT_EQ(state().Stage(), Stages::win) << "level " << level;
+  }
+}
+
+}  // namespace
