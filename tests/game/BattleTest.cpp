@@ -122,15 +122,16 @@ namespace {
 class ShippedLevels : public GameFixture {
  protected:
   // The strongest board a player can field: every cell holds a top-level fighter.
-  void SaveFullBoardOfTopFighters() {
-    const int width = 5, height = 3, top_level = 3;
+  void SaveFullBoardOfTopFighters(const scene::Content& content) {
+    const auto& bodies = content.player.bodies;
     int n = 0;
-    for (int x = 0; x < width; ++x) {
-      for (int z = 0; z < height; ++z, ++n) {
+    for (int x = 0; x < content.scene.field.width; ++x) {
+      for (int z = 0; z < content.scene.field.height; ++z, ++n) {
         const std::string index = std::to_string(n);
+        const int type = n % static_cast<int>(bodies.size());
         SetPref("_enemy_" + index, 1);  // 1 marks the player's side
-        SetPref("_type_" + index, n % 4);
-        SetPref("_level_" + index, top_level);
+        SetPref("_type_" + index, type);
+        SetPref("_level_" + index, static_cast<int>(bodies[type].stats.size()) - 1);
         SetPref("_x_" + index, x);
         SetPref("_y_" + index, z);
       }
@@ -140,13 +141,15 @@ class ShippedLevels : public GameFixture {
 };
 
 TEST_F(ShippedLevels, EveryLevelFallsToAFullBoardOfTopFighters) {
-  const int levels = static_cast<int>(scene::LoadContent(AssetsDir())->levels.size());
-  for (int level = 1; level < levels; ++level) {
+  const auto content = scene::LoadContent(AssetsDir());
+  const auto cells =
+      static_cast<std::size_t>(content->scene.field.width * content->scene.field.height);
+  for (int level = 1; level < static_cast<int>(content->levels.size()); ++level) {
     SetPref("_tutor", 7);
     SetPref("_current_level", level);
-    SaveFullBoardOfTopFighters();
+    SaveFullBoardOfTopFighters(*content);
     StartAndRun(AssetsDir());
-    ASSERT_EQ(Units(false).size(), 15u);
+    ASSERT_EQ(Units(false).size(), cells);
     main().OnStartBattle();
     for (int frame = 0; frame < 36'000 && state().Stage() == Stages::battle; ++frame) Frames(1);
     EXPECT_EQ(state().Stage(), Stages::win) << "level " << level;

@@ -11,19 +11,13 @@ namespace {
 
 class Hud : public GameFixture {
  protected:
+  // The first object of that name, depth first.
   platform::core::GameObject* Find(const std::string& name) {
-    for (const auto& root : session().scene().roots()) {
-      if (auto* found = Search(*root, name)) return found;
-    }
-    return nullptr;
-  }
-  static platform::core::GameObject* Search(platform::core::GameObject& object,
-                                            const std::string& name) {
-    if (object.name() == name) return &object;
-    for (const auto& child : object.children()) {
-      if (auto* found = Search(*child, name)) return found;
-    }
-    return nullptr;
+    platform::core::GameObject* found = nullptr;
+    ForEachObject([&](platform::core::GameObject& object) {
+      if (!found && object.name() == name) found = &object;
+    });
+    return found;
   }
   // A finger on the button's middle, lifted a frame later: the UI path of a real tap.
   void Tap(const std::string& name) {
@@ -41,7 +35,7 @@ class Hud : public GameFixture {
     for (const auto& root : session().scene().roots()) Walk(*root, visit);
   }
   template <typename Visit>
-  static void Walk(const platform::core::GameObject& object, Visit& visit) {
+  static void Walk(platform::core::GameObject& object, Visit& visit) {
     visit(object);
     for (const auto& child : object.children()) Walk(*child, visit);
   }
@@ -134,7 +128,7 @@ TEST_F(Hud, NoButtonCoversAPlayerCellWhileShopping) {
     Start(AssetsDir());
     Frames(2);
     std::vector<const platform::core::GameObject*> buttons;
-    ForEachObject([&](const platform::core::GameObject& object) {
+    ForEachObject([&](platform::core::GameObject& object) {
       if (object.activeInHierarchy() && object.GetComponent<platform::ui::Button>()) {
         buttons.push_back(&object);
       }
