@@ -53,7 +53,10 @@ void KRU_Main::StartLevel() {
   evt_main_level_started.Fire();
 }
 
+// Buying and starting a battle belong to shopping: in a battle or on a screen they would save a
+// half with fallen fighters missing, or end the level twice.
 void KRU_Main::OnBuyUnit(int type) {
+  if (!InRun()) return;
   if (_STORAGE->money() < _STORAGE->GetUnitCost(type)) return;
   if (!_FIELD->BornUnit(type)) return;
   Log::Info("Buy unit");
@@ -69,6 +72,7 @@ void KRU_Main::OnBuyEnemy(int type) {
 }
 
 void KRU_Main::OnStartBattle() {
+  if (!InRun()) return;
   _FIELD->SaveLevel();
   evt_main_battle_started.Fire();
   GameView(kCameraMoveSeconds);

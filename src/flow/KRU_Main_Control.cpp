@@ -88,8 +88,11 @@ void KRU_Main::OnScreenUp() {
   }
   if (KRU_Game_State::code) KRU_Game_State::code->Vibro();
   evt_main_unit_change_pos.Fire();
-  _FIELD->PutIt(unit);
+  // Held across the battle start: the battle saved the half with this fighter in its cell, and
+  // placing it now would save the survivors only, or put a fallen fighter back on the board.
+  const bool shopping = InRun();
+  if (shopping) _FIELD->PutIt(unit);
   unit->DeSelect();
   _unit.reset();
-  _FIELD->SaveLevel();
+  if (shopping) _FIELD->SaveLevel();
 }

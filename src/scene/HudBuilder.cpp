@@ -265,16 +265,18 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
     gui._COSTS.emplace_back(&Label(scene, &buy, "Cost", {0, -50}, ""));
   }
   gui._SHOP = &shop;
-  // The grid drawn over the player's half while shopping.
-  gui._SETKA = &scene.CreateObject("Setka");
+  // Only the shopping stage shows it: the grid over the player's half, and the battle and the
+  // tutorial's buy buttons, whose own visibility the tutorial and the HUD decide.
+  GameObject& shopping = Rect(scene, &canvas, "Setka", {0, 0}, {0, 0});
+  gui._SETKA = &shopping;
 
-  GameObject& battle = Button(scene, &canvas, "Battle", {540, 420}, {420, 170}, [main] {
+  GameObject& battle = Button(scene, &shopping, "Battle", {540, 420}, {420, 170}, [main] {
     if (main) main->OnStartBattle();
   });
   Label(scene, &battle, "Text", {0, 0}, "BATTLE");
   gui._BTN_BATTLE = &battle;
 
-  GameObject& buy_tutor = Button(scene, &canvas, "Buy Tutorial", {540, 420}, {300, 220}, [main] {
+  GameObject& buy_tutor = Button(scene, &shopping, "Buy Tutorial", {540, 420}, {300, 220}, [main] {
     if (main) main->OnBuyUnit(0);
   });
   gui._TUTOR_COSTS = &Label(scene, &buy_tutor, "Cost", {0, -50}, "");

@@ -1,6 +1,7 @@
 #include "ui/KRU_GUI.h"
 
 #include "field/KRU_Field.h"
+#include "flow/KRU_Game_State.h"
 #include "flow/KRU_Main.h"
 #include "platform/core/Activation.h"
 #include "platform/core/Log.h"
@@ -17,8 +18,14 @@ namespace {
 
 const platform::ui::Color kWhite{1, 1, 1, 1};
 const platform::ui::Color kRed{1, 0, 0, 1};
-// Up to this step the tutorial's own lists show and hide the battle button.
-constexpr int kTutorOwnsBattleButton = 4;
+// Up to this step the tutorial's own lists show and hide the shop and the battle button.
+constexpr int kTutorOwnsShopping = 4;
+
+bool TutorOwnsShopping() {
+  return KRU_Tutor::code && KRU_Tutor::code->step() <= kTutorOwnsShopping;
+}
+
+bool InRun() { return KRU_Game_State::code && KRU_Game_State::code->Stage() == Stages::run; }
 
 }  // namespace
 
@@ -88,9 +95,15 @@ void KRU_GUI::OnMoneyRefresh() {
   storage->Save();
 }
 
+// A level start must not bring back a shop the tutorial hid, nor one under the open panel.
 void KRU_GUI::ShowShop(bool shown) {
-  SetActive(_SHOP, shown);
+  SetActive(_SHOP, shown && !TutorOwnsShopping() && !StatsOpen());
   SetActive(_SETKA, shown);
+}
+
+bool KRU_GUI::StatsOpen() const {
+  const KRU_Stat* stats = _STATS.get();
+  return stats && stats->gameObject().activeSelf();
 }
 
 void KRU_GUI::OnStartLevel() { ShowShop(true); }
@@ -104,11 +117,12 @@ void KRU_GUI::OnStatsOpen() {
 
 void KRU_GUI::OnStatsClose() {
   if (auto* stats = _STATS.get()) stats->Hide();
-  SetActive(_SHOP, true);
+  // The panel opens in any stage; closing it shows what that stage shows.
+  SetActive(_SHOP, InRun() && !TutorOwnsShopping());
 }
 
 void KRU_GUI::OnChangeUnitsCount() {
-  if (!KRU_Tutor::code || KRU_Tutor::code->step() <= kTutorOwnsBattleButton) return;
+  if (!KRU_Tutor::code || TutorOwnsShopping()) return;
   SetActive(_BTN_BATTLE, _FIELD && _FIELD->GetUnitsCount() > 0);
 }
 

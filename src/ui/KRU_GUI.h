@@ -70,6 +70,7 @@ class KRU_GUI : public platform::core::Behaviour<KRU_GUI> {
   void OnStartFail();
   platform::core::Routine CR_ShowPause();
   void ShowShop(bool shown);
+  bool StatsOpen() const;
 
   Ref<KRU_Main> _main;
 };

@@ -107,6 +107,54 @@ TEST_F(Flow, AFailReplaysTheLevelWithTheLineUpOfTheBattleStart) {
   EXPECT_EQ(Progressions(session()), (std::vector<std::string>{"Start 0", "Fail 0 0", "Start 0"}));
 }
 
+// In a battle, the win pause or on the fail screen the battle button and the shop are gone, and
+// neither starting a battle, buying nor closing the tuning panel may touch the level or the save.
+TEST_F(Flow, OutsideShoppingBattleBuyingAndThePanelChangeNothing) {
+  SetPref("_tutor", 7);
+  SetPref("_money", 1000);
+  for (const Stages stage : {Stages::battle, Stages::win, Stages::fail}) {
+    SCOPED_TRACE(static_cast<int>(stage));
+    StartAndRun();
+    main().OnStartBattle();
+    if (stage != Stages::battle) {
+      for (KRU_Unit* unit : Units(stage == Stages::win)) unit->Hit(nullptr, 1 << 20, 0, 0);
+    }
+    Frames(1);
+    ASSERT_EQ(state().Stage(), stage);
+    const int level = storage().current_level();
+    const int earned = storage().GetLevelEarned();
+    const int money = storage().money();
+    const int saved = Pref("_cnt");
+    const size_t reports = Progressions(session()).size();
+    const size_t fighters = field().units_stack().size();
+
+    main().OnStartBattle();
+    main().OnBuyUnit(0);
+    main().OnOpenStats();
+    main().OnCloseStats();
+    Frames(1);
+    EXPECT_EQ(state().Stage(), stage);
+    EXPECT_EQ(storage().current_level(), level);
+    EXPECT_EQ(storage().GetLevelEarned(), earned);
+    EXPECT_EQ(storage().money(), money);
+    EXPECT_EQ(Pref("_cnt"), saved);
+    EXPECT_EQ(Progressions(session()).size(), reports);
+    EXPECT_EQ(field().units_stack().size(), fighters);
+    EXPECT_FALSE(gui()._BTN_BATTLE->activeInHierarchy());
+    EXPECT_FALSE(gui()._SHOP->activeInHierarchy());
+  }
+}
+
+TEST_F(Flow, ClosingThePanelWhileShoppingBringsTheShopAndTheBattleButtonBack) {
+  SetPref("_tutor", 7);
+  StartAndRun();
+  main().OnOpenStats();
+  EXPECT_FALSE(gui()._SHOP->activeInHierarchy());
+  main().OnCloseStats();
+  EXPECT_TRUE(gui()._SHOP->activeInHierarchy());
+  EXPECT_TRUE(gui()._BTN_BATTLE->activeInHierarchy());
+}
+
 TEST_F(Flow, WinningTheLastLevelPlaysItAgain) {
   SetPref("_current_level", 2);
   StartAndRun();
@@ -200,16 +248,40 @@ TEST_F(Dragging, TouchesDoNothingInTheTutorialsFirstSteps) {
   EXPECT_EQ(main().held_unit(), nullptr);
 }
 
-TEST_F(Dragging, AFighterHeldWhenTheBattleStartsIsPlacedOnRelease) {
-  touch().Down(FighterPoint(3, 2));
-  Frames(1);
-  touch().Move(DropPoint(0, 1));
-  Frames(1);
-  main().OnStartBattle();
-  touch().Up();
-  Frames(1);
-  EXPECT_NE(At(0, 1), nullptr);
-  EXPECT_EQ(Pref("_x_0"), 0);
+// A second finger can hold a fighter while the battle starts. The battle saved the half with it
+// in its cell; the release after fighters fell must neither shrink that save nor seat the fallen.
+TEST_F(Dragging, AFighterHeldAcrossTheBattleStartLeavesTheBattlesLineUpOnRelease) {
+  storage().set_money(1000);
+  main().OnBuyUnit(0);
+  ASSERT_EQ(Units(false).size(), 2u);
+  const KRU_Unit* bought = Units(false)[0] == At(3, 2) ? Units(false)[1] : Units(false)[0];
+  const glm::ivec2 other_cell{bought->map_x, bought->map_z};
+  for (const bool held_falls : {false, true}) {
+    SCOPED_TRACE(held_falls ? "the held fighter falls" : "another fighter falls");
+    StartAndRun();
+    KRU_Unit* held = At(3, 2);
+    KRU_Unit* other = At(other_cell.x, other_cell.y);
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(other, nullptr);
+    touch().Down(FighterPoint(3, 2));
+    Frames(1);
+    ASSERT_EQ(main().held_unit(), held);
+    touch().Move(DropPoint(0, 1));
+    Frames(1);
+    main().OnStartBattle();
+    ASSERT_EQ(Pref("_cnt"), 2);
+    KRU_Unit* fallen = held_falls ? held : other;
+    fallen->Hit(Units(true)[0], 1 << 20, 0, 0);
+    Frames(1);
+    touch().Up();
+    Frames(1);
+    EXPECT_EQ(main().held_unit(), nullptr);
+    EXPECT_EQ(Pref("_cnt"), 2) << "the line-up that went into the battle";
+    EXPECT_EQ(At(0, 1), nullptr);
+    for (int x = 0; x < field()._FIELD_WIDTH; ++x) {
+      for (int z = 0; z < field()._FIELD_HEIGHT; ++z) EXPECT_NE(At(x, z), fallen);
+    }
+  }
 }
 
 }  // namespace

@@ -161,4 +161,33 @@ TEST_F(Hud, ANewPlayerSeesOnlyTheBattleButtonAndItsHint) {
   EXPECT_FALSE(Find("Buy Tutorial")->activeSelf());
 }
 
+// The tutorial's lists decide what its steps show: reaching a step through a fail and a new
+// level start must look the same as starting the game at that stored step.
+TEST_F(Hud, ATutorialStepLooksTheSameAfterALevelStartAsAfterARestart) {
+  auto shown = [this] {
+    std::vector<std::string> names;
+    ForEachObject([&](platform::core::GameObject& object) {
+      if (object.activeInHierarchy() && object.GetComponent<platform::ui::LayoutRect>())
+        names.push_back(object.name());
+    });
+    return names;
+  };
+  for (int step : {1, 2, 3}) {
+    SCOPED_TRACE(step);
+    SetPref("_tutor", step);
+    StartAndRun();
+    const std::vector<std::string> restarted = shown();
+    main().OnStartBattle();
+    for (KRU_Unit* unit : Units(false)) unit->Hit(nullptr, 1 << 20, 0, 0);
+    Frames(70);
+    ASSERT_EQ(state().Stage(), Stages::fail);
+    gui().OnFinishFail();
+    Frames(1);
+    ASSERT_EQ(state().Stage(), Stages::run);
+    ASSERT_EQ(tutor().step(), step);
+    EXPECT_EQ(shown(), restarted);
+    EXPECT_FALSE(gui()._SHOP->activeSelf());
+  }
+}
+
 }  // namespace
