@@ -1,5 +1,7 @@
 #include "progress/KRU_Storage.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "platform/core/Assert.h"
@@ -9,6 +11,7 @@
 #include "platform/prefs/PrefsCommitSystem.h"
 #include "progress/KRU_Cards.h"
 #include "progress/SafeMath.h"
+#include "progress/StatRanges.h"
 #include "sdk/QuorvaneAnalyticsManager.h"
 #include "units/KRU_Unit.h"
 
@@ -29,6 +32,16 @@ int NextPrice(int cost_level_before, int cost) {
   // Single precision on purpose: the published price list follows it.
   const float next = static_cast<float>(cost) * factor;
   return FloorToIntSaturated(next);
+}
+
+// The price a new player sees after `purchases` fighters. The curve reaches the largest int in
+// under a hundred purchases and stays there, so even a huge count ends the walk quickly.
+int PriceAfter(int purchases, int first_price) {
+  int cost = first_price;
+  for (int p = 0; p < purchases && cost < std::numeric_limits<int>::max(); ++p) {
+    cost = NextPrice(p, cost);
+  }
+  return cost;
 }
 
 }  // namespace
@@ -72,6 +85,12 @@ void KRU_Storage::Load() {
   evt_storag_change_money.Fire();
   _current_cost = store.GetInt(Key("_cost"), _current_cost);
   _cost_level = store.GetInt(Key("_cost_level"), _cost_level);
+  // No purchase ever lowers the price below the first one, and a price under it would pay the
+  // buyer: such a save gets the price a fresh game has after as many purchases.
+  if (_current_cost < kFirstCost) {
+    _cost_level = std::max(_cost_level, 0);
+    _current_cost = PriceAfter(_cost_level, kFirstCost);
+  }
   for (int t = 0; t < GetTypesCount(); ++t) {
     auto& specs = GetSpecification(t);
     for (int l = 0; l < static_cast<int>(specs.size()); ++l) LoadSpecification(specs[l], t, l);
@@ -207,23 +226,16 @@ void KRU_Storage::SaveSpecification(int type, int level) {
     store.SetInt(Key("_cost_" + std::to_string(type)), _current_cost);
   }
   const KRU_Unit_Specification& s = GetSpecification(type)[level];
-  store.SetInt(SpecKey("_attack_", type, level), s.attack);
-  store.SetInt(SpecKey("_life_", type, level), s.life);
-  store.SetInt(SpecKey("_earn_per_hit_", type, level), s.earn_per_hit);
-  store.SetInt(SpecKey("_earn_per_attack_", type, level), s.earn_per_attack);
-  store.SetInt(SpecKey("_second_to_attack_", type, level), s.second_to_attack);
+  for (const StatRange& stat : kStatRanges) {
+    store.SetInt(SpecKey(stat.key, type, level), s.*stat.field);
+  }
 }
 
 void KRU_Storage::LoadSpecification(KRU_Unit_Specification& stats, int type, int level) {
   auto& store = prefs();
-  const auto& current = [&]() -> const KRU_Unit_Specification& {
-    return GetSpecification(type)[level];
-  };
-  stats.attack = store.GetInt(SpecKey("_attack_", type, level), current().attack);
-  stats.life = store.GetInt(SpecKey("_life_", type, level), current().life);
-  stats.earn_per_hit = store.GetInt(SpecKey("_earn_per_hit_", type, level), current().earn_per_hit);
-  stats.earn_per_attack =
-      store.GetInt(SpecKey("_earn_per_attack_", type, level), current().earn_per_attack);
-  stats.second_to_attack =
-      store.GetInt(SpecKey("_second_to_attack_", type, level), current().second_to_attack);
+  for (const StatRange& stat : kStatRanges) {
+    const int current = GetSpecification(type)[level].*stat.field;
+    // A damaged save is read as the nearest value the tuning panel could have made.
+    stats.*stat.field = stat.Clamp(store.GetInt(SpecKey(stat.key, type, level), current));
+  }
 }

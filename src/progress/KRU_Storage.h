@@ -91,6 +91,7 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
   int _money = 0;
   int _level_earned = 0;
   std::array<int, 4> _types_opened{0, 0, 0, 0};
-  int _current_cost = 4;
+  static constexpr int kFirstCost = 4;
+  int _current_cost = kFirstCost;
   int _cost_level = 0;
 };

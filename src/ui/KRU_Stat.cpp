@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "progress/KRU_Storage.h"
 #include "progress/SafeMath.h"
+#include "progress/StatRanges.h"
 #include "ui/KRU_Stat_Element.h"
 #include "units/KRU_Unit_Specification.h"
 
@@ -18,19 +19,20 @@ constexpr std::string_view kNameRow = "name";
 constexpr std::string_view kLevelRow = "level";
 constexpr std::string_view kCostRow = "cost";
 
-// The rows that tune one statistic of the selected type and level.
+// The rows that tune one statistic of the selected type and level, within the range the store
+// also reads it in. Naming a field without a range fails to compile.
 struct StatRow {
   std::string_view name;
-  int KRU_Unit_Specification::*field;
+  StatRange stat;
   bool tenths;  // shown in seconds
 };
 
 constexpr StatRow kStatRows[] = {
-    {"life", &KRU_Unit_Specification::life, false},
-    {"attack", &KRU_Unit_Specification::attack, false},
-    {"reload time", &KRU_Unit_Specification::second_to_attack, true},
-    {"punch price", &KRU_Unit_Specification::earn_per_attack, false},
-    {"hit price", &KRU_Unit_Specification::earn_per_hit, false},
+    {"life", *FindStatRange(&KRU_Unit_Specification::life), false},
+    {"attack", *FindStatRange(&KRU_Unit_Specification::attack), false},
+    {"reload time", *FindStatRange(&KRU_Unit_Specification::second_to_attack), true},
+    {"punch price", *FindStatRange(&KRU_Unit_Specification::earn_per_attack), false},
+    {"hit price", *FindStatRange(&KRU_Unit_Specification::earn_per_hit), false},
 };
 
 const StatRow* FindStatRow(std::string_view name) {
@@ -69,7 +71,7 @@ std::string KRU_Stat::GetVal(const std::string& name) const {
   const StatRow* row = FindStatRow(name);
   const KRU_Unit_Specification* s = Current();
   if (!row || !s) return {};
-  const int value = s->*row->field;
+  const int value = s->*row->stat.field;
   return row->tenths ? FormatTenths(value) : std::to_string(value);
 }
 
@@ -118,9 +120,8 @@ void KRU_Stat::Step(const std::string& name, int delta) {
   }
   const StatRow* row = FindStatRow(name);
   if (!row) return;
-  int& value = s->*row->field;
-  const int next = SaturatingAdd(value, delta);
-  value = delta < 0 ? std::max(next, 0) : next;
+  int& value = s->*row->stat.field;
+  value = row->stat.Clamp(SaturatingAdd(value, delta));
   storage->SaveSpecification(_type, _level);
 }
 

@@ -303,7 +303,8 @@ int KRU_Unit::Hit(KRU_Unit* obj, int attack, int earn_per_hit, int earn_per_atta
   int damage = attack;
   if (attack < _life) {
     if (enemy) StartParticle(SaturatingAdd(earn_per_attack, SaturatingMul(attack, earn_per_hit)));
-    _life -= attack;
+    // Saturated: a damaged attack must not wrap the life round to the other end.
+    _life = SaturateToInt(static_cast<std::int64_t>(_life) - attack);
   } else {
     damage = _life;
     _life = 0;

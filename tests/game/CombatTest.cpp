@@ -1,4 +1,9 @@
 #include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GameFixture.h"
 #include "field/KRU_Level.h"
@@ -11,6 +16,9 @@
 #include "units/KRU_Text_Particle.h"
 
 namespace {
+
+constexpr int kMin = std::numeric_limits<int>::min();
+constexpr int kMax = std::numeric_limits<int>::max();
 
 // Tiny content: player Brawler (life 100, attack 10, reload 15, attack clip 1.2 s with its hit at
 // 0.55 s) and Lasher; enemy Thug (life 90, attack 9) and Thrower (ranged).
@@ -89,6 +97,22 @@ TEST_F(Combat, BlowsOnThePlayerPayNothingAndTheDeadTakeNoBlows) {
   const int after_death = Pulses();
   EXPECT_EQ(mine->Hit(nullptr, 10, 1, 1), 0);
   EXPECT_EQ(Pulses(), after_death) << "no pulse for a blow on the dead";
+}
+
+TEST_F(Combat, ABlowNeverWrapsTheLifeRound) {
+  struct Case {
+    int life, attack;
+    int life_after;
+  };
+  const Case cases[] = {{100, kMin, kMax}, {kMax, -1, kMax}, {kMax, kMax - 1, 1}, {kMax, kMax, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.life) + " hit by " + std::to_string(c.attack));
+    Layout({-1, -1, -1, -1}, {0, -1, -1, -1});
+    KRU_Unit* mine = At(0, 0);
+    mine->SetLife(c.life);
+    mine->Hit(nullptr, c.attack, 0, 0);
+    EXPECT_EQ(mine->GetLife(), c.life_after);
+  }
 }
 
 TEST_F(Combat, TheBodyGoesItsDeathDelayAfterTheFrameOfDeath) {
@@ -258,5 +282,52 @@ TEST_F(Combat, BattlesEndByThemselves) {
     EXPECT_GT(frames, 60 * 5) << "a real fight, not an instant one";
   }
 }
+
+// Statistics a damaged store may hold, under the keys of the player's Brawler (combined type 0)
+// and the enemy's Thug (type 2), level 0.
+struct StoredExtremes {
+  const char* name;
+  std::vector<std::pair<const char*, int>> stored;
+};
+
+const StoredExtremes kStoredExtremes[] = {
+    {"NoLifeOnEitherSide", {{"_life_0_0", 0}, {"_life_2_0", 0}}},
+    {"NegativeLife", {{"_life_0_0", -5}}},
+    {"NobodyStrikes", {{"_attack_0_0", 0}, {"_attack_2_0", 0}, {"_life_0_0", 3}, {"_life_2_0", 3}}},
+    {"TheSmallestAttack", {{"_attack_0_0", kMin}, {"_life_2_0", 3}}},
+    {"TheLargestValues",
+     {{"_attack_0_0", kMax},
+      {"_life_0_0", kMax},
+      {"_life_2_0", kMax},
+      {"_earn_per_hit_0_0", kMax},
+      {"_earn_per_attack_0_0", kMax}}},
+    {"NegativeMoneyRatesAndReloads",
+     {{"_earn_per_hit_0_0", kMin},
+      {"_earn_per_attack_0_0", -7},
+      {"_second_to_attack_0_0", -100},
+      {"_second_to_attack_2_0", kMin}}},
+};
+
+void PrintTo(const StoredExtremes& c, std::ostream* os) { *os << c.name; }
+
+// One case per fixture, so every case starts from a store holding only its own values.
+class ExtremeBattle : public GameFixture, public ::testing::WithParamInterface<StoredExtremes> {};
+
+TEST_P(ExtremeBattle, EndsWithinTwoMinutesAndEarnsNoDebt) {
+  SetPref("_tutor", 7);
+  for (auto [key, value] : GetParam().stored) SetPref(key, value);
+  StartAndRun();
+  KRU_Level level;
+  level.types_0 = {0, -1, -1, -1};
+  level.my_types_0 = {-1, 0, -1, -1};
+  field().InitLevel(level);
+  main().OnStartBattle();
+  for (int frame = 0; frame < 60 * 120 && state().Stage() == Stages::battle; ++frame) Frames(1);
+  EXPECT_TRUE(state().Stage() == Stages::win || state().Stage() == Stages::fail);
+  EXPECT_GE(storage().GetLevelEarned(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Combat, ExtremeBattle, ::testing::ValuesIn(kStoredExtremes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -138,6 +138,74 @@ TEST_F(Progress, MoneyEarningsAndPriceStopAtTheLargestValue) {
   EXPECT_EQ(storage().money(), kMax - 2'000'000'000);
 }
 
+TEST_F(Progress, APriceUnderTheFirstReadsAsAFreshGameAfterAsManyPurchases) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int cost, cost_level;
+    int price, purchases;
+  };
+  const Case cases[] = {
+      {-5, 0, 4, 0},
+      {kMin, 1, 160, 1},
+      {0, 3, 518, 3},
+      {3, 12, 18684, 12},
+      {-1, -7, 4, 0},
+      {2, kMax, kMax, kMax},
+      {4, 5, 4, 5},          // the first price itself is a
+                             // price play can hold
+      {1999, -3, 1999, -3},  // only a damaged price is recomputed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cost) + " after " + std::to_string(c.cost_level));
+    SetPref("_cost", c.cost);
+    SetPref("_cost_level", c.cost_level);
+    SetPref("_money", 0);
+    SetPref("_tutor", 7);
+    StartAndRun();
+    EXPECT_EQ(storage().GetUnitCost(0), c.price);
+    EXPECT_EQ(storage().cost_level(), c.purchases);
+    // Without money nothing is bought, and a purchase never pays the buyer.
+    main().OnBuyUnit(0);
+    EXPECT_EQ(storage().money(), 0);
+    storage().set_money(1000);
+    storage().SpendMoney(0);
+    EXPECT_EQ(storage().money(), c.price < 1000 ? 1000 - c.price : 0);
+  }
+}
+
+TEST_F(Progress, StoredStatisticsAreReadWithinTheirRanges) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* key;
+    int KRU_Unit_Specification::*field;
+    int stored, read;
+  };
+  const Case cases[] = {
+      {"_life_", &KRU_Unit_Specification::life, 0, 1},
+      {"_life_", &KRU_Unit_Specification::life, kMin, 1},
+      {"_life_", &KRU_Unit_Specification::life, kMax, kMax},
+      {"_attack_", &KRU_Unit_Specification::attack, 0, 1},
+      {"_attack_", &KRU_Unit_Specification::attack, kMin, 1},
+      {"_attack_", &KRU_Unit_Specification::attack, 1, 1},
+      {"_earn_per_hit_", &KRU_Unit_Specification::earn_per_hit, -1, 0},
+      {"_earn_per_hit_", &KRU_Unit_Specification::earn_per_hit, kMax, kMax},
+      {"_earn_per_attack_", &KRU_Unit_Specification::earn_per_attack, kMin, 0},
+      {"_second_to_attack_", &KRU_Unit_Specification::second_to_attack, -100, 0},
+      {"_second_to_attack_", &KRU_Unit_Specification::second_to_attack, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+    // Both sides' keys, so the player's and the enemy's halves of the index are read alike.
+    SetPref(std::string(c.key) + "1_0", c.stored);
+    SetPref(std::string(c.key) + "2_1", c.stored);
+    StartAndRun();
+    EXPECT_EQ(storage().GetSpecification(1)[0].*c.field, c.read);
+    EXPECT_EQ(storage().GetSpecification(2)[1].*c.field, c.read);
+  }
+}
+
 TEST_F(Progress, SpecificationsAreTunedByTheCombinedIndex) {
   StartAndRun();
   EXPECT_EQ(storage().GetTypesCount(), 4);

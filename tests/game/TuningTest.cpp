@@ -142,7 +142,9 @@ TEST_F(Tuning, ReloadTimeIsShownInSecondsInSinglePrecision) {
   }
 }
 
-TEST_F(Tuning, StatisticsStepByOneStopAtZeroAndAreSaved) {
+// Life and attack stop at 1: a fighter without life can never fall, and a board where nobody
+// strikes never ends its battle. The money rates and the reload stop at 0.
+TEST_F(Tuning, StatisticsStepByOneStopAtTheirLowestAndAreSaved) {
   StartPanel();
   constexpr int kMax = std::numeric_limits<int>::max();
   struct Case {
@@ -155,11 +157,13 @@ TEST_F(Tuning, StatisticsStepByOneStopAtZeroAndAreSaved) {
   };
   const Case cases[] = {
       {"life", &KRU_Unit_Specification::life, "_life_", 100, true, 101},
-      {"life", &KRU_Unit_Specification::life, "_life_", 0, false, 0},
-      {"attack", &KRU_Unit_Specification::attack, "_attack_", 1, false, 0},
+      {"life", &KRU_Unit_Specification::life, "_life_", 1, false, 1},
+      {"life", &KRU_Unit_Specification::life, "_life_", 2, false, 1},
+      {"attack", &KRU_Unit_Specification::attack, "_attack_", 1, false, 1},
       {"attack", &KRU_Unit_Specification::attack, "_attack_", kMax, true, kMax},
       {"reload time", &KRU_Unit_Specification::second_to_attack, "_second_to_attack_", 15, false,
        14},
+      {"reload time", &KRU_Unit_Specification::second_to_attack, "_second_to_attack_", 0, false, 0},
       {"punch price", &KRU_Unit_Specification::earn_per_attack, "_earn_per_attack_", 2, true, 3},
       {"hit price", &KRU_Unit_Specification::earn_per_hit, "_earn_per_hit_", 0, false, 0},
   };
