@@ -77,6 +77,11 @@ int RunAutoplay(scene::GameSession& session, const RunOptions& options) {
 }  // namespace
 
 int RunHeadless(const RunOptions& options) {
+  // A file we could not write would be found out only after the run: say so before anything runs.
+  if (const std::string error = CheckOutputFiles(options); !error.empty()) {
+    std::fprintf(stderr, "merge_battle: %s\n", error.c_str());
+    return 2;
+  }
   platform::core::Random::Seed(options.seed);
 
   // Content first: a broken data file must stop us before the store is touched.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app/OutputFile.h"
 #include "app/ParseNumber.h"
 
 namespace app {
@@ -48,7 +49,32 @@ std::string Usage() {
          "  --screen WxH          screen size in pixels (default 1080x1920)\n"
          "  --log FILE            also append every log line to FILE\n"
          "  --analytics-log FILE  append every analytics call to FILE as a JSON line\n"
-         "  --help                print this text\n";
+         "  --help                print this text\n"
+         "\n"
+         "usage: merge_battle simulate --levels A-B [options]\n"
+         "  --levels A-B          levels to report, 0 <= A <= B <= 999\n"
+         "  --runs R              games to play, 1 to 100000 (default 10)\n"
+         "  --seed S              seed of the first game, S >= 0 (default 1)\n"
+         "  --jobs J              threads, 1 to 256 (default: all cores)\n"
+         "  --max-tries T         tries at one level before a game gives up, 1 to 1000 "
+         "(default 20)\n"
+         "  --out DIR             folder for balance.csv and balance.svg (default .)\n"
+         "  --assets DIR          content folder (default: the game's assets)\n"
+         "\n"
+         "A bad option, a broken content file or an output file that cannot be written stops\n"
+         "the start with one line on standard error and exit code 2.\n";
+}
+
+std::string CheckOutputFiles(const RunOptions& options) {
+  const std::pair<const std::string*, const char*> files[] = {
+      {&options.log_path, "the log file"}, {&options.analytics_log, "the analytics log"}};
+  for (const auto& [path, what] : files) {
+    if (path->empty()) continue;
+    if (const std::string why = CheckAppendable(*path); !why.empty()) {
+      return std::string("cannot write ") + what + " '" + *path + "': " + why;
+    }
+  }
+  return {};
 }
 
 std::string DefaultAssetsDir() {

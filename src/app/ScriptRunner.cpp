@@ -196,7 +196,8 @@ std::string ScriptRunner::Execute(const std::string& line) {
     } else if (command == "state") {
       if (out_) std::fprintf(out_, "%s\n", StateJson().c_str());
     } else {
-      if (out_) std::fprintf(out_, "%s\n", nlohmann::json(log_lines_).dump().c_str());
+      if (out_)
+        std::fprintf(out_, "%s\n", platform::sdk::JsonText(nlohmann::json(log_lines_)).c_str());
       log_lines_.clear();
     }
     if (out_) std::fflush(out_);
@@ -325,7 +326,7 @@ void ListUi(const platform::core::GameObject& object, nlohmann::ordered_json& ou
 std::string ScriptRunner::UiJson() const {
   nlohmann::ordered_json elements = nlohmann::ordered_json::array();
   for (const auto& root : session_.scene().roots()) ListUi(*root, elements);
-  return elements.dump();
+  return platform::sdk::JsonText(elements);
 }
 
 std::string ScriptRunner::StateJson() const {
@@ -355,7 +356,7 @@ std::string ScriptRunner::StateJson() const {
       {"units", std::move(units)},
       {"bodies", CountBodies(session_.scene())},
   };
-  return state.dump();
+  return platform::sdk::JsonText(state);
 }
 
 }  // namespace app

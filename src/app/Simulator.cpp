@@ -5,10 +5,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "app/AutoplayBot.h"
+#include "app/OutputFile.h"
 #include "app/ParseNumber.h"
 #include "app/RunOptions.h"
 #include "platform/core/Log.h"
@@ -20,6 +22,15 @@
 
 namespace app {
 namespace {
+
+// Bounds a designer could mean: far more levels than any content has, runs enough for a steady
+// mean in minutes, threads well past any machine's cores.
+constexpr int kMaxLevel = 999;
+constexpr int kMaxRuns = 100'000;
+constexpr int kMaxJobs = 256;
+constexpr int kMaxTries = 1000;
+constexpr const char* kCsvName = "balance.csv";
+constexpr const char* kSvgName = "balance.svg";
 
 struct SimulateOptions {
   int first = 0, last = 0;
@@ -40,62 +51,101 @@ struct LevelRecord {
   long long earnings = 0, money = 0, price = 0;
 };
 
+struct Bound {
+  const char* option;
+  int SimulateOptions::*value;
+  int most;
+};
+constexpr Bound kBounds[] = {{"--runs", &SimulateOptions::runs, kMaxRuns},
+                             {"--jobs", &SimulateOptions::jobs, kMaxJobs},
+                             {"--max-tries", &SimulateOptions::max_tries, kMaxTries}};
+
+bool ParseLevels(const std::string& v, SimulateOptions& o) {
+  const auto dash = v.find('-');
+  return dash != std::string::npos && ParseNumber(v.substr(0, dash), o.first) &&
+         ParseNumber(v.substr(dash + 1), o.last) && o.first >= 0 && o.first <= o.last &&
+         o.last <= kMaxLevel;
+}
+
+// The first problem with option `arg` and its value `v`, empty when they were read into `o`.
+std::string ParseOption(const std::string& arg, const std::string& v, SimulateOptions& o) {
+  const std::string got = ", got '" + v + "'";
+  for (const Bound& bound : kBounds) {
+    if (arg != bound.option) continue;
+    int& value = o.*bound.value;
+    if (ParseNumber(v, value) && value >= 1 && value <= bound.most) return {};
+    return arg + " expects a number from 1 to " + std::to_string(bound.most) + got;
+  }
+  if (arg == "--levels") {
+    if (ParseLevels(v, o)) return {};
+    return "--levels expects A-B with 0 <= A <= B <= " + std::to_string(kMaxLevel) + got;
+  }
+  if (arg == "--seed") {
+    return ParseNumber(v, o.seed) ? "" : "--seed expects a whole number >= 0" + got;
+  }
+  if (arg == "--assets") {
+    o.assets = v;
+  } else if (arg == "--out") {
+    if (v.empty()) return "--out expects a folder, got an empty one";
+    o.out = v;
+  } else {
+    return "unknown option '" + arg + "' for simulate";
+  }
+  return {};
+}
+
 bool ParseOptions(const std::vector<std::string>& args, SimulateOptions& o, std::string& error) {
-  o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  o.jobs = static_cast<int>(
+      std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs)));
   bool levels = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
+  for (std::size_t i = 1; i < args.size(); i += 2) {
     if (i + 1 >= args.size()) {
-      error = "option " + arg + " needs a value";
+      error = "option " + args[i] + " needs a value";
       return false;
     }
-    const std::string& v = args[++i];
-    bool ok = true;
-    if (arg == "--levels") {
-      const auto dash = v.find('-');
-      ok = dash != std::string::npos && ParseNumber(v.substr(0, dash), o.first) &&
-           ParseNumber(v.substr(dash + 1), o.last) && o.first >= 0 && o.first <= o.last;
-      levels = ok;
-    } else if (arg == "--runs") {
-      ok = ParseNumber(v, o.runs) && o.runs >= 1;
-    } else if (arg == "--seed") {
-      ok = ParseNumber(v, o.seed);
-    } else if (arg == "--jobs") {
-      ok = ParseNumber(v, o.jobs) && o.jobs >= 1;
-    } else if (arg == "--max-tries") {
-      ok = ParseNumber(v, o.max_tries) && o.max_tries >= 1;
-    } else if (arg == "--assets") {
-      o.assets = v;
-    } else if (arg == "--out") {
-      o.out = v;
-    } else {
-      error = "unknown option '" + arg + "' for simulate";
-      return false;
-    }
-    if (!ok) {
-      error = arg + " got a bad value '" + v + "'";
-      return false;
+    error = ParseOption(args[i], args[i + 1], o);
+    if (!error.empty()) return false;
+    levels = levels || args[i] == "--levels";
+  }
+  if (!levels)
+    error = "simulate needs --levels A-B (0 <= A <= B <= " + std::to_string(kMaxLevel) + ")";
+  return levels;
+}
+
+// Makes the output folder and checks both files can be written, before the run spends its time.
+std::string PrepareOutFolder(const std::filesystem::path& out) {
+  std::error_code error;
+  std::filesystem::create_directories(out, error);
+  if (!error && !std::filesystem::is_directory(out, error)) {
+    error = std::make_error_code(std::errc::not_a_directory);
+  }
+  if (error) return "cannot make the output folder '" + out.string() + "': " + error.message();
+  for (const char* name : {kCsvName, kSvgName}) {
+    const std::string file = (out / name).string();
+    if (const std::string why = CheckAppendable(file); !why.empty()) {
+      return "cannot write '" + file + "': " + why;
     }
   }
-  if (!levels) error = "simulate needs --levels A-B (0 <= A <= B)";
-  return levels;
+  return {};
 }
 
 // One whole game from a fresh store, up to and including level `last`. `stuck` gets the bot's
 // reason when it gave up.
 std::vector<LevelRecord> PlayGame(const SimulateOptions& o, std::uint64_t seed,
                                   std::string& stuck) {
-  std::vector<LevelRecord> records(static_cast<std::size_t>(o.last) + 1);
   platform::core::Log::SetStderrEnabled(false);
   platform::core::Random::Seed(seed);
   platform::prefs::MemoryPrefStore store;
   scene::GameSession session(scene::LoadContent(o.assets), store);
   AutoplayBot bot(session, 1.0f / 60.0f);
   const int layouts = static_cast<int>(session.refs().storage->levels.size());
+  // The level counter stops at the last layout, so no game gets past it.
+  std::vector<LevelRecord> records(static_cast<std::size_t>(std::min(o.last, layouts - 1) + 1));
   while (true) {
     const auto result = bot.PlayLevel();
     if (!result) stuck = bot.stuck_reason();
     if (!result || result->level > o.last) break;
+    if (static_cast<std::size_t>(result->level) >= records.size()) break;
     LevelRecord& r = records[static_cast<std::size_t>(result->level)];
     ++r.tries;
     r.battle_seconds += result->battle_seconds;
@@ -126,6 +176,7 @@ std::vector<Row> Summarise(const SimulateOptions& o,
     row.level = level;
     int left = 0, battles = 0;
     for (const auto& game : games) {
+      if (static_cast<std::size_t>(level) >= game.size()) continue;
       const LevelRecord& r = game[static_cast<std::size_t>(level)];
       if (r.tries == 0) continue;
       ++row.games;
@@ -155,25 +206,26 @@ std::vector<Row> Summarise(const SimulateOptions& o,
   return rows;
 }
 
-void WriteCsv(const std::filesystem::path& file, const std::vector<Row>& rows) {
-  std::ofstream out(file);
-  out << "level,games,tries,first_try_win_rate,battle_seconds,earnings,money_on_leaving,"
-         "price_on_leaving\n";
+std::string CsvText(const std::vector<Row>& rows) {
+  std::string text =
+      "level,games,tries,first_try_win_rate,battle_seconds,earnings,money_on_leaving,"
+      "price_on_leaving\n";
   char line[256];
   for (const Row& r : rows) {
     std::snprintf(line, sizeof line, "%d,%d,%.3f,%.3f,%.2f,%.0f,%.0f,%.0f\n", r.level, r.games,
                   r.tries, r.first_try, r.battle, r.earnings, r.money, r.price);
-    out << line;
+    text += line;
   }
+  return text;
 }
 
 // Tries per level as bars, the first-try win rate as a line over them.
-void WriteSvg(const std::filesystem::path& file, const std::vector<Row>& rows) {
+std::string SvgText(const std::vector<Row>& rows) {
   constexpr double kWidth = 900, kHeight = 420, kLeft = 60, kBottom = 360, kTop = 40;
   double max_tries = 3;
   for (const Row& r : rows) max_tries = std::max(max_tries, r.tries);
   const double slot = (kWidth - kLeft - 20) / static_cast<double>(rows.size());
-  std::ofstream out(file);
+  std::ostringstream out;
   out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << kHeight
       << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
       << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
@@ -200,44 +252,37 @@ void WriteSvg(const std::filesystem::path& file, const std::vector<Row>& rows) {
       << "\"/>\n<line x1=\"" << kLeft << "\" y1=\"" << kBottom << "\" x2=\"" << kWidth - 20
       << "\" y2=\"" << kBottom << "\" stroke=\"black\"/>\n<text x=\"8\" y=\"" << kTop + 4 << "\">"
       << max_tries << " tries / 100 %</text>\n</svg>\n";
+  return out.str();
 }
 
-}  // namespace
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "merge_battle: %s\n", message.c_str());
+  return 2;
+}
 
-int RunSimulate(const std::vector<std::string>& args) {
-  SimulateOptions o;
-  std::string error;
-  if (!ParseOptions(args, o, error)) {
-    std::fprintf(stderr, "merge_battle: %s\n", error.c_str());
-    return 2;
-  }
-  if (o.assets.empty()) o.assets = DefaultAssetsDir();
-  try {
-    scene::LoadContent(o.assets);  // one clear message before any thread starts
-  } catch (const scene::ContentError& e) {
-    std::fprintf(stderr, "merge_battle: %s\n", e.what());
-    return 2;
-  }
-
-  std::vector<std::vector<LevelRecord>> games(static_cast<std::size_t>(o.runs));
-  std::vector<std::string> stuck(static_cast<std::size_t>(o.runs));
+// Plays every run on up to o.jobs threads; returns the threads used. A thread the system will
+// not give only means fewer of them: the ones running take its share.
+int PlayAll(const SimulateOptions& o, std::vector<std::vector<LevelRecord>>& games,
+            std::vector<std::string>& stuck) {
   std::atomic<int> next{0};
-  const auto started = std::chrono::steady_clock::now();
+  auto work = [&] {
+    for (int run = next++; run < o.runs; run = next++) {
+      const auto index = static_cast<std::size_t>(run);
+      games[index] = PlayGame(o, o.seed + static_cast<std::uint64_t>(run), stuck[index]);
+    }
+  };
   std::vector<std::thread> workers;
-  const int jobs = std::min(o.jobs, o.runs);
-  for (int j = 0; j < jobs; ++j) {
-    workers.emplace_back([&] {
-      for (int run = next++; run < o.runs; run = next++) {
-        const auto index = static_cast<std::size_t>(run);
-        games[index] = PlayGame(o, o.seed + static_cast<std::uint64_t>(run), stuck[index]);
-      }
-    });
+  try {
+    while (static_cast<int>(workers.size()) < std::min(o.jobs, o.runs)) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    if (workers.empty()) work();
   }
   for (auto& worker : workers) worker.join();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return std::max(1, static_cast<int>(workers.size()));
+}
 
-  const std::vector<Row> rows = Summarise(o, games);
+void PrintTable(const SimulateOptions& o, const std::vector<Row>& rows,
+                const std::vector<std::string>& stuck) {
   std::printf("%5s %6s %6s %9s %9s %12s %14s %12s\n", "level", "games", "tries", "first-try",
               "battle s", "earnings", "money leaving", "price");
   for (const Row& r : rows) {
@@ -250,12 +295,48 @@ int RunSimulate(const std::vector<std::string>& args) {
       std::printf("run %d (seed %llu) got stuck: %s\n", run,
                   static_cast<unsigned long long>(o.seed + run), why.c_str());
   }
-  std::filesystem::create_directories(o.out);
-  WriteCsv(std::filesystem::path(o.out) / "balance.csv", rows);
-  WriteSvg(std::filesystem::path(o.out) / "balance.svg", rows);
+}
+
+// Empty when both files were written in full, else one line naming the one that was not.
+std::string WriteOutputs(const std::filesystem::path& out, const std::vector<Row>& rows) {
+  const std::pair<const char*, std::string> files[] = {{kCsvName, CsvText(rows)},
+                                                       {kSvgName, SvgText(rows)}};
+  for (const auto& [name, text] : files) {
+    const std::string file = (out / name).string();
+    if (const std::string why = WriteWholeFile(file, text); !why.empty()) {
+      return "cannot write '" + file + "': " + why;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+int RunSimulate(const std::vector<std::string>& args) {
+  SimulateOptions o;
+  std::string error;
+  if (!ParseOptions(args, o, error)) return Fail(error);
+  if (error = PrepareOutFolder(o.out); !error.empty()) return Fail(error);
+  if (o.assets.empty()) o.assets = DefaultAssetsDir();
+  try {
+    scene::LoadContent(o.assets);  // one clear message before any thread starts
+  } catch (const scene::ContentError& e) {
+    return Fail(e.what());
+  }
+
+  std::vector<std::vector<LevelRecord>> games(static_cast<std::size_t>(o.runs));
+  std::vector<std::string> stuck(static_cast<std::size_t>(o.runs));
+  const auto started = std::chrono::steady_clock::now();
+  const int jobs = PlayAll(o, games, stuck);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  const std::vector<Row> rows = Summarise(o, games);
+  PrintTable(o, rows, stuck);
+  if (error = WriteOutputs(o.out, rows); !error.empty()) return Fail(error);
   std::printf("simulated %d runs in %.2f s (%.2f runs per second on %d threads); wrote %s\n",
               o.runs, seconds, o.runs / seconds, jobs,
-              (std::filesystem::path(o.out) / "balance.csv").string().c_str());
+              (std::filesystem::path(o.out) / kCsvName).string().c_str());
   return 0;
 }
 

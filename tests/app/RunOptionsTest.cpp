@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "app/RunOptions.h"
+#include "support/TempDir.h"
 
 using app::ParseRunOptions;
 
@@ -65,6 +70,21 @@ TEST(RunOptions, RejectsUnknownAndMalformedOptionsWithOneLine) {
     EXPECT_EQ(parsed.error, c.error);
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
   }
+}
+
+// Log files are appended to: checking one leaves it as it was and makes none that was not there.
+TEST(OutputFiles, CheckingThemChangesNothing) {
+  const test_support::TempDir dir("mb_output_files");
+  { std::ofstream(dir / "run.log") << "info: earlier run\n"; }
+  app::RunOptions options;
+  options.log_path = (dir / "run.log").string();
+  options.analytics_log = (dir / "events.jsonl").string();
+
+  EXPECT_EQ(app::CheckOutputFiles(options), "");
+  std::ostringstream kept;
+  kept << std::ifstream(dir / "run.log").rdbuf();
+  EXPECT_EQ(kept.str(), "info: earlier run\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
 }
 
 }  // namespace

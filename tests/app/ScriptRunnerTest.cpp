@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 #include "app/ScriptRunner.h"
@@ -8,6 +9,8 @@
 #include "platform/core/Random.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/sdk/Json.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/TextLabel.h"
 #include "progress/KRU_Storage.h"
 #include "scene/Content.h"
 #include "scene/GameSession.h"
@@ -188,6 +191,41 @@ TEST_F(Script, TheFirstBadLineStopsTheRunWithItsNumber) {
     EXPECT_EQ(error_, message);
   }
   EXPECT_TRUE(Output().empty()) << "nothing after a bad line runs";
+}
+
+// A label the `ui` command lists: active and laid out.
+platform::ui::TextLabel* ListedLabel(const platform::core::Scene& scene) {
+  for (const auto& root : scene.roots()) {
+    for (auto* label : root->GetComponentsInChildren<platform::ui::TextLabel>()) {
+      if (label->gameObject().GetComponent<platform::ui::LayoutRect>()) return label;
+    }
+  }
+  return nullptr;
+}
+
+// A store path in a log line or a label's text may hold bytes that are not UTF-8: the printed
+// JSON stays valid, with U+FFFD in their place, and the run goes on.
+TEST_F(Script, ReplacesBytesThatAreNotUtf8InThePrintedJson) {
+  const std::string bad = "save \xff\xc3.db";
+  const std::pair<std::string, std::function<void()>> cases[] = {
+      {"log", [&] { platform::core::Log::Error("cannot commit " + bad); }},
+      {"ui",
+       [&] {
+         auto* label = ListedLabel(session_->scene());
+         ASSERT_NE(label, nullptr);
+         label->SetText(bad);
+       }},
+  };
+  for (const auto& [command, plant] : cases) {
+    plant();
+    ASSERT_EQ(Run(command + "\nstate\n"), 0) << error_;
+    const auto lines = Output();
+    ASSERT_GE(lines.size(), 2u);
+    const std::string& printed = lines[lines.size() - 2];
+    ASSERT_TRUE(nlohmann::json::accept(printed)) << command;
+    EXPECT_NE(printed.find("save \xEF\xBF\xBD"), std::string::npos) << printed;
+    EXPECT_TRUE(nlohmann::json::accept(lines.back())) << "state after " << command;
+  }
 }
 
 }  // namespace

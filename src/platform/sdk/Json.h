@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The JSON library, included through here so every user gets the same warning setup: with
 // JSON_DIAGNOSTICS on, GCC 12's optimiser reports out-of-bounds reads inside std::map that
 // cannot happen (a known false positive), and -Werror would fail the build.
@@ -7,3 +9,15 @@
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #include <nlohmann/json.hpp>
 #pragma GCC diagnostic pop
+
+namespace platform::sdk {
+
+/// Compact JSON text of `value`. Strings that are not valid UTF-8 (a path or a label we did not
+/// write ourselves) get U+FFFD in place of each bad sequence instead of throwing, so nothing the
+/// game prints or records can stop it. Every JSON the game writes goes through here.
+template <typename BasicJson>
+std::string JsonText(const BasicJson& value) {
+  return value.dump(-1, ' ', false, BasicJson::error_handler_t::replace);
+}
+
+}  // namespace platform::sdk

@@ -51,14 +51,14 @@ void SimulatedAnalytics::RequestTrackingAuthorization(TrackingAuthorizationListe
 }
 
 std::string SimulatedAnalytics::GetRemoteConfigsContentAsString() const {
-  return ready_ ? options_.remote_config.dump() : "{}";
+  return ready_ ? JsonText(options_.remote_config) : "{}";
 }
 
 std::string SimulatedAnalytics::GetRemoteConfigsValueAsString(const std::string& key) const {
   if (!ready_) return {};
   const auto it = options_.remote_config.find(key);
   if (it == options_.remote_config.end()) return {};
-  return it->is_string() ? it->get<std::string>() : it->dump();
+  return it->is_string() ? it->get<std::string>() : JsonText(*it);
 }
 
 void SimulatedAnalytics::AddProgressionEvent(ProgressionStatus status,
@@ -106,7 +106,7 @@ void SimulatedAnalytics::Record(const char* call, json arguments) {
   entry.update(arguments);
   if (events_ok_) {
     // Flushed per line: a crash must not lose what was already sent.
-    events_ << entry.dump() << '\n' << std::flush;
+    events_ << JsonText(entry) << '\n' << std::flush;
     if (!events_) {
       events_ok_ = false;
       core::Log::Error("analytics: writing events file " + options_.events_file.string() +

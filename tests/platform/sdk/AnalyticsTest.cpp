@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "platform/sdk/GameAnalyticsSdk.h"
 #include "platform/sdk/Json.h"
 #include "platform/sdk/SimulatedAnalytics.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -31,18 +31,8 @@ using platform::sdk::TrackingAuthorizationListener;
 
 namespace {
 
-// A directory of its own per test: ctest runs tests as separate processes, side by side.
 class EventsFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("mb_sdk_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   static std::vector<std::string> ReadLines(const fs::path& file) {
     std::ifstream in(file);
     std::vector<std::string> lines;
@@ -50,7 +40,7 @@ class EventsFileTest : public testing::Test {
     return lines;
   }
 
-  fs::path dir_;
+  test_support::TempDir dir_{"mb_sdk"};
 };
 
 TEST_F(EventsFileTest, AppendsOneJsonLinePerCallInOrderWithExactFields) {
@@ -119,6 +109,21 @@ TEST_F(EventsFileTest, UnopenableFileLogsOneErrorAndKeepsRecordingInMemory) {
   ASSERT_EQ(sdk.calls().size(), 3u);
   EXPECT_EQ(sdk.calls()[2]["value"], 2.0);
   EXPECT_FALSE(fs::exists(file));
+}
+
+// An event name is the game's text, not ours to trust: a byte that is not UTF-8 must not cost
+// the line, nor the lines after it.
+TEST_F(EventsFileTest, WritesBytesThatAreNotUtf8AsReplacementCharacters) {
+  const fs::path file = dir_ / "events.jsonl";
+  SimulatedAnalytics sdk({.events_file = file});
+  sdk.AddDesignEvent("shop:\xff\xc3", 1.0f);
+  sdk.AddProgressionEvent(ProgressionStatus::kStart, "1");
+
+  const std::vector<std::string> lines = ReadLines(file);
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_TRUE(json::accept(lines[0])) << lines[0];
+  EXPECT_EQ(json::parse(lines[0])["event_id"], "shop:\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(json::parse(lines[1])["progression"], "1");
 }
 
 TEST(SimulatedAnalytics, DropsEventsWhileSubmissionIsDisabled) {

@@ -1,0 +1,43 @@
+#include "app/OutputFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace app {
+namespace {
+
+std::string Reason(int error) {
+  return std::error_code(error ? error : EIO, std::generic_category()).message();
+}
+
+}  // namespace
+
+std::string CheckAppendable(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  // A dangling link counts as there: removing it would lose the user's link.
+  const bool existed = fs::exists(fs::symlink_status(path, ignored));
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "a");
+  if (!file) return Reason(errno);
+  std::fclose(file);
+  if (!existed) fs::remove(path, ignored);
+  return {};
+}
+
+std::string WriteWholeFile(const std::string& path, const std::string& text) {
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (!file) return Reason(errno);
+  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  int error = errno;
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  return ok ? std::string() : Reason(error);
+}
+
+}  // namespace app
