@@ -1,6 +1,7 @@
 #include "scene/Content.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -18,10 +19,51 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using platform::render::Material;
 
-constexpr std::size_t kMaxBodies = 4;
-constexpr std::size_t kWomanSlots = 8;
-constexpr std::size_t kManSlots = 10;
 constexpr int kLayoutRows = 3;
+constexpr int kMaxBodies = 4;
+
+// The files are kilobytes; anything near this is not content but a mistake.
+constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+
+struct Range {
+  double min, max;
+};
+
+// What a designer could mean, with room to spare. Beyond these a value is a typo or a mix-up of
+// units, and some would stall the game: a grid of millions of cells, a board too long to walk
+// across, a fighter nobody can hurt, sums of money near the int limit.
+constexpr Range kColumns{1, 16};
+constexpr Range kRows{kLayoutRows, 16};
+constexpr Range kCellSize{1, 50};  // a fighter stands 9 high and 4.4 wide
+constexpr Range kCellGap{0, 20};
+constexpr Range kFingerLift{0, 50};
+constexpr Range kAngle{-360, 360};
+constexpr Range kCameraPosition{-10000, 10000};
+constexpr Range kFieldOfView{1, 179};
+constexpr Range kNearClip{0.01, 100};
+constexpr Range kFarClip{0.01, 100000};
+constexpr Range kPause{0, 60};
+constexpr Range kReadyFrames{0, 3600};
+constexpr Range kLevels{1, 1000};
+constexpr Range kLayoutType{-1, kMaxBodies - 1};
+constexpr Range kLayoutLevel{0, 99};  // above the highest level is clamped in play
+constexpr Range kBodies{1, kMaxBodies};
+constexpr Range kStats{1, 10};
+constexpr Range kLife{1, 100000};
+constexpr Range kAttack{1, 100000};  // 0 on both sides is a battle without end
+constexpr Range kEarnPerAttack{0, 10000};
+constexpr Range kEarnPerHit{0, 1000};  // a blow earns at most about 1e8, far below the int limit
+constexpr Range kReload{1, 600};       // tenths of a second
+constexpr Range kClipLength{0.05, 10};
+constexpr Range kClipMoment{0, 10};
+constexpr Range kDieDestroy{0, 60};
+constexpr Range kLevelScale{0, 1};
+constexpr Range kDieForce{0, 10000};
+constexpr Range kBlendWeight{0, 100};
+constexpr Range kWomanSlots{8, 64};
+constexpr Range kManSlots{10, 64};
+constexpr Range kNamed{0, 1000};  // materials, and presets of each kind
+constexpr Range kChannel{0, 1};
 
 template <class... Parts>
 std::string Str(const Parts&... parts) {
@@ -55,6 +97,21 @@ std::string OneLine(std::string_view text) {
 }
 
 std::string Quoted(std::string_view name) { return Str('\'', name, '\''); }
+
+// Whole numbers in full ("100000", not "1e+05"); others in the shortest text that reads back
+// as the same double ("0.01").
+std::string Number(double value) {
+  if (std::abs(value) < 1e15 && value == std::trunc(value)) {
+    return std::to_string(static_cast<std::int64_t>(value));
+  }
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::string RangeText(Range range) { return Str(Number(range.min), " to ", Number(range.max)); }
+
+bool InRange(double value, Range range) { return value >= range.min && value <= range.max; }
 
 // RFC 6901: '~' and '/' inside a key are escaped.
 std::string PointerKey(std::string_view key) {
@@ -117,7 +174,42 @@ class Node {
     return value_->get_ref<const std::string&>();
   }
 
-  int Int() const {
+  int Int(Range range) const {
+    const int value = Int32();
+    if (!InRange(value, range)) {
+      Fail(Str("expected an integer from ", RangeText(range), ", got ", value));
+    }
+    return value;
+  }
+
+  // Checked as a double, before narrowing: every range lies well inside the float range.
+  float Float(Range range) const {
+    if (!value_->is_number()) Fail("expected a number");
+    const auto value = value_->get<double>();
+    if (!InRange(value, range)) {
+      Fail(Str("expected a number from ", RangeText(range), ", got ", Number(value)));
+    }
+    return static_cast<float>(value);
+  }
+
+  int Int(std::string_view key, Range range) const { return (*this)[key].Int(range); }
+  float Float(std::string_view key, Range range) const { return (*this)[key].Float(range); }
+
+  glm::vec3 Vec3(Range range) const {
+    if (Size() != 3) Fail("expected 3 numbers (x, y, z)");
+    return {(*this)[0].Float(range), (*this)[1].Float(range), (*this)[2].Float(range)};
+  }
+
+  /// The entries of an array, or the members of an object, with `what` naming them.
+  std::size_t Count(Range range, std::string_view what) const {
+    return CheckCount(Array().size(), range, what);
+  }
+  std::size_t MemberCount(Range range, std::string_view what) const {
+    return CheckCount(Object().size(), range, what);
+  }
+
+ private:
+  int Int32() const {
     if (value_->is_number_unsigned()) {
       const auto value = value_->get<std::uint64_t>();
       if (value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
@@ -134,28 +226,13 @@ class Node {
     Fail("expected an integer that fits in 32 bits");
   }
 
-  int Int(int min) const {
-    const int value = Int();
-    if (value < min) Fail(Str("expected ", min, " or more, got ", value));
-    return value;
-  }
-
-  float Float() const {
-    if (!value_->is_number()) Fail("expected a number");
-    const auto value = value_->get<double>();
-    // Checked before narrowing: a double beyond the float range has no float value.
-    if (!(std::abs(value) <= std::numeric_limits<float>::max())) {
-      Fail("expected a finite number within the float range");
+  std::size_t CheckCount(std::size_t count, Range range, std::string_view what) const {
+    if (!InRange(static_cast<double>(count), range)) {
+      Fail(Str("expected ", RangeText(range), ' ', what, ", got ", count));
     }
-    return static_cast<float>(value);
+    return count;
   }
 
-  glm::vec3 Vec3() const {
-    if (Size() != 3) Fail("expected 3 numbers (x, y, z)");
-    return {(*this)[0].Float(), (*this)[1].Float(), (*this)[2].Float()};
-  }
-
- private:
   const Json& Object() const {
     if (!value_->is_object()) Fail("expected an object");
     return *value_;
@@ -206,6 +283,12 @@ std::string ReadFile(const fs::path& file) {
   const fs::file_status status = fs::status(file, error);
   if (!fs::exists(status)) Fail(file, "", "cannot read the file: it does not exist");
   if (!fs::is_regular_file(status)) Fail(file, "", "cannot read the file: not a regular file");
+  const std::uintmax_t size = fs::file_size(file, error);
+  if (!error && size > kMaxFileBytes) {
+    Fail(file, "",
+         Str("cannot read the file: ", size, " bytes, over the limit of ", kMaxFileBytes >> 20,
+             " MiB"));
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) Fail(file, "", "cannot read the file: it cannot be opened");
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -257,10 +340,8 @@ const Material* MaterialOrNull(const Node& node, const Content& content) {
   return node.IsNull() ? nullptr : MaterialRef(node, content);
 }
 
-std::vector<const Material*> MaterialSlots(const Node& node, std::size_t min,
-                                           const Content& content) {
-  const std::size_t size = node.Size();
-  if (size < min) node.Fail(Str("expected at least ", min, " materials, got ", size));
+std::vector<const Material*> MaterialSlots(const Node& node, Range count, const Content& content) {
+  const std::size_t size = node.Count(count, "materials");
   std::vector<const Material*> slots;
   for (std::size_t i = 0; i < size; ++i) slots.push_back(MaterialRef(node[i], content));
   return slots;
@@ -269,126 +350,112 @@ std::vector<const Material*> MaterialSlots(const Node& node, std::size_t min,
 glm::vec4 Color(const Node& node) {
   if (node.Size() != 4) node.Fail("expected 4 numbers (red, green, blue, alpha)");
   glm::vec4 color{0};
-  for (int i = 0; i < 4; ++i) {
-    const Node channel = node[static_cast<std::size_t>(i)];
-    color[i] = channel.Float();
-    if (!(color[i] >= 0 && color[i] <= 1)) channel.Fail("expected a number from 0 to 1");
-  }
+  for (int i = 0; i < 4; ++i) color[i] = node[static_cast<std::size_t>(i)].Float(kChannel);
   return color;
 }
 
 void ReadMaterials(const Node& doc, Content& content) {
-  doc["materials"].ForEachMember([&](const std::string& name, const Node& node) {
+  const Node materials = doc["materials"];
+  materials.MemberCount(kNamed, "materials");
+  materials.ForEachMember([&](const std::string& name, const Node& node) {
     content.materials.emplace(name, Material{name, Color(node["color"])});
   });
 }
 
+// The presets of one kind, each handed to `read` with its name.
+template <class Read>
+void ForEachPreset(const Node& presets, Read read) {
+  presets.MemberCount(kNamed, "presets");
+  presets.ForEachMember(read);
+}
+
 void ReadPresets(const Node& doc, Content& content) {
-  doc["woman"].ForEachMember([&](const std::string& name, const Node& node) {
+  ForEachPreset(doc["woman"], [&](const std::string& name, const Node& node) {
     WomanPresetData preset;
     preset.name = name;
-    preset.boobs = node["boobs"].Float();
-    preset.buttocks = node["buttocks"].Float();
-    preset.legs = node["legs"].Float();
-    preset.hands = node["hands"].Float();
-    preset.hair_blend = node["hair_blend"].Float();
+    preset.boobs = node.Float("boobs", kBlendWeight);
+    preset.buttocks = node.Float("buttocks", kBlendWeight);
+    preset.legs = node.Float("legs", kBlendWeight);
+    preset.hands = node.Float("hands", kBlendWeight);
+    preset.hair_blend = node.Float("hair_blend", kBlendWeight);
     preset.materials = MaterialSlots(node["materials"], kWomanSlots, content);
     preset.eye = MaterialOrNull(node["eye"], content);
     preset.shoes = MaterialOrNull(node["shoes"], content);
     preset.hair = MaterialOrNull(node["hair"], content);
     content.woman_presets.emplace(name, std::move(preset));
   });
-  doc["man"].ForEachMember([&](const std::string& name, const Node& node) {
+  ForEachPreset(doc["man"], [&](const std::string& name, const Node& node) {
     ManPresetData preset;
     preset.name = name;
-    preset.val = node["val"].Float();
+    preset.val = node.Float("val", kBlendWeight);
     preset.materials = MaterialSlots(node["materials"], kManSlots, content);
     content.man_presets.emplace(name, std::move(preset));
   });
 }
 
-float FloatAbove(const Node& node, float limit, std::string_view what) {
-  const float value = node.Float();
-  if (!(value > limit)) node.Fail(Str("expected ", what, " greater than ", limit));
-  return value;
-}
-
-float FloatAtLeast(const Node& node, float limit, std::string_view what) {
-  const float value = node.Float();
-  if (!(value >= limit)) node.Fail(Str("expected ", what, " of ", limit, " or more"));
-  return value;
-}
-
 FieldData ReadField(const Node& node) {
   FieldData field;
-  const Node width = node["width"];
-  field.width = width.Int();
-  if (field.width < 1) width.Fail("the grid needs at least 1 column");
-  const Node height = node["height"];
-  field.height = height.Int();
-  if (field.height < kLayoutRows) {
-    height.Fail(Str("the grid needs at least ", kLayoutRows, " rows, one per layout row"));
-  }
-  field.cell_width = FloatAbove(node["cell_width"], 0, "a cell size");
-  field.cell_height = FloatAbove(node["cell_height"], 0, "a cell size");
-  field.cell_dx = FloatAtLeast(node["cell_dx"], 0, "a gap");
-  field.cell_dy = FloatAtLeast(node["cell_dy"], 0, "a gap");
+  field.width = node.Int("width", kColumns);
+  field.height = node.Int("height", kRows);
+  field.cell_width = node.Float("cell_width", kCellSize);
+  field.cell_height = node.Float("cell_height", kCellSize);
+  field.cell_dx = node.Float("cell_dx", kCellGap);
+  field.cell_dy = node.Float("cell_dy", kCellGap);
   return field;
 }
 
 CameraRigData ReadCamera(const Node& node) {
   CameraRigData camera;
-  camera.pivot_rotation = node["pivot_rotation"].Vec3();
-  camera.carrier_position = node["carrier_position"].Vec3();
-  camera.camera_rotation = node["camera_rotation"].Vec3();
-  const Node fov = node["field_of_view"];
-  camera.field_of_view = fov.Float();
-  if (!(camera.field_of_view > 0 && camera.field_of_view < 180)) {
-    fov.Fail("expected an angle between 0 and 180 degrees");
+  camera.pivot_rotation = node["pivot_rotation"].Vec3(kAngle);
+  camera.carrier_position = node["carrier_position"].Vec3(kCameraPosition);
+  camera.camera_rotation = node["camera_rotation"].Vec3(kAngle);
+  camera.field_of_view = node.Float("field_of_view", kFieldOfView);
+  camera.near_clip = node.Float("near", kNearClip);
+  const Node far = node["far"];
+  camera.far_clip = far.Float(kFarClip);
+  if (!(camera.far_clip > camera.near_clip)) {
+    far.Fail(Str("expected a distance greater than ", camera.near_clip));
   }
-  camera.near_clip = FloatAbove(node["near"], 0, "a distance");
-  camera.far_clip = FloatAbove(node["far"], camera.near_clip, "a distance");
   return camera;
 }
 
 void ReadScene(const Node& doc, Content& content) {
   SceneData& scene = content.scene;
   scene.field = ReadField(doc["field"]);
-  scene.finger_unit_up = doc["finger_unit_up"].Float();
+  scene.finger_unit_up = doc.Float("finger_unit_up", kFingerLift);
   scene.camera = ReadCamera(doc["camera"]);
-  scene.card_pause = FloatAtLeast(doc["card_pause"], 0, "a pause");
-  scene.remote_config_ready_frames = doc["analytics"]["remote_config_ready_frames"].Int(0);
+  scene.card_pause = doc.Float("card_pause", kPause);
+  scene.remote_config_ready_frames =
+      doc["analytics"].Int("remote_config_ready_frames", kReadyFrames);
 }
 
-std::vector<int> IntArray(const Node& node) {
-  std::vector<int> values(node.Size());
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = node[i].Int();
+// One layout row: at most one entry per column, each within `range`.
+std::vector<int> Row(const Node& node, int width, Range range) {
+  const std::size_t size = node.Size();
+  if (size > static_cast<std::size_t>(width)) {
+    node.Fail(Str("row has ", size, " cells but the grid has ", width, " columns"));
+  }
+  std::vector<int> values(size);
+  for (std::size_t i = 0; i < size; ++i) values[i] = node[i].Int(range);
   return values;
 }
 
 void ReadRow(const Node& level, const std::string& types_key, const std::string& levels_key,
              int width, std::vector<int>& types, std::vector<int>& levels) {
-  const Node types_node = level[types_key];
-  types = IntArray(types_node);
-  if (types.size() > static_cast<std::size_t>(width)) {
-    types_node.Fail(Str("row has ", types.size(), " cells but the grid has ", width, " columns"));
-  }
+  types = Row(level[types_key], width, kLayoutType);
   const Node levels_node = level[levels_key];
-  levels = IntArray(levels_node);
+  levels = Row(levels_node, width, kLayoutLevel);
   if (levels.size() < types.size()) {
     levels_node.Fail(
         Str("has ", levels.size(), " entries but ", types_key, " has ", types.size(), " cells"));
-  }
-  for (std::size_t i = 0; i < types.size(); ++i) {
-    if (types[i] >= 0 && levels[i] < 0) levels_node[i].Fail("expected a level of 0 or more");
   }
 }
 
 void ReadLevels(const Node& doc, Content& content) {
   const Node levels = doc["levels"];
-  if (levels.Size() == 0) levels.Fail("expected at least one level");
+  const std::size_t count = levels.Count(kLevels, "levels");
   const int width = content.scene.field.width;
-  for (std::size_t i = 0; i < levels.Size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const Node node = levels[i];
     LevelData& level = content.levels.emplace_back();
     for (int row = 0; row < kLayoutRows; ++row) {
@@ -428,22 +495,22 @@ void ReadPreset(const Node& node, Side side, const Content& content, Specificati
 
 SpecificationData ReadStats(const Node& node, Side side, const Content& content) {
   SpecificationData stats;
-  stats.life = node["life"].Int(0);
-  stats.attack = node["attack"].Int(0);
-  stats.earn_per_attack = node["earn_per_attack"].Int(0);
-  stats.earn_per_hit = node["earn_per_hit"].Int(0);
-  stats.second_to_attack = node["second_to_attack"].Int(0);
+  stats.life = node.Int("life", kLife);
+  stats.attack = node.Int("attack", kAttack);
+  stats.earn_per_attack = node.Int("earn_per_attack", kEarnPerAttack);
+  stats.earn_per_hit = node.Int("earn_per_hit", kEarnPerHit);
+  stats.second_to_attack = node.Int("second_to_attack", kReload);
   ReadPreset(node, side, content, stats);
   return stats;
 }
 
 BodyClipsData ReadClips(const Node& node) {
   BodyClipsData clips;
-  clips.idle = FloatAbove(node["idle"], 0, "a clip length in seconds");
-  clips.run = FloatAbove(node["run"], 0, "a clip length in seconds");
-  clips.attack = FloatAbove(node["attack"], 0, "a clip length in seconds");
+  clips.idle = node.Float("idle", kClipLength);
+  clips.run = node.Float("run", kClipLength);
+  clips.attack = node.Float("attack", kClipLength);
   const Node hit = node["hit"];
-  clips.hit = FloatAtLeast(hit, 0, "a clip time");
+  clips.hit = hit.Float(kClipMoment);
   if (clips.hit > clips.attack) {
     hit.Fail(Str("expected the hit moment inside the attack clip (0 to ", clips.attack, " s)"));
   }
@@ -456,8 +523,8 @@ BodyData ReadBody(const Node& node, Side side, const Content& content) {
   body.fire = node["fire"].Bool();
   body.clips = ReadClips(node["clips"]);
   const Node stats = node["stats"];
-  if (stats.Size() == 0) stats.Fail("the body has no stats; expected one entry per level");
-  for (std::size_t i = 0; i < stats.Size(); ++i) {
+  const std::size_t count = stats.Count(kStats, "entries (one per level)");
+  for (std::size_t i = 0; i < count; ++i) {
     body.stats.push_back(ReadStats(stats[i], side, content));
   }
   return body;
@@ -465,15 +532,11 @@ BodyData ReadBody(const Node& node, Side side, const Content& content) {
 
 TemplateData ReadTemplate(const Node& node, Side side, const Content& content) {
   TemplateData fighters;
-  fighters.die_destroy = FloatAtLeast(node["die_destroy"], 0, "a duration");
-  fighters.level_scale = FloatAtLeast(node["level_scale"], 0, "a scale");
-  fighters.die_force = FloatAtLeast(node["die_force"], 0, "a force");
+  fighters.die_destroy = node.Float("die_destroy", kDieDestroy);
+  fighters.level_scale = node.Float("level_scale", kLevelScale);
+  fighters.die_force = node.Float("die_force", kDieForce);
   const Node bodies = node["bodies"];
-  const std::size_t count = bodies.Size();
-  if (count == 0) bodies.Fail("the template has no bodies");
-  if (count > kMaxBodies) {
-    bodies.Fail(Str("has ", count, " bodies but at most ", kMaxBodies, " are allowed"));
-  }
+  const std::size_t count = bodies.Count(kBodies, "bodies");
   for (std::size_t i = 0; i < count; ++i) {
     fighters.bodies.push_back(ReadBody(bodies[i], side, content));
   }

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using scene::ContentError;
 using scene::LoadContent;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -172,6 +173,25 @@ TEST(Content, ParseErrorsGiveLineAndColumn) {
   }
 }
 
+// `count` copies of `item`, as a JSON array or as an object under the keys k0, k1, ...
+std::string Many(int count, const std::string& item, bool object = false) {
+  std::string text = object ? "{" : "[";
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += ", ";
+    if (object) text += "\"k" + std::to_string(i) + "\": ";
+    text += item;
+  }
+  return text + (object ? "}" : "]");
+}
+
+const std::string kStatsEntry =
+    R"({"life": 90, "attack": 9, "earn_per_attack": 1, "earn_per_hit": 2,)"
+    R"( "second_to_attack": 15, "man_preset": "m_thug_0"})";
+const std::string kEmptyLevel =
+    R"({"types_0": [], "levels_0": [], "types_1": [], "levels_1": [], "types_2": [],)"
+    R"( "levels_2": [], "my_types_0": [], "my_levels_0": [], "my_types_1": [],)"
+    R"( "my_levels_1": [], "my_types_2": [], "my_levels_2": []})";
+
 struct Broken {
   const char* name;
   std::string file, pointer, value;  // an empty value removes the key
@@ -197,25 +217,25 @@ INSTANTIATE_TEST_SUITE_P(
                "attack clip (0 to 1.2 s)"},
         Broken{"MissingRunClip", "fighters.json", "/enemy/bodies/1/clips/run", "",
                "fighters.json: /enemy/bodies/1/clips/run: required field is missing"},
-        Broken{"ZeroLengthIdle", "fighters.json", "/enemy/bodies/0/clips/idle", "0",
-               "fighters.json: /enemy/bodies/0/clips/idle: expected a clip length in seconds "
-               "greater than 0"},
+        Broken{
+            "ZeroLengthIdle", "fighters.json", "/enemy/bodies/0/clips/idle", "0",
+            "fighters.json: /enemy/bodies/0/clips/idle: expected a number from 0.05 to 10, got 0"},
         Broken{"NegativeDieForce", "fighters.json", "/enemy/die_force", "-1",
-               "fighters.json: /enemy/die_force: expected a force of 0 or more"},
+               "fighters.json: /enemy/die_force: expected a number from 0 to 10000, got -1"},
         Broken{"WidthAsString", "scene.json", "/field/width", R"("5")",
                "scene.json: /field/width: expected an integer"},
         Broken{"WidthBeyondInt32", "scene.json", "/field/width", "4294967296",
                "scene.json: /field/width: expected an integer that fits in 32 bits"},
         Broken{"NoColumns", "scene.json", "/field/width", "0",
-               "scene.json: /field/width: the grid needs at least 1 column"},
+               "scene.json: /field/width: expected an integer from 1 to 16, got 0"},
         Broken{"TwoRows", "scene.json", "/field/height", "2",
-               "scene.json: /field/height: the grid needs at least 3 rows"},
+               "scene.json: /field/height: expected an integer from 3 to 16, got 2"},
         Broken{"ZeroCell", "scene.json", "/field/cell_width", "0",
-               "scene.json: /field/cell_width: expected a cell size greater than 0"},
+               "scene.json: /field/cell_width: expected a number from 1 to 50, got 0"},
         Broken{"NegativeGap", "scene.json", "/field/cell_dy", "-0.5",
-               "scene.json: /field/cell_dy: expected a gap of 0 or more"},
+               "scene.json: /field/cell_dy: expected a number from 0 to 20, got -0.5"},
         Broken{"FloatOverflow", "scene.json", "/camera/field_of_view", "1e39",
-               "scene.json: /camera/field_of_view: expected a finite number"},
+               "scene.json: /camera/field_of_view: expected a number from 1 to 179, got 1e+39"},
         Broken{"MissingFar", "scene.json", "/camera/far", "",
                "scene.json: /camera/far: required field is missing"},
         Broken{"FarBeforeNear", "scene.json", "/camera/far", "0.1",
@@ -225,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"AnalyticsNotObject", "scene.json", "/analytics", "30",
                "scene.json: /analytics: expected an object"},
         Broken{"NoLevels", "levels.json", "/levels", "[]",
-               "levels.json: /levels: expected at least one level"},
+               "levels.json: /levels: expected 1 to 1000 levels, got 0"},
         Broken{"RowWiderThanGrid", "levels.json", "/levels/1/types_1", "[-1, -1, -1, -1, -1]",
                "levels.json: /levels/1/types_1: row has 5 cells but the grid has 4 columns"},
         Broken{"LevelsShorterThanTypes", "levels.json", "/levels/2/my_levels_0", "[0, 0]",
@@ -233,22 +253,25 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"MissingRow", "levels.json", "/levels/0/my_types_2", "",
                "levels.json: /levels/0/my_types_2: required field is missing"},
         Broken{"NegativeLevelOfAFighter", "levels.json", "/levels/0/levels_0/1", "-1",
-               "levels.json: /levels/0/levels_0/1: expected a level of 0 or more"},
+               "levels.json: /levels/0/levels_0/1: expected an integer from 0 to 99, got -1"},
         Broken{"EnemyTypeBeyondBodies", "levels.json", "/levels/1/types_1/1", "2",
                "levels.json: /levels/1/types_1/1: body type 2 but the enemy template has 2 bodies"},
-        Broken{"PlayerTypeBeyondBodies", "levels.json", "/levels/0/my_types_2/3", "7",
-               "levels.json: /levels/0/my_types_2/3: body type 7 but the player template has 2 "
+        Broken{"PlayerTypeBeyondBodies", "levels.json", "/levels/0/my_types_2/3", "3",
+               "levels.json: /levels/0/my_types_2/3: body type 3 but the player template has 2 "
                "bodies"},
         Broken{"BodiesRemovedUnderALayout", "fighters.json", "/enemy/bodies/1", "",
                "levels.json: /levels/1/types_1/1: body type 1 but the enemy template has 1"},
         Broken{"NoEnemyBodies", "fighters.json", "/enemy/bodies", "[]",
-               "fighters.json: /enemy/bodies: the template has no bodies"},
+               "fighters.json: /enemy/bodies: expected 1 to 4 bodies, got 0"},
         Broken{"FivePlayerBodies", "fighters.json", "/player/bodies", "[{}, {}, {}, {}, {}]",
-               "fighters.json: /player/bodies: has 5 bodies but at most 4 are allowed"},
+               "fighters.json: /player/bodies: expected 1 to 4 bodies, got 5"},
         Broken{"BodyWithoutStats", "fighters.json", "/player/bodies/1/stats", "[]",
-               "fighters.json: /player/bodies/1/stats: the body has no stats"},
-        Broken{"NegativeAttack", "fighters.json", "/player/bodies/0/stats/1/attack", "-1",
-               "fighters.json: /player/bodies/0/stats/1/attack: expected 0 or more, got -1"},
+               "fighters.json: /player/bodies/1/stats: expected 1 to 10 entries (one per level), "
+               "got 0"},
+        Broken{
+            "NegativeAttack", "fighters.json", "/player/bodies/0/stats/1/attack", "-1",
+            "fighters.json: /player/bodies/0/stats/1/attack: expected an integer from 1 to 100000, "
+            "got -1"},
         Broken{"FractionalReload", "fighters.json", "/enemy/bodies/0/stats/0/second_to_attack",
                "1.5",
                "fighters.json: /enemy/bodies/0/stats/0/second_to_attack: expected an integer"},
@@ -287,17 +310,85 @@ INSTANTIATE_TEST_SUITE_P(
                "presets.json: /woman/w_brawler_1/hair: unknown material 'hair_green'"},
         Broken{"ManWithNineSlots", "presets.json", "/man/m_thug_1/materials",
                R"(["skin", "skin", "skin", "skin", "skin", "skin", "skin", "skin", "skin"])",
-               "presets.json: /man/m_thug_1/materials: expected at least 10 materials, got 9"},
+               "presets.json: /man/m_thug_1/materials: expected 10 to 64 materials, got 9"},
         Broken{"WomanWithSevenSlots", "presets.json", "/woman/w_brawler_0/materials",
                R"(["skin", "skin", "skin", "skin", "skin", "skin", "skin"])",
-               "presets.json: /woman/w_brawler_0/materials: expected at least 8 materials, got 7"},
+               "presets.json: /woman/w_brawler_0/materials: expected 8 to 64 materials, got 7"},
         Broken{"ThreeChannelColor", "materials.json", "/materials/skin/color", "[1, 1, 1]",
                "materials.json: /materials/skin/color: expected 4 numbers"},
         Broken{"ChannelAboveOne", "materials.json", "/materials/skin/color/1", "1.5",
                "materials.json: /materials/skin/color/1: expected a number from 0 to 1"},
         Broken{"EscapedKeyInPointer", "materials.json", "/materials/a~1b~0c", R"({"color": 1})",
-               "materials.json: /materials/a~1b~0c/color: expected an array"}),
+               "materials.json: /materials/a~1b~0c/color: expected an array"},
+        Broken{"LevelsRowWiderThanGrid", "levels.json", "/levels/0/levels_1", "[0, 0, 0, 0, 0]",
+               "levels.json: /levels/0/levels_1: row has 5 cells but the grid has 4 columns"},
+        Broken{"TooManyLevels", "levels.json", "/levels", Many(1001, kEmptyLevel),
+               "levels.json: /levels: expected 1 to 1000 levels, got 1001"},
+        Broken{"ElevenStatsEntries", "fighters.json", "/enemy/bodies/0/stats",
+               Many(11, kStatsEntry),
+               "fighters.json: /enemy/bodies/0/stats: expected 1 to 10 entries (one per level), "
+               "got 11"},
+        Broken{"TooManySlots", "presets.json", "/man/m_thug_0/materials", Many(65, R"("skin")"),
+               "presets.json: /man/m_thug_0/materials: expected 10 to 64 materials, got 65"},
+        Broken{"TooManyMaterials", "materials.json", "/materials",
+               Many(1001, R"({"color": [0, 0, 0, 1]})", true),
+               "materials.json: /materials: expected 0 to 1000 materials, got 1001"}),
     [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
+
+// Each value one step past what a designer could mean; the message names its place and echoes
+// the value.
+TEST(Content, OutOfRangeValuesNameTheirPlace) {
+  struct Case {
+    std::string file, pointer, value;
+  };
+  const std::vector<Case> cases = {
+      {"scene.json", "/field/width", "2147483647"},
+      {"scene.json", "/field/height", "17"},
+      {"scene.json", "/field/cell_width", "4294967296"},
+      {"scene.json", "/field/cell_height", "1000000"},
+      {"scene.json", "/field/cell_dx", "100000"},
+      {"scene.json", "/finger_unit_up", "-1"},
+      {"scene.json", "/camera/pivot_rotation/1", "720"},
+      {"scene.json", "/camera/carrier_position/2", "-1000000"},
+      {"scene.json", "/camera/camera_rotation/0", "1e+30"},
+      {"scene.json", "/camera/field_of_view", "0.5"},
+      {"scene.json", "/camera/near", "0.001"},
+      {"scene.json", "/camera/far", "1000000"},
+      {"scene.json", "/card_pause", "3600"},
+      {"scene.json", "/analytics/remote_config_ready_frames", "1000000"},
+      {"levels.json", "/levels/0/types_0/0", "-2"},
+      {"levels.json", "/levels/1/levels_0/1", "100"},
+      {"fighters.json", "/player/level_scale", "1000000"},
+      {"fighters.json", "/player/die_destroy", "3600"},
+      {"fighters.json", "/enemy/die_force", "1e+30"},
+      {"fighters.json", "/player/bodies/1/clips/run", "100"},
+      {"fighters.json", "/enemy/bodies/0/stats/0/life", "0"},
+      {"fighters.json", "/player/bodies/0/stats/1/life", "2147483647"},
+      {"fighters.json", "/player/bodies/0/stats/0/attack", "0"},
+      {"fighters.json", "/enemy/bodies/1/stats/0/earn_per_attack", "1000000"},
+      {"fighters.json", "/enemy/bodies/0/stats/1/earn_per_hit", "1000000"},
+      {"fighters.json", "/player/bodies/1/stats/0/second_to_attack", "0"},
+      {"presets.json", "/woman/w_brawler_0/boobs", "150"},
+      {"presets.json", "/woman/w_lasher_0/hair_blend", "-5"},
+      {"presets.json", "/man/m_thug_0/val", "1000"},
+  };
+  for (const Case& c : cases) {
+    ContentDir dir;
+    dir.Patch(c.file, c.pointer, c.value);
+    const std::string error = LoadError(dir.path());
+    EXPECT_THAT(error, StartsWith(dir.File(c.file).string() + ": " + c.pointer + ": expected "));
+    EXPECT_THAT(error, EndsWith(", got " + c.value));
+  }
+}
+
+TEST(Content, OversizedFileIsRefusedUnread) {
+  ContentDir dir;
+  // Sparse: the size is there without the bytes.
+  fs::resize_file(dir.File("levels.json"), (16u << 20) + 1);
+  EXPECT_EQ(LoadError(dir.path()), dir.File("levels.json").string() +
+                                       ": cannot read the file: 16777217 bytes, over the limit "
+                                       "of 16 MiB");
+}
 
 // Whatever the input, loading ends in success or one one-line ContentError naming a file.
 void ExpectLoadsOrOneLineError(const ContentDir& dir, const std::string& context) {
