@@ -45,7 +45,8 @@ constexpr Range kFarClip{0.01, 100000};
 constexpr Range kPause{0, 60};
 constexpr Range kReadyFrames{0, 3600};
 constexpr Range kLevels{1, 1000};
-constexpr Range kLayoutType{-1, kMaxBodies - 1};
+// Any negative type leaves its cell empty.
+constexpr Range kLayoutType{std::numeric_limits<int>::min(), kMaxBodies - 1};
 constexpr Range kLayoutLevel{0, 99};  // above the highest level is clamped in play
 constexpr Range kBodies{1, kMaxBodies};
 constexpr Range kStats{1, 10};
@@ -53,7 +54,7 @@ constexpr Range kLife{1, 100000};
 constexpr Range kAttack{1, 100000};  // 0 on both sides is a battle without end
 constexpr Range kEarnPerAttack{0, 10000};
 constexpr Range kEarnPerHit{0, 1000};  // a blow earns at most about 1e8, far below the int limit
-constexpr Range kReload{1, 600};       // tenths of a second
+constexpr Range kReload{0, 600};       // tenths of a second
 constexpr Range kClipLength{0.05, 10};
 constexpr Range kClipMoment{0, 10};
 constexpr Range kDieDestroy{0, 60};
