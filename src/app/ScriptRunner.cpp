@@ -317,6 +317,7 @@ void ListUi(const platform::core::GameObject& object, nlohmann::ordered_json& ou
     const auto* button = object.GetComponent<platform::ui::Button>();
     const auto* toggle = object.GetComponent<platform::ui::Toggle>();
     element["interactable"] = button ? button->interactable : toggle ? toggle->interactable : false;
+    element["raycast"] = image && image->raycastTarget;
     out.push_back(std::move(element));
   }
   for (const auto& child : object.children()) ListUi(*child, out);
