@@ -95,7 +95,8 @@ void BuildTuningPanel(Scene& scene, GameObject& canvas, GameRefs& refs) {
   Backdrop(panel);
   const char* rows[] = {"name",   "level",       "cost",        "life",
                         "attack", "reload time", "punch price", "hit price"};
-  float y = 550;
+  // The rows start below the close button in the top corner, so it covers none of them.
+  float y = 470;
   for (const char* name : rows) {
     GameObject& row = Rect(scene, &panel, std::string("Row ") + name, {0, y}, {960, 120});
     auto& element = row.AddComponent<KRU_Stat_Element>();
@@ -242,7 +243,8 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
     cards._TYPES.emplace_back(panel);
   }
   const ObjRef<KRU_Cards> presenter_ref(cards);
-  Button(scene, &frame, "Card Close", {0, -520}, {420, 150}, [presenter_ref] {
+  // Above the battle button, which stays on while a card shows: no button lies over another.
+  Button(scene, &frame, "Card Close", {0, -400}, {420, 150}, [presenter_ref] {
     if (presenter_ref) presenter_ref->Close();
   });
   presenter.SetActive(false);

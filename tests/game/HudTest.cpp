@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/LayoutGeometry.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Selection.h"
@@ -223,6 +224,62 @@ TEST_F(Hud, OpenPanelsTakeTheTouchesOnTheirEmptyPart) {
       EXPECT_EQ(presses, 0) << where;
       EXPECT_EQ(state().Stage(), stage) << where;
     }
+  }
+}
+
+// A tap on the middle of any button the player can press reaches that button: no other button
+// lies over it. A window in front may hide a button behind it, but never another button.
+TEST_F(Hud, EveryPressableButtonTakesATapOnItsMiddle) {
+  struct Case {
+    std::string state;
+    int step;
+    std::function<void()> enter;
+  };
+  std::vector<Case> cases = {
+      {"shopping", 7, [] {}},
+      {"stats open", 7, [&] { main().OnOpenStats(); }},
+      {"win window", 7,
+       [&] {
+         main().OnStartBattle();
+         field().evt_field_win.Fire();
+         for (int frame = 0; frame < 600 && !Find("Win")->activeSelf(); ++frame) Frames(1);
+       }},
+      {"fail window", 7,
+       [&] {
+         main().OnStartBattle();
+         field().evt_field_fail.Fire();
+       }},
+      {"card open", 7,
+       [&] {
+         storage()._CARDS->ShowCard(0, 1, 200, 20);
+         storage()._CARDS->StartShow();
+       }},
+      {"type page", 7, [&] { storage()._CARDS->ShowType(0); }},
+      {"battle", 7, [&] { main().OnStartBattle(); }},
+  };
+  for (int step = 0; step < 5; ++step) {
+    cases.push_back({"tutorial step " + std::to_string(step), step, [] {}});
+  }
+  for (const Case& c : cases) {
+    SetPref("_tutor", c.step);
+    Start(AssetsDir());
+    Frames(2);
+    c.enter();
+    Frames(60);  // cards slide in
+    const auto& ui = session().scene().Service<platform::ui::UiInput>();
+    int checked = 0;
+    ForEachObject([&](platform::core::GameObject& object) {
+      const auto* button = object.GetComponent<platform::ui::Button>();
+      const auto* rect = object.GetComponent<platform::ui::LayoutRect>();
+      if (!button || !rect || !button->isActiveAndEnabled() || !button->interactable) return;
+      ++checked;
+      const platform::core::Component* hit = ui.HitTest(platform::ui::LayoutPosition(*rect));
+      const bool window = dynamic_cast<const platform::ui::Image*>(hit) != nullptr;
+      EXPECT_TRUE(hit == button || window)
+          << c.state << ": " << (hit ? hit->gameObject().name() : "nothing") << " covers "
+          << object.name();
+    });
+    EXPECT_GT(checked, 0) << c.state;
   }
 }
 
