@@ -221,10 +221,12 @@ std::string ScriptRunner::Drag(int x1, int z1, int x2, int z2) {
     const glm::vec3 p = camera->WorldToScreenPoint(world);
     return glm::vec2(p.x, p.y);
   };
-  // The held fighter lands _FINGER_UNIT_UP ahead of the board point under the finger.
+  // Once the finger has travelled, the held fighter stands _FINGER_UNIT_UP ahead of the board
+  // point under it; a drag onto its own cell is a tap, which leaves the fighter where it is.
   const glm::vec3 lift{0, 0, session_.refs().main->_FINGER_UNIT_UP};
   const glm::vec2 from = screen(field.CellCenter(x1, z1, false) + glm::vec3(0, kGrabHeight, 0));
-  const glm::vec2 to = screen(field.CellCenter(x2, z2, false) - lift);
+  const bool tap = x1 == x2 && z1 == z2;
+  const glm::vec2 to = tap ? from : screen(field.CellCenter(x2, z2, false) - lift);
   auto& touches = session_.scene().Service<platform::input::TouchInput>();
   touches.Down(from);
   Frames(kDragSettleFrames);
@@ -316,6 +318,7 @@ void ListUi(const platform::core::GameObject& object, nlohmann::ordered_json& ou
     const auto* button = object.GetComponent<platform::ui::Button>();
     const auto* toggle = object.GetComponent<platform::ui::Toggle>();
     element["interactable"] = button ? button->interactable : toggle ? toggle->interactable : false;
+    element["raycast"] = image && image->raycastTarget;
     out.push_back(std::move(element));
   }
   for (const auto& child : object.children()) ListUi(*child, out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
@@ -18,6 +19,9 @@ class KRU_Unit;
 class KRU_Main : public platform::core::Behaviour<KRU_Main> {
  public:
   float _FINGER_UNIT_UP = 3;
+  // Finger travel, in layout units, over which a held fighter eases from where it was grabbed to
+  // _FINGER_UNIT_UP ahead of the finger: a tap leaves it in its cell, a drag shows it clear.
+  static constexpr float kLiftTravel = 60;
   platform::core::ObjRef<KRU_Storage> _STORAGE;
   platform::core::ObjRef<KRU_Field> _FIELD;
   platform::core::ObjRef<KRU_GUI> _GUI;
@@ -72,7 +76,15 @@ class KRU_Main : public platform::core::Behaviour<KRU_Main> {
   void OnScreenDown();
   void OnScreenUp();
   void VerifyTap();
+  void PickUp(KRU_Unit& unit, glm::vec3 board_point);
+  glm::vec3 HeldOffset();
+  glm::vec2 FingerLayoutPoint() const;
   bool InRun() const;
 
   platform::core::ObjRef<KRU_Unit> _unit;
+  // Where the held fighter stood relative to the board point under the finger when it was
+  // picked up, and where the finger was then (layout units) and has strayed from it since.
+  glm::vec3 _grab_offset{0};
+  glm::vec2 _grab_point{0};
+  float _grab_travel = 0;
 };

@@ -1,4 +1,8 @@
 // Touch handling of the game controller: picking up, dragging and releasing fighters.
+#include <algorithm>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
 #include "field/KRU_Field.h"
 #include "flow/KRU_Game_State.h"
 #include "flow/KRU_Main.h"
@@ -6,6 +10,8 @@
 #include "platform/input/TouchInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/LayoutGeometry.h"
 #include "platform/ui/Selection.h"
 #include "ui/KRU_Tutor.h"
 #include "units/KRU_Unit.h"
@@ -58,24 +64,46 @@ void KRU_Main::VerifyTap() {
   if (!camera) return;
   const auto hits =
       platform::physics::RaycastAll(scene(), camera->ScreenPointToRay(control_pos), kRayLength);
-  const glm::vec3 lift{0, _FINGER_UNIT_UP, _FINGER_UNIT_UP};
+  const auto board = std::find_if(hits.begin(), hits.end(), [](const auto& hit) {
+    return hit.gameObject->CompareTag("platform");
+  });
   if (KRU_Unit* held = _unit.get()) {
-    for (const auto& hit : hits) {
-      if (!hit.gameObject->CompareTag("platform")) continue;
-      held->transform().SetPosition(_FIELD->ConvertPosition(hit.point + lift));
-      return;
+    if (board != hits.end()) {
+      held->transform().SetPosition(_FIELD->ConvertPosition(board->point + HeldOffset()));
     }
     return;
   }
   for (const auto& hit : hits) {
     KRU_Unit* unit = hit.gameObject->GetComponent<KRU_Unit>();
     if (!unit || unit->enemy) continue;
-    _unit = unit;
-    KRU_Game_State::code->Vibro();
-    unit->transform().SetPosition(_FIELD->ConvertPosition(hit.point + lift));
-    unit->Select();
+    // Without the board behind the figure, the point below the touch on it stands in.
+    PickUp(*unit, board != hits.end() ? board->point : glm::vec3(hit.point.x, 0, hit.point.z));
     return;
   }
+}
+
+// The finger touches the figure above the board, so the board point under it lies further
+// forward than the fighter stands: keep that offset, or a tap would move the fighter.
+void KRU_Main::PickUp(KRU_Unit& unit, glm::vec3 board_point) {
+  _unit = &unit;
+  KRU_Game_State::code->Vibro();
+  _grab_offset = unit.transform().position() - board_point;
+  _grab_offset.y = 0;
+  _grab_point = FingerLayoutPoint();
+  _grab_travel = 0;
+  unit.transform().SetPosition(_FIELD->ConvertPosition(board_point + HeldOffset()));
+  unit.Select();
+}
+
+glm::vec3 KRU_Main::HeldOffset() {
+  _grab_travel = std::max(_grab_travel, glm::distance(FingerLayoutPoint(), _grab_point));
+  const float lifted = std::min(_grab_travel / kLiftTravel, 1.0f);
+  return glm::mix(_grab_offset, glm::vec3(0, _FINGER_UNIT_UP, _FINGER_UNIT_UP), lifted);
+}
+
+glm::vec2 KRU_Main::FingerLayoutPoint() const {
+  return platform::ui::ScreenToLayout(scene().Service<platform::render::Screen>(),
+                                      {control_pos.x, control_pos.y});
 }
 
 void KRU_Main::OnScreenUp() {

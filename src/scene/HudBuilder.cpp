@@ -75,6 +75,15 @@ GameObject& Hint(Scene& scene, GameObject* parent, const std::string& name, glm:
   return object;
 }
 
+// A panel's background: it takes the touches on its empty part, so neither the buttons behind
+// it nor the board below see them.
+platform::ui::Image& Backdrop(GameObject& object, Color color = kPanel) {
+  auto& image = object.AddComponent<platform::ui::Image>();
+  image.SetColor(color);
+  image.raycastTarget = true;
+  return image;
+}
+
 void BuildTuningPanel(Scene& scene, GameObject& canvas, GameRefs& refs) {
   KRU_Stat& stat = *refs.stat;
   stat._STORAGE = refs.storage;
@@ -83,10 +92,11 @@ void BuildTuningPanel(Scene& scene, GameObject& canvas, GameRefs& refs) {
   auto& rect = panel.AddComponent<platform::ui::LayoutRect>();
   rect.SetAnchoredPosition({540, 1000});
   rect.SetSize({1000, 1300});
-  panel.AddComponent<platform::ui::Image>().SetColor(kPanel);
+  Backdrop(panel);
   const char* rows[] = {"name",   "level",       "cost",        "life",
                         "attack", "reload time", "punch price", "hit price"};
-  float y = 550;
+  // The rows start below the close button in the top corner, so it covers none of them.
+  float y = 470;
   for (const char* name : rows) {
     GameObject& row = Rect(scene, &panel, std::string("Row ") + name, {0, y}, {960, 120});
     auto& element = row.AddComponent<KRU_Stat_Element>();
@@ -152,7 +162,7 @@ void BuildTutorialSteps(Scene& scene, GameObject& canvas, GameRefs& refs, GameOb
 GameObject& Window(Scene& scene, GameObject* parent, const std::string& name, glm::vec2 position,
                    glm::vec2 size) {
   GameObject& object = Rect(scene, parent, name, position, size);
-  object.AddComponent<platform::ui::Image>().SetColor(kPanel);
+  Backdrop(object);
   return object;
 }
 
@@ -229,11 +239,12 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
   cards._TYPE_OBJECTS.emplace_back(type_page);
   for (const char* name : {"Type Panel", "Type Panel Lasher"}) {
     GameObject& panel = Rect(scene, &type_page, name, {0, 0}, {800, 800});
-    panel.AddComponent<platform::ui::Image>();
+    Backdrop(panel, Color(1));
     cards._TYPES.emplace_back(panel);
   }
   const ObjRef<KRU_Cards> presenter_ref(cards);
-  Button(scene, &frame, "Card Close", {0, -520}, {420, 150}, [presenter_ref] {
+  // Above the battle button, which stays on while a card shows: no button lies over another.
+  Button(scene, &frame, "Card Close", {0, -400}, {420, 150}, [presenter_ref] {
     if (presenter_ref) presenter_ref->Close();
   });
   presenter.SetActive(false);

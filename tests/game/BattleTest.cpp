@@ -124,19 +124,14 @@ class ShippedLevels : public GameFixture {
   // The strongest board a player can field: every cell holds a top-level fighter.
   void SaveFullBoardOfTopFighters(const scene::Content& content) {
     const auto& bodies = content.player.bodies;
-    int n = 0;
+    std::vector<Record> board;
     for (int x = 0; x < content.scene.field.width; ++x) {
-      for (int z = 0; z < content.scene.field.height; ++z, ++n) {
-        const std::string index = std::to_string(n);
-        const int type = n % static_cast<int>(bodies.size());
-        SetPref("_enemy_" + index, 1);  // 1 marks the player's side
-        SetPref("_type_" + index, type);
-        SetPref("_level_" + index, static_cast<int>(bodies[type].stats.size()) - 1);
-        SetPref("_x_" + index, x);
-        SetPref("_y_" + index, z);
+      for (int z = 0; z < content.scene.field.height; ++z) {
+        const int type = static_cast<int>(board.size() % bodies.size());
+        board.push_back({type, static_cast<int>(bodies[type].stats.size()) - 1, x, z});
       }
     }
-    SetPref("_cnt", n);
+    SaveLayout(board);
   }
 };
 

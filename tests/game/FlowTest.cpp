@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Outline.h"
 #include "platform/ui/Selection.h"
 
@@ -200,6 +201,41 @@ TEST_F(Dragging, TouchPicksUpFollowsTheFingerAndDropsOnACell) {
   EXPECT_EQ(Pulses(), 2);
   EXPECT_EQ(Pref("_x_0"), 1);
   EXPECT_EQ(Pref("_y_0"), 0);
+}
+
+// A finger lifted where it came down leaves the fighter in its cell, wherever on the figure it
+// landed. The board is full of equal fighters, so any stray move would show as a merge.
+TEST_F(Dragging, ATapAnywhereOnAFigureLeavesTheBoardAsItWas) {
+  // The shipped camera: the tiny set's frames the back row behind the battle button.
+  const auto content = scene::LoadContent(AssetsDir());
+  std::vector<Record> board;
+  for (int x = 0; x < content->scene.field.width; ++x) {
+    for (int z = 0; z < content->scene.field.height; ++z) board.push_back({0, 0, x, z});
+  }
+  SaveLayout(board);
+  StartAndRun(AssetsDir());
+  // Each cell's level, '-' for an empty one.
+  auto levels = [&] {
+    std::string out;
+    for (const Record& r : board) out += At(r.x, r.z) ? char('0' + At(r.x, r.z)->level()) : '-';
+    return out;
+  };
+  const std::string before = levels();
+  for (const Record& r : board) {
+    KRU_Unit* unit = At(r.x, r.z);
+    const auto& capsule = *unit->gameObject().GetComponent<platform::physics::CapsuleCollider>();
+    for (float share : {0.1f, 0.5f, 0.9f}) {  // feet, middle, head
+      const float y = capsule.center.y + capsule.height * (share - 0.5f);
+      const std::string where =
+          "cell " + std::to_string(r.x) + "," + std::to_string(r.z) + " at " + std::to_string(y);
+      touch().Down(Screen(field().CellCenter(r.x, r.z, false) + glm::vec3(0, y, 0)));
+      Frames(1);
+      EXPECT_EQ(main().held_unit(), unit) << where;
+      touch().Up();
+      Frames(1);
+      ASSERT_EQ(levels(), before) << where;
+    }
+  }
 }
 
 TEST_F(Dragging, EnemiesAndEmptyBoardHoldNothingUntilTheFingerSlidesOntoAFighter) {

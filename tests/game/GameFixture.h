@@ -70,6 +70,22 @@ class GameFixture : public ::testing::Test {
   }
   KRU_Unit* At(int x, int z, bool enemy = false) { return field().MapAt(x, z, enemy); }
 
+  // A saved layout of the player's fighters, which the next Start puts on the board.
+  struct Record {
+    int type, level, x, z;
+  };
+  void SaveLayout(const std::vector<Record>& records) {
+    SetPref("_cnt", static_cast<int>(records.size()));
+    for (std::size_t n = 0; n < records.size(); ++n) {
+      const std::string i = std::to_string(n);
+      SetPref("_enemy_" + i, 1);  // 1 marks the player's side
+      SetPref("_type_" + i, records[n].type);
+      SetPref("_level_" + i, records[n].level);
+      SetPref("_x_" + i, records[n].x);
+      SetPref("_y_" + i, records[n].z);
+    }
+  }
+
   // Screen pixel of a world point through the main camera.
   glm::vec2 Screen(glm::vec3 world) {
     const glm::vec3 p =

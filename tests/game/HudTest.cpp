@@ -1,10 +1,13 @@
 #include "GameFixture.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/LayoutGeometry.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Selection.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiInput.h"
+#include "progress/KRU_Cards.h"
 #include "ui/KRU_Stat.h"
 
 namespace {
@@ -121,35 +124,162 @@ TEST_F(Hud, ButtonsWorkThroughRealTaps) {
   EXPECT_EQ(state().Stage(), Stages::battle);
 }
 
-// A button over a fighter takes the touch that should pick the fighter up.
-TEST_F(Hud, NoButtonCoversAPlayerCellWhileShopping) {
-  for (int step : {1, 5, 7}) {
+// A button or a panel over a fighter takes the touch that should pick the fighter up; the
+// tutorial's hints and finger over the board let it through.
+TEST_F(Hud, NothingTakesTheTouchesOnAPlayerCellWhileShopping) {
+  for (int step : {1, 2, 3, 5, 7}) {
     SetPref("_tutor", step);
     Start(AssetsDir());
     Frames(2);
-    std::vector<const platform::core::GameObject*> buttons;
-    ForEachObject([&](platform::core::GameObject& object) {
-      if (object.activeInHierarchy() && object.GetComponent<platform::ui::Button>()) {
-        buttons.push_back(&object);
-      }
-    });
-    ASSERT_FALSE(buttons.empty());
     const auto& screen = session().scene().Service<platform::render::Screen>();
+    const auto& ui = session().scene().Service<platform::ui::UiInput>();
     for (int x = 0; x < field()._FIELD_WIDTH; ++x) {
       for (int z = 0; z < field()._FIELD_HEIGHT; ++z) {
         for (float height : {0.0f, 3.0f}) {
           const glm::vec2 pixel = Screen(field().CellCenter(x, z, false) + glm::vec3(0, height, 0));
           EXPECT_GE(pixel.x, 0) << x << "," << z;
           EXPECT_LE(pixel.x, 1080) << x << "," << z;
-          const glm::vec2 point = platform::ui::ScreenToLayout(screen, pixel);
-          for (const auto* button : buttons) {
-            EXPECT_FALSE(
-                platform::ui::Contains(*button->GetComponent<platform::ui::LayoutRect>(), point))
-                << button->name() << " covers cell " << x << "," << z << " at step " << step;
-          }
+          const auto* taker = ui.HitTest(platform::ui::ScreenToLayout(screen, pixel));
+          EXPECT_EQ(taker, nullptr) << taker->gameObject().name() << " covers cell " << x << ","
+                                    << z << " at step " << step;
         }
       }
     }
+  }
+}
+
+// A panel or window takes the touches on its empty part: the buttons behind it and the
+// board below it never see them.
+TEST_F(Hud, OpenPanelsTakeTheTouchesOnTheirEmptyPart) {
+  struct Case {
+    const char* panel;
+    std::function<void()> open;
+    bool over_battle;  // the panel reaches down over the battle button
+  };
+  const Case cases[] = {
+      {"Stat", [&] { main().OnOpenStats(); }, true},
+      {"Win",
+       [&] {
+         main().OnStartBattle();
+         field().evt_field_win.Fire();
+         for (int frame = 0; frame < 600 && !Find("Win")->activeSelf(); ++frame) Frames(1);
+       },
+       true},
+      {"Fail",
+       [&] {
+         main().OnStartBattle();
+         field().evt_field_fail.Fire();
+       },
+       false},
+      {"Card",
+       [&] {
+         storage()._CARDS->ShowCard(0, 1, 200, 20);
+         storage()._CARDS->StartShow();
+         Frames(60);  // the card slides in
+       },
+       false},
+      {"Type Page",
+       [&] {
+         storage()._CARDS->ShowType(0);
+         Frames(60);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SetPref("_tutor", 7);
+    Start(AssetsDir());
+    Frames(2);
+    c.open();
+    Frames(1);
+    platform::core::GameObject* panel = Find(c.panel);
+    ASSERT_TRUE(panel && panel->activeInHierarchy()) << c.panel;
+    int presses = 0;
+    struct Counter {
+      int* count;
+      void On() { ++*count; }
+    } counter{&presses};
+    ForEachObject([&](platform::core::GameObject& object) {
+      if (auto* button = object.GetComponent<platform::ui::Button>()) {
+        button->onPress().Add(&counter, &Counter::On);
+      }
+    });
+    // The back-row fighter's middle, and the battle button's lower part.
+    std::vector<glm::vec2> points{Screen(field().CellCenter(3, 2, false) + glm::vec3(0, 4.5f, 0))};
+    if (c.over_battle) points.emplace_back(540, 400);
+    for (glm::vec2 point : points) {
+      const std::string where =
+          std::string(c.panel) + " at " + std::to_string(point.x) + "," + std::to_string(point.y);
+      ASSERT_TRUE(platform::ui::Contains(*panel->GetComponent<platform::ui::LayoutRect>(), point))
+          << where;
+      const Stages stage = state().Stage();
+      touch().Down(point);
+      Frames(1);
+      EXPECT_EQ(main().held_unit(), nullptr) << where;
+      const platform::core::GameObject* taker =
+          session().scene().Service<platform::ui::UiSelection>().current();
+      while (taker && taker != panel) taker = taker->parent();
+      EXPECT_EQ(taker, panel) << where << ": the panel or a part of it takes the touch";
+      touch().Up();
+      Frames(1);
+      EXPECT_EQ(presses, 0) << where;
+      EXPECT_EQ(state().Stage(), stage) << where;
+    }
+  }
+}
+
+// A tap on the middle of any button the player can press reaches that button: no other button
+// lies over it. A window in front may hide a button behind it, but never another button.
+TEST_F(Hud, EveryPressableButtonTakesATapOnItsMiddle) {
+  struct Case {
+    std::string state;
+    int step;
+    std::function<void()> enter;
+  };
+  std::vector<Case> cases = {
+      {"shopping", 7, [] {}},
+      {"stats open", 7, [&] { main().OnOpenStats(); }},
+      {"win window", 7,
+       [&] {
+         main().OnStartBattle();
+         field().evt_field_win.Fire();
+         for (int frame = 0; frame < 600 && !Find("Win")->activeSelf(); ++frame) Frames(1);
+       }},
+      {"fail window", 7,
+       [&] {
+         main().OnStartBattle();
+         field().evt_field_fail.Fire();
+       }},
+      {"card open", 7,
+       [&] {
+         storage()._CARDS->ShowCard(0, 1, 200, 20);
+         storage()._CARDS->StartShow();
+       }},
+      {"type page", 7, [&] { storage()._CARDS->ShowType(0); }},
+      {"battle", 7, [&] { main().OnStartBattle(); }},
+  };
+  for (int step = 0; step < 5; ++step) {
+    cases.push_back({"tutorial step " + std::to_string(step), step, [] {}});
+  }
+  for (const Case& c : cases) {
+    SetPref("_tutor", c.step);
+    Start(AssetsDir());
+    Frames(2);
+    c.enter();
+    Frames(60);  // cards slide in
+    const auto& ui = session().scene().Service<platform::ui::UiInput>();
+    int checked = 0;
+    ForEachObject([&](platform::core::GameObject& object) {
+      const auto* button = object.GetComponent<platform::ui::Button>();
+      const auto* rect = object.GetComponent<platform::ui::LayoutRect>();
+      if (!button || !rect || !button->isActiveAndEnabled() || !button->interactable) return;
+      ++checked;
+      const platform::core::Component* hit = ui.HitTest(platform::ui::LayoutPosition(*rect));
+      const bool window = dynamic_cast<const platform::ui::Image*>(hit) != nullptr;
+      EXPECT_TRUE(hit == button || window)
+          << c.state << ": " << (hit ? hit->gameObject().name() : "nothing") << " covers "
+          << object.name();
+    });
+    EXPECT_GT(checked, 0) << c.state;
   }
 }
 

@@ -8,19 +8,8 @@ namespace {
 // Puts a player fighter of `type` and `level` into cell (x, z) through a saved layout.
 class Merging : public GameFixture {
  protected:
-  struct Record {
-    int type, level, x, z;
-  };
   void StartWith(const std::vector<Record>& records) {
-    SetPref("_cnt", static_cast<int>(records.size()));
-    for (std::size_t n = 0; n < records.size(); ++n) {
-      const std::string i = std::to_string(n);
-      SetPref("_enemy_" + i, 1);
-      SetPref("_type_" + i, records[n].type);
-      SetPref("_level_" + i, records[n].level);
-      SetPref("_x_" + i, records[n].x);
-      SetPref("_y_" + i, records[n].z);
-    }
+    SaveLayout(records);
     SetPref("_tutor", 7);
     StartAndRun();
   }

@@ -8,6 +8,11 @@ namespace platform::ui {
 /// A picture with a tint (whose alpha fades) and a fill amount in [0, 1] for bars.
 class Image : public core::Behaviour<Image> {
  public:
+  /// Whether the image takes the touches that land on it (UiInput), so a panel's background
+  /// keeps them from what lies behind it. Off by default: hints and pictures over the board
+  /// let touches through.
+  bool raycastTarget = false;
+
   Color color() const { return color_; }
   void SetColor(Color color) { color_ = color; }
   float alpha() const { return color_.a; }

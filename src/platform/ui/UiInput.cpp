@@ -4,6 +4,7 @@
 #include "platform/input/TouchInput.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/LayoutGeometry.h"
 #include "platform/ui/Selection.h"
 #include "platform/ui/Toggle.h"
@@ -12,16 +13,25 @@ namespace platform::ui {
 
 namespace {
 
-// The element of `object` that takes touches: its first running Button or Toggle.
+bool Running(const core::Component& component) {
+  return component.isActiveAndEnabled() && !component.destroyPending();
+}
+
+bool IsPressable(const core::Component& component) {
+  return dynamic_cast<const Button*>(&component) || dynamic_cast<const Toggle*>(&component);
+}
+
+// The element of `object` that takes touches: its first running Button or Toggle, else its
+// first running raycast-target Image.
 core::Component* TouchableOf(const core::GameObject& object) {
+  core::Component* image = nullptr;
   for (const auto& component : object.components()) {
-    const bool touchable = dynamic_cast<const Button*>(component.get()) ||
-                           dynamic_cast<const Toggle*>(component.get());
-    if (touchable && component->isActiveAndEnabled() && !component->destroyPending()) {
-      return component.get();
-    }
+    if (!Running(*component)) continue;
+    if (IsPressable(*component)) return component.get();
+    const auto* picture = dynamic_cast<const Image*>(component.get());
+    if (!image && picture && picture->raycastTarget) image = component.get();
   }
-  return nullptr;
+  return image;
 }
 
 void Press(core::Component& element) {
@@ -53,12 +63,14 @@ void UiInput::Run(core::FramePhase phase) {
 
 void UiInput::OnDown(glm::vec2 pixels) {
   core::Component* element = HitTest(ScreenToLayout(screen_, pixels));
-  pressed_ = element;
+  pressed_.reset();
   if (!element) {
     selection_.Clear();
     return;
   }
   selection_.Select(element->gameObject());
+  if (!IsPressable(*element)) return;
+  pressed_ = element;
   Press(*element);
 }
 

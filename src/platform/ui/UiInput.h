@@ -24,12 +24,14 @@ namespace platform::ui {
 class UiSelection;
 
 /// Routes the first touch to buttons and toggles (scene.Service<UiInput>(); runs in kInput, so
-/// before any Update). When a touch goes down it presses the topmost active, enabled Button or
-/// Toggle under it whose object has a LayoutRect, and selects that object; a touch going down
-/// anywhere else clears the selection. Topmost is the one later in scene order: depth first,
-/// children after their parent, later roots after earlier ones. When the touch goes up the
-/// pressed element is released, inside if the touch's last position is still over it and the
-/// element is still active and enabled. The selection outlives the release.
+/// before any Update). When a touch goes down it finds the topmost active, enabled Button,
+/// Toggle or raycast-target Image under it whose object has a LayoutRect (on one object a
+/// Button or Toggle comes before its Image) and selects that object; a Button or Toggle is also
+/// pressed, while an Image only takes the touch, so nothing behind it sees it. A touch going
+/// down anywhere else clears the selection. Topmost is the one later in scene order: depth
+/// first, children after their parent, later roots after earlier ones. When the touch goes up
+/// the pressed element is released, inside if the touch's last position is still over it and
+/// the element is still active and enabled. The selection outlives the release.
 class UiInput : public core::SceneSystem {
  public:
   explicit UiInput(core::Scene& scene);
@@ -37,12 +39,15 @@ class UiInput : public core::SceneSystem {
   /// The Button or Toggle held down now, or null.
   core::Component* pressed() const { return pressed_.get(); }
 
+  /// What a touch going down at `layout_point` (reference layout units) would take: the topmost
+  /// Button, Toggle or raycast-target Image there, or null.
+  core::Component* HitTest(glm::vec2 layout_point) const;
+
   void Run(core::FramePhase phase) override;
 
  private:
   void OnDown(glm::vec2 pixels);
   void OnUp();
-  core::Component* HitTest(glm::vec2 layout_point) const;
   void HitTestTree(const core::GameObject& object, glm::vec2 layout_point,
                    core::Component*& topmost) const;
   bool IsOver(const core::Component& element, glm::vec2 pixels) const;

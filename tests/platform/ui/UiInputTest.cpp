@@ -8,6 +8,7 @@
 #include "platform/input/TouchInput.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Selection.h"
 #include "platform/ui/Toggle.h"
@@ -18,6 +19,7 @@ using platform::core::Scene;
 using platform::input::TouchInput;
 using platform::render::Screen;
 using platform::ui::Button;
+using platform::ui::Image;
 using platform::ui::LayoutRect;
 using platform::ui::Toggle;
 using platform::ui::UiInput;
@@ -122,6 +124,50 @@ TEST_F(UiInputTest, TheTopmostRunningElementUnderTheTouchTakesIt) {
     c.change();
     Tap({500, 500});
     EXPECT_EQ(selected(), c.expected) << c.name;
+  }
+}
+
+TEST_F(UiInputTest, ARaycastTargetImageTakesTheTouchFromWhatLiesBehindIt) {
+  Button& behind = Add<Button>("Behind", {500, 500});
+  Image& panel = Add<Image>("Panel", {500, 500}, {800, 800});
+  Recorder recorder{&log, "behind"};
+  recorder.Watch(behind);
+  auto& probe = scene.CreateObject("Game").AddComponent<SelectionProbe>();
+  Button* on_panel = nullptr;
+
+  struct Case {
+    std::string name;
+    std::function<void()> change;
+    std::function<GameObject*()> taker;
+    bool behind_clicked;
+  };
+  const Case cases[] = {
+      {"a plain picture lets the touch through", [] {}, [&] { return &behind.gameObject(); }, true},
+      {"a raycast target takes it", [&] { panel.raycastTarget = true; },
+       [&] { return &panel.gameObject(); }, false},
+      {"a disabled one lets it through", [&] { panel.set_enabled(false); },
+       [&] { return &behind.gameObject(); }, true},
+      {"a button on the panel takes it",
+       [&] {
+         panel.set_enabled(true);
+         on_panel = &Add<Button>("Close", {0, 0}, {100, 100}, &panel.gameObject());
+       },
+       [&] { return &on_panel->gameObject(); }, false},
+      {"a button on the image's own object comes first",
+       [&] {
+         on_panel->gameObject().SetActive(false);
+         panel.gameObject().AddComponent<Button>();
+       },
+       [&] { return &panel.gameObject(); }, false},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    log.clear();
+    Down({500, 500});
+    EXPECT_EQ(probe.seen, c.taker()) << c.name << ": the game sees the UI's touch";
+    EXPECT_EQ(&scene.Service<UiInput>().HitTest({500, 500})->gameObject(), c.taker()) << c.name;
+    Up();
+    EXPECT_EQ(!log.empty(), c.behind_clicked) << c.name;
   }
 }
 
