@@ -45,13 +45,18 @@ class Script : public ::testing::Test {
   std::vector<std::string> Output() {
     std::fflush(out_);
     std::rewind(out_);
+    // A `ui` line runs to many kilobytes: read whole lines, whatever their length.
     std::vector<std::string> lines;
-    char buffer[8192];
-    while (std::fgets(buffer, sizeof buffer, out_)) {
-      std::string line(buffer);
-      if (!line.empty() && line.back() == '\n') line.pop_back();
-      lines.push_back(line);
+    std::string line;
+    for (int c; (c = std::fgetc(out_)) != EOF;) {
+      if (c != '\n') {
+        line += static_cast<char>(c);
+        continue;
+      }
+      lines.push_back(std::move(line));
+      line.clear();
     }
+    if (!line.empty()) lines.push_back(line);
     return lines;
   }
 
