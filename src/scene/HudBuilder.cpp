@@ -90,8 +90,9 @@ void BuildTuningPanel(Scene& scene, GameObject& canvas, GameRefs& refs) {
   GameObject& panel = stat.gameObject();
   panel.transform().SetParent(&canvas.transform(), false);
   auto& rect = panel.AddComponent<platform::ui::LayoutRect>();
-  rect.SetAnchoredPosition({540, 1000});
-  rect.SetSize({1000, 1300});
+  // Down to below the battle button, which it hides whole rather than leave a strip to tap.
+  rect.SetAnchoredPosition({540, 985});
+  rect.SetSize({1000, 1310});
   Backdrop(panel);
   const char* rows[] = {"name",   "level",       "cost",        "life",
                         "attack", "reload time", "punch price", "hit price"};
@@ -217,7 +218,8 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
   GameObject& presenter = Rect(scene, &canvas, "Cards", {0, 0}, {0, 0});
   auto& cards = presenter.AddComponent<KRU_Cards>();
   cards._STORAGE = refs.storage;
-  GameObject& frame = Window(scene, &presenter, "Card", {540, 1000}, {900, 1200});
+  // Like the tuning panel, the card hides the battle button whole; its close button sits above it.
+  GameObject& frame = Window(scene, &presenter, "Card", {540, 960}, {900, 1300});
   cards._CARD_MAIN = frame.GetComponent<platform::ui::LayoutRect>();
   KRU_Cards::ObjectList* lists[4] = {&cards._CARDS_0, &cards._CARDS_1, &cards._CARDS_2,
                                      &cards._CARDS_3};
@@ -243,8 +245,7 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
     cards._TYPES.emplace_back(panel);
   }
   const ObjRef<KRU_Cards> presenter_ref(cards);
-  // Above the battle button, which stays on while a card shows: no button lies over another.
-  Button(scene, &frame, "Card Close", {0, -400}, {420, 150}, [presenter_ref] {
+  Button(scene, &frame, "Card Close", {0, -370}, {420, 150}, [presenter_ref] {
     if (presenter_ref) presenter_ref->Close();
   });
   presenter.SetActive(false);

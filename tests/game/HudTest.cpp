@@ -273,11 +273,21 @@ TEST_F(Hud, EveryPressableButtonTakesATapOnItsMiddle) {
       const auto* rect = object.GetComponent<platform::ui::LayoutRect>();
       if (!button || !rect || !button->isActiveAndEnabled() || !button->interactable) return;
       ++checked;
-      const platform::core::Component* hit = ui.HitTest(platform::ui::LayoutPosition(*rect));
-      const bool window = dynamic_cast<const platform::ui::Image*>(hit) != nullptr;
-      EXPECT_TRUE(hit == button || window)
-          << c.state << ": " << (hit ? hit->gameObject().name() : "nothing") << " covers "
-          << object.name();
+      // The middle and the corners: a window in front hides a button whole or not at all, and
+      // nothing else may cover any of it.
+      const glm::vec2 middle = platform::ui::LayoutPosition(*rect);
+      const glm::vec2 half = rect->size() * 0.5f - 1.0f;
+      int own = 0;
+      for (const glm::vec2 corner :
+           {glm::vec2(0), half, -half, {half.x, -half.y}, {-half.x, half.y}}) {
+        const platform::core::Component* hit = ui.HitTest(middle + corner);
+        const auto* window = dynamic_cast<const platform::ui::Image*>(hit);
+        own += hit == button;
+        EXPECT_TRUE(hit == button || (window && window->raycastTarget))
+            << c.state << ": " << (hit ? hit->gameObject().name() : "nothing") << " covers "
+            << object.name();
+      }
+      EXPECT_TRUE(own == 0 || own == 5) << c.state << ": " << object.name() << " partly hidden";
     });
     EXPECT_GT(checked, 0) << c.state;
   }
