@@ -32,7 +32,7 @@ inline fs::path BenchDir() {
 
 inline void RemoveWithCompanions(const fs::path& file) {
   std::error_code ec;
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"}) {
     fs::path companion = file;
     companion += suffix;
     fs::remove(companion, ec);

@@ -64,6 +64,14 @@ void BM_GetTarget(benchmark::State& state) {
 }
 BENCHMARK(BM_GetTarget)->Arg(1)->Arg(0)->ArgName("heavy")->Unit(benchmark::kNanosecond);
 
+// The store at `file`, or null once the benchmark is marked skipped.
+std::unique_ptr<platform::prefs::PrefStore> OpenStoreOrSkip(benchmark::State& state,
+                                                            const std::filesystem::path& file) {
+  auto store = platform::prefs::SqlitePrefStore::Open(file).store;
+  if (!store) state.SkipWithError("the store was refused");
+  return store;
+}
+
 // Every record changes: each fighter takes another type, level (so life) and cell between saves,
 // so all 91 keys are written and committed. The cells only rotate in the fighters' own fields,
 // which is all a save reads.
@@ -71,7 +79,8 @@ void BM_SaveLevelAllChanged(benchmark::State& state) {
   const auto file = bench::BenchDir() / "bench_game.db";
   bench::RemoveWithCompanions(file);
   {
-    auto prefs = platform::prefs::SqlitePrefStore::Open(file);
+    const auto prefs = OpenStoreOrSkip(state, file);
+    if (!prefs) return;
     FullBoard board(*prefs);
     std::vector<KRU_Unit*> mine;
     for (const auto& unit : board.field().units_stack()) {
@@ -101,7 +110,8 @@ void BM_SaveLevelAfterDrag(benchmark::State& state) {
   const auto file = bench::BenchDir() / "bench_game_drag.db";
   bench::RemoveWithCompanions(file);
   {
-    auto prefs = platform::prefs::SqlitePrefStore::Open(file);
+    const auto prefs = OpenStoreOrSkip(state, file);
+    if (!prefs) return;
     FullBoard board(*prefs);
     board.field().SaveLevel();
     prefs->Commit();

@@ -38,9 +38,9 @@ void BM_CommitFrame(benchmark::State& state) {
   const fs::path file = BenchDir() / "bench_prefs.db";
   RemoveWithCompanions(file);
   {
-    const std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(file);
-    if (!store->IsPersistent()) {
-      state.SkipWithError("the store fell back to memory");
+    const std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(file).store;
+    if (!store || !store->IsPersistent()) {
+      state.SkipWithError("the store was refused or fell back to memory");
       return;
     }
     std::vector<std::string> keys;

@@ -104,10 +104,17 @@ int RunHeadless(const RunOptions& options) {
     }
   }
 
-  const std::string prefs_path =
-      options.prefs_path.empty() ? DefaultPrefsPath() : options.prefs_path;
-  std::unique_ptr<platform::prefs::PrefStore> prefs =
-      platform::prefs::SqlitePrefStore::Open(prefs_path);
+  const bool prefs_named = !options.prefs_path.empty();
+  platform::prefs::OpenOptions prefs_options;
+  prefs_options.origin = prefs_named ? platform::prefs::PathOrigin::kNamedByUser
+                                     : platform::prefs::PathOrigin::kDefault;
+  platform::prefs::OpenResult opened = platform::prefs::SqlitePrefStore::Open(
+      prefs_named ? options.prefs_path : DefaultPrefsPath(), prefs_options);
+  if (!opened.store) {
+    std::fprintf(stderr, "merge_battle: %s\n", opened.error.c_str());
+    return 2;
+  }
+  std::unique_ptr<platform::prefs::PrefStore> prefs = std::move(opened.store);
 
   scene::SessionOptions session_options;
   session_options.analytics_log = options.analytics_log;

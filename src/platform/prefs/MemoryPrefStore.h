@@ -1,13 +1,17 @@
 #pragma once
 
+#include <utility>
+
 #include "platform/prefs/PrefStore.h"
 
 namespace platform::prefs {
 
-/// Keeps values only in memory: for tests, and the fallback when no file can be used.
+/// Keeps values only in memory: for tests, and the fallback when no file can be used or written.
 class MemoryPrefStore final : public PrefStore {
  public:
   MemoryPrefStore() = default;
+  /// Starts with `stored`, as if loaded from a backend; nothing pending.
+  explicit MemoryPrefStore(PrefValues stored) : PrefStore(std::move(stored)) {}
 
   bool IsPersistent() const override { return false; }
 

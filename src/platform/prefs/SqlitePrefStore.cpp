@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -31,8 +32,8 @@ constexpr std::string_view kCreateTable =
 // Rows per upsert statement. Stepping a statement costs about as much as the row itself, so a
 // full frame goes out in batches; the rest fills the smaller statements.
 constexpr std::array<int, 3> kUpsertRows = {64, 8, 1};
-constexpr std::array<std::string_view, 2> kExpectedColumns = {"key TEXT PRIMARY KEY NOT NULL",
-                                                              "value INTEGER NOT NULL"};
+// Every SQLite database begins with these 16 bytes.
+constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
 // Waiting on a lock is fine while opening and closing; during play a locked commit is retried
 // next frame instead of stalling this one.
 constexpr int kOpenCloseBusyTimeoutMs = 1000;
@@ -49,9 +50,10 @@ struct Diagnosis {
   enum class Verdict { kUsable, kDamaged, kUnreachable };
   Verdict verdict = Verdict::kUsable;
   std::string reason;
+  bool has_table = false;  // a usable file already holds a prefs table
 };
 
-Diagnosis Usable() { return {}; }
+Diagnosis Usable(bool has_table = false) { return {Diagnosis::Verdict::kUsable, {}, has_table}; }
 Diagnosis Damaged(std::string reason) { return {Diagnosis::Verdict::kDamaged, std::move(reason)}; }
 Diagnosis Unreachable(std::string reason) {
   return {Diagnosis::Verdict::kUnreachable, std::move(reason)};
@@ -81,6 +83,16 @@ bool IsEmptyOrMissing(const fs::path& path) {
   return ec ? !Exists(path) : size == 0;
 }
 
+// Only looks: a file that cannot be read is left for SQLite to judge.
+bool IsSqliteOrEmpty(const fs::path& path) {
+  if (IsEmptyOrMissing(path)) return true;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return true;
+  std::string header(kSqliteHeader.size(), '\0');
+  file.read(header.data(), static_cast<std::streamsize>(header.size()));
+  return header == kSqliteHeader;
+}
+
 template <typename Parts>
 std::string Join(const Parts& parts) {
   std::string joined;
@@ -101,6 +113,33 @@ std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
+}
+
+// How SQLite treats what a column holds, from its declared type.
+enum class Affinity { kInteger, kText, kBlob, kReal, kNumeric };
+
+Affinity AffinityOf(std::string_view declared_upper) {
+  const auto has = [&](std::string_view part) {
+    return declared_upper.find(part) != std::string_view::npos;
+  };
+  if (has("INT")) return Affinity::kInteger;
+  if (has("CHAR") || has("CLOB") || has("TEXT")) return Affinity::kText;
+  if (has("BLOB") || declared_upper.empty()) return Affinity::kBlob;
+  if (has("REAL") || has("FLOA") || has("DOUB")) return Affinity::kReal;
+  return Affinity::kNumeric;
+}
+
+// A key column must give back any text as text, a value column an integer as an integer;
+// otherwise what the game writes would not read back.
+bool HoldsTextKeys(std::string_view type) {
+  const Affinity affinity = AffinityOf(type);
+  return affinity == Affinity::kText || affinity == Affinity::kBlob;
+}
+
+bool HoldsIntegerValues(std::string_view type) {
+  const Affinity affinity = AffinityOf(type);
+  return affinity == Affinity::kInteger || affinity == Affinity::kNumeric ||
+         affinity == Affinity::kBlob;
 }
 
 // Integrity reports run over many lines; the log wants one.
@@ -134,6 +173,13 @@ int StepAndReset(sqlite3_stmt* statement) {
   const int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   return rc;
+}
+
+void BindRow(sqlite3_stmt* statement, int row, const PendingWrite& write) {
+  // The key string outlives the step, so SQLite need not copy it.
+  sqlite3_bind_text(statement, 2 * row + 1, write.key.data(), static_cast<int>(write.key.size()),
+                    SQLITE_STATIC);
+  sqlite3_bind_int(statement, 2 * row + 2, write.value);
 }
 
 std::string UpsertSql(int rows) {
@@ -198,7 +244,40 @@ Diagnosis DiagnoseFile(const fs::path& path) {
   if (IsEmptyOrMissing(path) && !IsEmptyOrMissing(wal)) {
     return Damaged("it is empty or missing, but a write-ahead log was left beside it");
   }
+  if (!IsSqliteOrEmpty(path)) return Damaged("it is not a SQLite database");
   return Usable();
+}
+
+// Any prefs table with key and value columns that can hold text keys and integer values will
+// do; other columns, constraints and the column order are the file's own business.
+Diagnosis DiagnoseColumns(sqlite3* db) {
+  std::vector<std::string> described;
+  std::string key_type;
+  std::string value_type;
+  bool has_key = false;
+  bool has_value = false;
+  const SqlResult result = Query(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* row) {
+    const std::string name = Lower(ColumnText(row, 1));
+    const std::string type = Upper(ColumnText(row, 2));
+    described.push_back(type.empty() ? name : name + " " + type);
+    if (name == "key") {
+      has_key = true;
+      key_type = type;
+    } else if (name == "value") {
+      has_value = true;
+      value_type = type;
+    }
+  });
+  if (!result.ok()) return FromSqlError(result);
+  if (!has_key || !has_value) {
+    return Damaged("its prefs table has the columns (" + Join(described) + "), not key and value");
+  }
+  if (!HoldsTextKeys(key_type) || !HoldsIntegerValues(value_type)) {
+    return Damaged("its prefs table declares key " + (key_type.empty() ? "untyped" : key_type) +
+                   " and value " + (value_type.empty() ? "untyped" : value_type) +
+                   ", which cannot hold text keys and integer values");
+  }
+  return Usable(true);
 }
 
 Diagnosis DiagnoseDatabase(sqlite3* db) {
@@ -220,22 +299,7 @@ Diagnosis DiagnoseDatabase(sqlite3* db) {
                    [](const std::string& name) { return Lower(name) == "prefs"; })) {
     return Damaged("it is another program's database, with tables " + Join(tables));
   }
-
-  std::vector<std::string> columns;
-  result = Query(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* row) {
-    std::string column = Lower(ColumnText(row, 1));
-    if (const std::string type = Upper(ColumnText(row, 2)); !type.empty()) column += " " + type;
-    if (sqlite3_column_int(row, 5) != 0) column += " PRIMARY KEY";
-    if (sqlite3_column_int(row, 3) != 0) column += " NOT NULL";
-    columns.push_back(std::move(column));
-  });
-  if (!result.ok()) return FromSqlError(result);
-  if (!std::equal(columns.begin(), columns.end(), kExpectedColumns.begin(),
-                  kExpectedColumns.end())) {
-    return Damaged("its prefs table has the columns (" + Join(columns) + ") instead of (" +
-                   Join(kExpectedColumns) + ")");
-  }
-  return Usable();
+  return DiagnoseColumns(db);
 }
 
 // Renames the file and its companions to the first "<name>.damaged-N" whose names are all free.
@@ -272,24 +336,50 @@ std::optional<fs::path> KeepAside(const fs::path& path, std::string& error) {
   return std::nullopt;
 }
 
-SqliteDatabase OpenDatabase(const fs::path& path, std::string& error) {
+// A file that will not change on disk needs no locks, log or index to be read.
+std::string ImmutableUri(const fs::path& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  std::string uri = "file:";
+  for (const char c : (ec ? path : absolute).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      constexpr std::string_view kHex = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(c);
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xf];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+SqliteDatabase OpenSqlite(const std::string& name, int flags, std::string& error) {
   sqlite3* raw = nullptr;
-  const int rc =
-      sqlite3_open_v2(SqliteName(path).c_str(), &raw,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   SqliteDatabase db(raw);  // SQLite hands out a handle even when opening fails
   if (rc != SQLITE_OK) {
     error = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
     return {};
   }
-  // SQLite quietly opens a write-protected file read-only; every commit would then fail.
-  if (sqlite3_db_readonly(raw, "main") == 1) {
-    error = "it can be read but not written";
-    return {};
+  return db;
+}
+
+SqliteDatabase OpenDatabase(const fs::path& path, bool read_only, std::string& error) {
+  SqliteDatabase db = OpenSqlite(
+      SqliteName(path),
+      read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+  // SQLite quietly opens a write-protected file read-only, and reading it would still leave
+  // a log and its index beside it; without a log to replay, reading it as it stands is enough.
+  if (db && sqlite3_db_readonly(db.get(), "main") == 1 &&
+      IsEmptyOrMissing(WithSuffix(path, "-wal"))) {
+    db = OpenSqlite(ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
   }
-  sqlite3_busy_timeout(raw, kOpenCloseBusyTimeoutMs);
+  if (!db) return {};
+  sqlite3_busy_timeout(db.get(), kOpenCloseBusyTimeoutMs);
   // Looking at a damaged file must not change it, so no checkpoint into it on close.
-  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   return db;
 }
 
@@ -324,6 +414,12 @@ std::string DescribeValue(sqlite3_stmt* row, int column) {
 
 SqlResult LoadValues(sqlite3* db, const fs::path& path, PrefValues& values) {
   return Query(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* row) {
+    // A key the game cannot name is never read or written; the row stays as it is.
+    if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+      Log::Warning("prefs: a row in " + Quoted(path) + " has " + DescribeValue(row, 0) +
+                   " as its key, not text; skipping it");
+      return;
+    }
     std::string key = ColumnText(row, 0);
     if (sqlite3_column_type(row, 1) == SQLITE_INTEGER) {
       const std::int64_t value = sqlite3_column_int64(row, 1);
@@ -338,27 +434,61 @@ SqlResult LoadValues(sqlite3* db, const fs::path& path, PrefValues& values) {
   });
 }
 
-std::unique_ptr<PrefStore> Fallback(const fs::path& path, std::string_view reason) {
+OpenResult Fallback(const fs::path& path, std::string_view reason) {
   Log::Error("prefs: cannot use " + Quoted(path) + " (" + std::string(reason) +
              "); progress will not be saved this session");
-  return std::make_unique<MemoryPrefStore>();
+  return {std::make_unique<MemoryPrefStore>(), {}};
+}
+
+OpenResult Refused(std::string error) { return {nullptr, std::move(error)}; }
+
+// A write-protected save still holds the player's progress: play on it, in memory.
+OpenResult PlayWithoutSaving(sqlite3* db, const fs::path& path, bool has_table) {
+  PrefValues stored;
+  if (has_table) {
+    if (const SqlResult result = LoadValues(db, path, stored); !result.ok()) {
+      return Fallback(path, result.message);
+    }
+  }
+  Log::Error("prefs: " + Quoted(path) +
+             " can be read but not written; playing on the progress it holds, but nothing will "
+             "be saved this session");
+  return {std::make_unique<MemoryPrefStore>(std::move(stored)), {}};
 }
 
 }  // namespace
 
-std::unique_ptr<PrefStore> SqlitePrefStore::Open(const std::filesystem::path& path) {
+OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOptions& options) {
   std::error_code ec;
   if (const fs::path parent = path.parent_path(); !parent.empty()) {
     fs::create_directories(parent, ec);
     if (ec) return Fallback(path, "creating its folder failed: " + ec.message());
   }
   if (fs::is_directory(path, ec)) return Fallback(path, "it is a folder");
+  // A file the player named may be anything of theirs: it is not ours to move.
+  if (options.origin == PathOrigin::kNamedByUser && !IsSqliteOrEmpty(path)) {
+    return Refused(Quoted(path) +
+                   " is not a SQLite database, so it cannot hold the save; it was left as it is");
+  }
+
+  // Our own lock rather than SQLite's: it holds from before the first look at the file to the
+  // last write, in either journal mode, and follows the path when a damaged file is kept aside.
+  const fs::path lock_path = WithSuffix(path, ".lock");
+  FileLock lock(lock_path);
+  if (lock.state() == FileLock::State::kTakenByOther) {
+    return Refused("the save " + Quoted(path) +
+                   " is in use by another running game; close that game first");
+  }
+  if (lock.state() == FileLock::State::kNotPossible) {
+    Log::Warning("prefs: cannot lock " + Quoted(lock_path) + " (" + lock.error() +
+                 "); a second game started on the same save would not be noticed");
+  }
 
   std::string error;
   SqliteDatabase db;
   Diagnosis diagnosis = DiagnoseFile(path);
   if (diagnosis.verdict == Diagnosis::Verdict::kUsable) {
-    db = OpenDatabase(path, error);
+    db = OpenDatabase(path, options.read_only, error);
     if (!db) return Fallback(path, error);
     diagnosis = DiagnoseDatabase(db.get());
   }
@@ -373,12 +503,19 @@ std::unique_ptr<PrefStore> SqlitePrefStore::Open(const std::filesystem::path& pa
       if (!kept) return Fallback(path, diagnosis.reason + ", and " + error);
       Log::Error("prefs: " + Quoted(path) + " is not a usable save (" + diagnosis.reason +
                  "); kept it as " + Quoted(*kept) + " and started with empty progress");
-      db = OpenDatabase(path, error);
+      db = OpenDatabase(path, options.read_only, error);
       if (!db) return Fallback(path, error);
       break;
     }
   }
+  if (sqlite3_db_readonly(db.get(), "main") == 1) {
+    return PlayWithoutSaving(db.get(), path, diagnosis.has_table);
+  }
+  return Start(path, std::move(lock), std::move(db));
+}
 
+OpenResult SqlitePrefStore::Start(const std::filesystem::path& path, FileLock lock,
+                                  SqliteDatabase db) {
   if (const SqlResult result = Initialise(db.get(), path); !result.ok()) {
     return Fallback(path, result.message);
   }
@@ -386,29 +523,43 @@ std::unique_ptr<PrefStore> SqlitePrefStore::Open(const std::filesystem::path& pa
   if (const SqlResult result = LoadValues(db.get(), path, stored); !result.ok()) {
     return Fallback(path, result.message);
   }
-  Statements statements{Prepare(db.get(), "BEGIN IMMEDIATE"),
-                        {},
-                        Prepare(db.get(), "COMMIT"),
-                        Prepare(db.get(), "ROLLBACK")};
-  bool prepared = statements.begin && statements.commit && statements.rollback;
-  for (std::size_t i = 0; i < kUpsertRows.size(); ++i) {
-    Upsert& upsert = statements.upserts[i];
-    upsert.rows = kUpsertRows[i];
-    upsert.statement = Prepare(db.get(), UpsertSql(upsert.rows));
-    prepared = prepared && upsert.statement;
+  Statements statements;
+  statements.begin = Prepare(db.get(), "BEGIN IMMEDIATE");
+  statements.commit = Prepare(db.get(), "COMMIT");
+  statements.rollback = Prepare(db.get(), "ROLLBACK");
+  const auto prepare_upserts = [&] {
+    for (std::size_t i = 0; i < kUpsertRows.size(); ++i) {
+      Upsert& upsert = statements.upserts[i];
+      upsert.rows = kUpsertRows[i];
+      upsert.statement = Prepare(db.get(), UpsertSql(upsert.rows));
+      if (!upsert.statement) return false;
+    }
+    return true;
+  };
+  // SQLite prepares an upsert only where key has a unique index; without one, rows are
+  // written one at a time.
+  if (!prepare_upserts()) {
+    statements.upserts = {};
+    statements.update = Prepare(db.get(), "UPDATE prefs SET value = ?2 WHERE key = ?1");
+    statements.insert = Prepare(db.get(), "INSERT INTO prefs(key, value) VALUES (?1, ?2)");
   }
+  const bool prepared =
+      statements.begin && statements.commit && statements.rollback &&
+      (statements.upserts[0].statement || (statements.update && statements.insert));
   if (!prepared) return Fallback(path, sqlite3_errmsg(db.get()));
   // The file checked out: checkpoint on shutdown again, so the main file holds everything.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   sqlite3_busy_timeout(db.get(), 0);
-  return std::make_unique<SqlitePrefStore>(PassKey{}, path, std::move(db), std::move(statements),
-                                           std::move(stored));
+  return {std::make_unique<SqlitePrefStore>(PassKey{}, path, std::move(lock), std::move(db),
+                                            std::move(statements), std::move(stored)),
+          {}};
 }
 
-SqlitePrefStore::SqlitePrefStore(PassKey, std::filesystem::path path, SqliteDatabase db,
-                                 Statements statements, PrefValues stored)
+SqlitePrefStore::SqlitePrefStore(PassKey, std::filesystem::path path, FileLock lock,
+                                 SqliteDatabase db, Statements statements, PrefValues stored)
     : PrefStore(std::move(stored)),
       path_(std::move(path)),
+      lock_(std::move(lock)),
       db_(std::move(db)),
       statements_(std::move(statements)) {}
 
@@ -426,6 +577,15 @@ PrefStore::WriteResult SqlitePrefStore::WritePending(std::span<const PendingWrit
   if (StepAndReset(statements_.begin.get()) != SQLITE_DONE) {
     return {false, Quoted(path_) + ": " + sqlite3_errmsg(db_.get())};
   }
+  const bool written =
+      statements_.upserts[0].statement ? UpsertAll(writes) : UpdateOrInsertEach(writes);
+  if (!written || StepAndReset(statements_.commit.get()) != SQLITE_DONE) {
+    return AbandonTransaction();
+  }
+  return {};
+}
+
+bool SqlitePrefStore::UpsertAll(std::span<const PendingWrite> writes) {
   auto next = writes.begin();
   std::size_t remaining = writes.size();
   while (remaining > 0) {
@@ -434,20 +594,28 @@ PrefStore::WriteResult SqlitePrefStore::WritePending(std::span<const PendingWrit
           return static_cast<std::size_t>(candidate.rows) <= remaining;
         });
     sqlite3_stmt* statement = upsert.statement.get();
-    for (int row = 0; row < upsert.rows; ++row, ++next) {
-      const auto& [key, value] = *next;
-      // The key string outlives the step, so SQLite need not copy it.
-      sqlite3_bind_text(statement, 2 * row + 1, key.data(), static_cast<int>(key.size()),
-                        SQLITE_STATIC);
-      sqlite3_bind_int(statement, 2 * row + 2, value);
-    }
+    for (int row = 0; row < upsert.rows; ++row, ++next) BindRow(statement, row, *next);
     const int rc = StepAndReset(statement);
     sqlite3_clear_bindings(statement);
-    if (rc != SQLITE_DONE) return AbandonTransaction();
+    if (rc != SQLITE_DONE) return false;
     remaining -= static_cast<std::size_t>(upsert.rows);
   }
-  if (StepAndReset(statements_.commit.get()) != SQLITE_DONE) return AbandonTransaction();
-  return {};
+  return true;
+}
+
+// Updating every row of the key keeps a table that already repeats a key consistent; a key
+// without rows gets one. Both run inside the frame's transaction.
+bool SqlitePrefStore::UpdateOrInsertEach(std::span<const PendingWrite> writes) {
+  sqlite3_stmt* update = statements_.update.get();
+  sqlite3_stmt* insert = statements_.insert.get();
+  for (const PendingWrite& write : writes) {
+    BindRow(update, 0, write);
+    if (StepAndReset(update) != SQLITE_DONE) return false;
+    if (sqlite3_changes(db_.get()) > 0) continue;
+    BindRow(insert, 0, write);
+    if (StepAndReset(insert) != SQLITE_DONE) return false;
+  }
+  return true;
 }
 
 PrefStore::WriteResult SqlitePrefStore::AbandonTransaction() {

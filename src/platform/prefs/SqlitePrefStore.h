@@ -3,15 +3,37 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
 
+#include "platform/prefs/FileLock.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/SqliteHandle.h"
 
 namespace platform::prefs {
 
-/// Keeps values in one SQLite file, table prefs(key TEXT PRIMARY KEY NOT NULL,
-/// value INTEGER NOT NULL), in write-ahead-log mode with full sync: a committed frame survives a
-/// crash or power cut, an uncommitted one leaves no trace.
+/// Whose choice the store's path is.
+enum class PathOrigin {
+  kDefault,      ///< the game's own place: whatever unusable file is found there is kept aside
+  kNamedByUser,  ///< named by the player: a file there that is no SQLite database is theirs
+};
+
+struct OpenOptions {
+  PathOrigin origin = PathOrigin::kDefault;
+  /// Opens the file read-only, as the system does with a write-protected one: play goes on with
+  /// its values and nothing is saved.
+  bool read_only = false;
+};
+
+/// What Open() gives: a store, or why the file was refused.
+struct OpenResult {
+  std::unique_ptr<PrefStore> store;  ///< null when refused
+  std::string error;                 ///< one line naming the file; set when store is null
+};
+
+/// Keeps values in one SQLite file, in a table prefs with columns key and value (created as
+/// prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)), in write-ahead-log mode with
+/// full sync: a committed frame survives a crash or power cut, an uncommitted one leaves no
+/// trace. While open, the store holds a lock on `<path>.lock`, so one save serves one game.
 class SqlitePrefStore final : public PrefStore {
   struct PassKey {
     explicit PassKey() = default;
@@ -22,27 +44,37 @@ class SqlitePrefStore final : public PrefStore {
   };
   struct Statements {
     SqliteStatement begin;
-    std::array<Upsert, 3> upserts;  // largest batch first, the last writes one row
+    std::array<Upsert, 3> upserts;  // largest batch first, the last writes one row; empty
+                                    // when the table has no unique key to upsert on
+    SqliteStatement update;         // for such a table: update the key's rows,
+    SqliteStatement insert;         // or add one when it has none
     SqliteStatement commit;
     SqliteStatement rollback;
   };
 
  public:
   /// Opens the store file at `path`, creating it and missing parent folders, and loads every
-  /// value. Never returns null and never deletes a file:
-  /// - a file that is not a readable store (not a database, failing its integrity check,
-  ///   another program's database, wrong columns) is renamed to `<path>.damaged-N` (first free
-  ///   N, with its -wal/-shm/-journal files), an error names both paths, and a fresh file is
-  ///   started at `path`;
-  /// - a row whose value is not a 32-bit integer is logged as a warning and reads as absent;
-  ///   the row itself is left as it is;
-  /// - when `path` cannot be used at all, an error is logged and a MemoryPrefStore is returned
-  ///   so play continues without saving.
-  static std::unique_ptr<PrefStore> Open(const std::filesystem::path& path);
+  /// value. Never deletes a file. Refuses (null store, one-line error, nothing touched):
+  /// - when another open store, in this process or another, holds the lock on the file;
+  /// - when `options.origin` is kNamedByUser and the file is not empty and not a SQLite
+  ///   database.
+  /// Otherwise returns a store:
+  /// - a file that is not a readable store (not a database at the default place, failing its
+  ///   integrity check, another program's database, no prefs table with key and value columns
+  ///   that hold text and integers) is renamed to `<path>.damaged-N` (first free N, with its
+  ///   -wal/-shm/-journal files), an error names both paths, and a fresh file is started;
+  /// - a prefs table declared differently is used as it is, never rewritten;
+  /// - a row whose key is not text or whose value is not a 32-bit integer is logged as a
+  ///   warning and reads as absent; the row itself is left as it is;
+  /// - a file that can be read but not written gives a MemoryPrefStore holding its values, and
+  ///   an error says once that nothing will be saved this session;
+  /// - when `path` cannot be used at all, an error is logged and an empty MemoryPrefStore is
+  ///   returned so play continues without saving.
+  static OpenResult Open(const std::filesystem::path& path, const OpenOptions& options = {});
 
   /// For Open() only.
-  SqlitePrefStore(PassKey, std::filesystem::path path, SqliteDatabase db, Statements statements,
-                  PrefValues stored);
+  SqlitePrefStore(PassKey, std::filesystem::path path, FileLock lock, SqliteDatabase db,
+                  Statements statements, PrefValues stored);
 
   /// Commits what is still pending (shutdown). If that fails, an error says how many values
   /// were lost.
@@ -52,10 +84,16 @@ class SqlitePrefStore final : public PrefStore {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  // Loads the values of the checked, writable file and prepares the writes.
+  static OpenResult Start(const std::filesystem::path& path, FileLock lock, SqliteDatabase db);
+
   WriteResult WritePending(std::span<const PendingWrite> writes) override;
+  bool UpsertAll(std::span<const PendingWrite> writes);
+  bool UpdateOrInsertEach(std::span<const PendingWrite> writes);
   WriteResult AbandonTransaction();
 
   std::filesystem::path path_;
+  FileLock lock_;      // released after the database is closed
   SqliteDatabase db_;  // declared before the statements, so it is closed after them
   Statements statements_;
 };

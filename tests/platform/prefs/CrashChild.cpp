@@ -39,8 +39,8 @@ class FrameWriter : public core::Behaviour<FrameWriter> {
 };
 
 std::unique_ptr<PrefStore> OpenOrReport(const std::filesystem::path& path, int report_fd) {
-  std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(path);
-  if (!store->IsPersistent()) {
+  std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(path).store;
+  if (!store || !store->IsPersistent()) {
     Report(report_fd, 'E');
     WaitForKill();
   }

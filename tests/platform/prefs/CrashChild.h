@@ -40,7 +40,7 @@ std::string FrameKey(int index);
 /// Child side. Opens the store at `path` and runs a scene whose one component sets `key_count`
 /// frame keys to `value` in its Update. With FrameEnd::kNever it reports 'R' on `report_fd` from
 /// inside that Update and waits to be killed there; with kReached it reports once the frame is
-/// over. Reports 'E' instead when the store is not backed by the file.
+/// over. Reports 'E' instead when the store is refused or not backed by the file.
 [[noreturn]] void WriteOneFrameThenWait(const std::filesystem::path& path, int key_count, int value,
                                         FrameEnd frame_end, int report_fd);
 

@@ -39,7 +39,7 @@ class CrashTest : public ::testing::Test {
 
 TEST_F(CrashTest, KillBeforeTheFrameEndsLeavesNoneOfItsKeys) {
   {
-    const auto store = SqlitePrefStore::Open(file_);
+    const auto store = test_support::OpenStore(file_);
     store->SetInt("KRU_merge_096_money", 500);
     store->Commit();
   }
@@ -50,7 +50,7 @@ TEST_F(CrashTest, KillBeforeTheFrameEndsLeavesNoneOfItsKeys) {
   ASSERT_EQ(child.WaitForReport(), 'R');
   ASSERT_TRUE(child.Kill());
 
-  const auto store = SqlitePrefStore::Open(file_);
+  const auto store = test_support::OpenStore(file_);
   ASSERT_TRUE(store->IsPersistent());
   EXPECT_EQ(CountKeys(*store), 0);
   EXPECT_EQ(store->GetInt("KRU_merge_096_money"), 500);
@@ -67,7 +67,7 @@ TEST_F(CrashTest, KillAfterTheFrameEndsKeepsAllOfItsKeys) {
   // Until a checkpoint the frame lives only in the write-ahead log, which reopening replays.
   EXPECT_TRUE(fs::exists(test_support::WithSuffix(file_, "-wal")));
 
-  const auto store = SqlitePrefStore::Open(file_);
+  const auto store = test_support::OpenStore(file_);
   ASSERT_TRUE(store->IsPersistent());
   EXPECT_EQ(CountKeysWithValue(*store, 7), kFrameKeys);
   EXPECT_EQ(test_support::CountLines(log_, core::LogLevel::kError), 0);
@@ -85,7 +85,7 @@ TEST_F(CrashTest, KillWhileFramesCommitLeavesOnlyWholeFrames) {
       for (int frame = 0; frame < round; ++frame) ASSERT_EQ(child.WaitForReport(), 'F');
       ASSERT_TRUE(child.Kill());
     }
-    const auto store = SqlitePrefStore::Open(file_);
+    const auto store = test_support::OpenStore(file_);
     ASSERT_TRUE(store->IsPersistent());
     const int frame = store->GetInt(FrameKey(0));
     EXPECT_GE(frame, last_frame + round);
@@ -93,6 +93,25 @@ TEST_F(CrashTest, KillWhileFramesCommitLeavesOnlyWholeFrames) {
     last_frame = frame;
   }
   EXPECT_EQ(test_support::CountLines(log_, core::LogLevel::kError), 0);
+}
+
+// Two games started on one save: the second stops before it reads anything, the first plays on.
+TEST_F(CrashTest, SecondGameOnASaveInUseIsRefusedWhileTheFirstPlaysOn) {
+  ChildProcess first(
+      [&](int report_fd) { test_support::WriteFramesForever(file_, kFrameKeys, report_fd); });
+  ASSERT_EQ(first.WaitForReport(), 'F');
+
+  const OpenResult second = SqlitePrefStore::Open(file_);
+  EXPECT_EQ(second.store, nullptr);
+  EXPECT_NE(second.error.find(file_.string()), std::string::npos) << second.error;
+  EXPECT_NE(second.error.find("in use by another running game"), std::string::npos) << second.error;
+
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(first.WaitForReport(), 'F');
+  ASSERT_TRUE(first.Kill());
+  const auto store = test_support::OpenStore(file_);
+  EXPECT_GE(store->GetInt(FrameKey(0)), 4);
+  EXPECT_EQ(CountKeysWithValue(*store, store->GetInt(FrameKey(0))), kFrameKeys);
+  EXPECT_EQ(log_.lines().size(), 0u);
 }
 
 }  // namespace

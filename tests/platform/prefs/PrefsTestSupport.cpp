@@ -9,6 +9,9 @@
 #include <random>
 #include <sstream>
 #include <system_error>
+#include <utility>
+
+#include "platform/prefs/MemoryPrefStore.h"
 
 namespace platform::prefs::test_support {
 
@@ -53,6 +56,15 @@ std::vector<std::string> FileNames(const fs::path& dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::unique_ptr<PrefStore> OpenStore(const fs::path& path, const OpenOptions& options) {
+  OpenResult opened = SqlitePrefStore::Open(path, options);
+  if (!opened.store) {
+    ADD_FAILURE() << "opening " << path << " was refused: " << opened.error;
+    return std::make_unique<MemoryPrefStore>();
+  }
+  return std::move(opened.store);
 }
 
 SqliteDatabase OpenRaw(const fs::path& path) {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/prefs/SqliteHandle.h"
+#include "platform/prefs/SqlitePrefStore.h"
 
 namespace platform::prefs::test_support {
 
@@ -34,6 +35,10 @@ void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 
 /// Sorted names of the entries of `dir`.
 std::vector<std::string> FileNames(const std::filesystem::path& dir);
+
+/// Opens the store at `path`; a refusal fails the test and gives an empty memory store.
+std::unique_ptr<PrefStore> OpenStore(const std::filesystem::path& path,
+                                     const OpenOptions& options = {});
 
 /// A plain connection for preparing and inspecting files behind the store's back. A failure
 /// fails the test and returns null.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -35,9 +37,35 @@ std::string Quoted(const fs::path& path) {
   return quoted;
 }
 
+// File name -> bytes of every file in `dir`.
+using Files = std::map<std::string, std::string>;
+
+Files Snapshot(const fs::path& dir) {
+  Files files;
+  for (const std::string& name : test_support::FileNames(dir)) files[name] = ReadBytes(dir / name);
+  return files;
+}
+
+// Names the files that came, went or changed, instead of printing their bytes.
+::testing::AssertionResult SameFiles(const Files& before, const Files& after) {
+  std::string changed;
+  for (const auto& [name, bytes] : before) {
+    const auto it = after.find(name);
+    if (it == after.end()) changed += " gone:" + name;
+    if (it != after.end() && it->second != bytes) changed += " changed:" + name;
+  }
+  for (const auto& [name, bytes] : after) {
+    if (!before.contains(name)) changed += " new:" + name;
+  }
+  if (changed.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "files" << changed;
+}
+
 class SqlitePrefStoreTest : public ::testing::Test {
  protected:
-  std::unique_ptr<PrefStore> OpenStore() const { return SqlitePrefStore::Open(file_); }
+  std::unique_ptr<PrefStore> OpenStore(const OpenOptions& options = {}) const {
+    return test_support::OpenStore(file_, options);
+  }
 
   test_support::TempDir dir_;
   fs::path file_ = dir_ / "progress.db";
@@ -158,7 +186,7 @@ TEST_F(SqlitePrefStoreTest, NonIntegerValuesReadAsAbsentAndStayOnDisk) {
     }
     log_.Clear();
     {
-      const auto store = SqlitePrefStore::Open(file);
+      const auto store = test_support::OpenStore(file);
       ASSERT_TRUE(store->IsPersistent());
       EXPECT_FALSE(store->HasKey("bad"));
       EXPECT_EQ(store->GetInt("bad", -1), -1);
@@ -183,7 +211,7 @@ TEST_F(SqlitePrefStoreTest, UnusablePathFallsBackToMemory) {
   for (const fs::path& path : paths) {
     SCOPED_TRACE(path);
     log_.Clear();
-    const auto store = SqlitePrefStore::Open(path);
+    const auto store = test_support::OpenStore(path);
     ASSERT_NE(store, nullptr);
     EXPECT_FALSE(store->IsPersistent());
     ASSERT_EQ(log_.lines().size(), 1u);
@@ -216,8 +244,8 @@ TEST_F(SqlitePrefStoreTest, EmptyFileOrDatabaseWithoutTablesIsSimplyInitialised)
     make_file(file);
     ASSERT_TRUE(fs::exists(file));
 
-    SqlitePrefStore::Open(file)->SetInt("gold", 9);
-    EXPECT_EQ(SqlitePrefStore::Open(file)->GetInt("gold"), 9);
+    test_support::OpenStore(file)->SetInt("gold", 9);
+    EXPECT_EQ(test_support::OpenStore(file)->GetInt("gold"), 9);
     EXPECT_EQ(log_.lines().size(), 0u);
     for (const std::string& entry : test_support::FileNames(folder)) {
       EXPECT_EQ(entry.find("damaged"), std::string::npos) << entry;
@@ -227,8 +255,8 @@ TEST_F(SqlitePrefStoreTest, EmptyFileOrDatabaseWithoutTablesIsSimplyInitialised)
 
 TEST_F(SqlitePrefStoreTest, CreatesMissingParentFolders) {
   const fs::path file = dir_ / "saves" / "slot 1" / "progress.db";
-  SqlitePrefStore::Open(file)->SetInt("gold", 5);
-  EXPECT_EQ(SqlitePrefStore::Open(file)->GetInt("gold"), 5);
+  test_support::OpenStore(file)->SetInt("gold", 5);
+  EXPECT_EQ(test_support::OpenStore(file)->GetInt("gold"), 5);
   EXPECT_EQ(log_.lines().size(), 0u);
 }
 
@@ -237,6 +265,7 @@ struct DamagedCase {
   const char* name;
   std::function<void(const fs::path& file)> make;
   const char* reason;
+  bool is_sqlite = true;
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.name; }
@@ -250,18 +279,12 @@ void MakeRandomBytes(const fs::path& file) {
 
 void MakeTextFile(const fs::path& file) { WriteBytes(file, "KRU_merge_096_money=500\n"); }
 
-void MakeForeignDatabase(const fs::path& file) {
-  const SqliteDatabase raw = OpenRaw(file);
-  Exec(raw.get(),
-       "CREATE TABLE accounts(id INTEGER PRIMARY KEY, name TEXT);"
-       "INSERT INTO accounts(name) VALUES('someone');");
-}
-
-void MakeWrongColumns(const fs::path& file) {
-  const SqliteDatabase raw = OpenRaw(file);
-  Exec(raw.get(),
-       "CREATE TABLE prefs(name TEXT, amount REAL);"
-       "INSERT INTO prefs VALUES('KRU_merge_096_money', 1.5);");
+// A new database made by running `sql`.
+std::function<void(const fs::path&)> DatabaseFrom(std::string sql) {
+  return [sql = std::move(sql)](const fs::path& file) {
+    const SqliteDatabase raw = OpenRaw(file);
+    Exec(raw.get(), sql);
+  };
 }
 
 // Cut in half, with recent frames still in its log: the log has to move along unchanged.
@@ -294,18 +317,19 @@ void MakeEmptiedFileWithLog(const fs::path& file) {
 }
 
 class DamagedFileTest : public SqlitePrefStoreTest,
-                        public ::testing::WithParamInterface<DamagedCase> {};
+                        public ::testing::WithParamInterface<DamagedCase> {
+ protected:
+  // The file is renamed with its companions, untouched, and a fresh store replaces it.
+  void ExpectKeptAside(const OpenOptions& options);
+};
 
-TEST_P(DamagedFileTest, IsKeptAsideAndPlayStartsFresh) {
+void DamagedFileTest::ExpectKeptAside(const OpenOptions& options) {
   GetParam().make(file_);
-  std::map<std::string, std::string> originals;  // file name -> bytes
-  for (const std::string& name : test_support::FileNames(dir_.path())) {
-    originals[name] = ReadBytes(dir_ / name);
-  }
+  const Files originals = Snapshot(dir_.path());
   ASSERT_TRUE(originals.contains("progress.db"));
 
   {
-    const auto store = OpenStore();
+    const auto store = OpenStore(options);
     ASSERT_TRUE(store->IsPersistent());
     EXPECT_FALSE(store->HasKey("KRU_merge_096_money"));
     store->SetInt("KRU_merge_096_money", 42);
@@ -331,17 +355,52 @@ TEST_P(DamagedFileTest, IsKeptAsideAndPlayStartsFresh) {
   }
 
   log_.Clear();
-  EXPECT_EQ(OpenStore()->GetInt("KRU_merge_096_money"), 42);
+  EXPECT_EQ(OpenStore(options)->GetInt("KRU_merge_096_money"), 42);
   EXPECT_EQ(log_.lines().size(), 0u);
   EXPECT_FALSE(fs::exists(dir_ / "progress.db.damaged-2"));
 }
 
+TEST_P(DamagedFileTest, IsKeptAsideAndPlayStartsFresh) { ExpectKeptAside({}); }
+
+// A path the player typed may name any file of theirs; only a database there is a save.
+TEST_P(DamagedFileTest, AtANamedPathOnlyASqliteFileIsKeptAside) {
+  const OpenOptions named{PathOrigin::kNamedByUser};
+  if (GetParam().is_sqlite) {
+    ExpectKeptAside(named);
+    return;
+  }
+  GetParam().make(file_);
+  const Files originals = Snapshot(dir_.path());
+  const OpenResult opened = SqlitePrefStore::Open(file_, named);
+  EXPECT_EQ(opened.store, nullptr);
+  EXPECT_NE(opened.error.find(Quoted(file_)), std::string::npos) << opened.error;
+  EXPECT_NE(opened.error.find("not a SQLite database"), std::string::npos) << opened.error;
+  EXPECT_EQ(opened.error.find('\n'), std::string::npos) << opened.error;
+  EXPECT_TRUE(SameFiles(originals, Snapshot(dir_.path())));
+  EXPECT_EQ(log_.lines().size(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedFileTest,
-    ::testing::Values(DamagedCase{"RandomBytes", MakeRandomBytes, "not a database"},
-                      DamagedCase{"TextFile", MakeTextFile, "not a database"},
-                      DamagedCase{"ForeignDatabase", MakeForeignDatabase, "accounts"},
-                      DamagedCase{"WrongColumns", MakeWrongColumns, "name TEXT, amount REAL"},
+    ::testing::Values(DamagedCase{"RandomBytes", MakeRandomBytes, "not a SQLite database", false},
+                      DamagedCase{"TextFile", MakeTextFile, "not a SQLite database", false},
+                      DamagedCase{"ForeignDatabase",
+                                  DatabaseFrom("CREATE TABLE accounts(id INTEGER PRIMARY KEY, name"
+                                               " TEXT); INSERT INTO accounts(name) VALUES('x')"),
+                                  "accounts"},
+                      DamagedCase{"WrongColumns",
+                                  DatabaseFrom("CREATE TABLE prefs(name TEXT, amount REAL);"
+                                               "INSERT INTO prefs VALUES('money', 1.5)"),
+                                  "name TEXT, amount REAL"},
+                      // Declared so that what the game writes would not read back.
+                      DamagedCase{"TextValues",
+                                  DatabaseFrom("CREATE TABLE prefs(key TEXT, value TEXT);"
+                                               "INSERT INTO prefs VALUES('money', '500')"),
+                                  "value TEXT, which cannot"},
+                      DamagedCase{"IntegerKeys",
+                                  DatabaseFrom("CREATE TABLE prefs(key INTEGER, value INTEGER);"
+                                               "INSERT INTO prefs VALUES(1, 500)"),
+                                  "key INTEGER and"},
                       DamagedCase{"TruncatedDatabase", MakeTruncatedDatabase, "integrity check"},
                       DamagedCase{"EmptiedFileWithLog", MakeEmptiedFileWithLog, "write-ahead log"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
@@ -356,6 +415,136 @@ TEST_F(SqlitePrefStoreTest, KeepingAsideNeverOverwritesEarlierCopies) {
   EXPECT_EQ(ReadBytes(dir_ / "progress.db.damaged-2-wal"), "second copy's log");
   EXPECT_FALSE(fs::exists(dir_ / "progress.db.damaged-2"));
   EXPECT_EQ(ReadBytes(dir_ / "progress.db.damaged-3"), "KRU_merge_096_money=500\n");
+}
+
+// Saves from other versions or edited by hand: any prefs table with key and value columns is the
+// player's progress, read and written as it is declared.
+TEST_F(SqlitePrefStoreTest, TablesDeclaredDifferentlyAreUsedAsTheyAre) {
+  const char* const schemas[] = {
+      "CREATE TABLE prefs(key, value)",
+      "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER)",
+      "CREATE TABLE prefs(value INTEGER NOT NULL, key TEXT NOT NULL)",
+      "CREATE TABLE Prefs(Key VARCHAR(64) UNIQUE, Value NUMERIC, note TEXT DEFAULT 'kept')",
+  };
+  const std::string schema_sql =
+      "SELECT sql FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE";
+  int index = 0;
+  for (const char* schema : schemas) {
+    SCOPED_TRACE(schema);
+    const fs::path file = dir_ / ("declared" + std::to_string(index++) + ".db");
+    {
+      const SqliteDatabase raw = OpenRaw(file);
+      Exec(raw.get(), schema);
+      Exec(raw.get(),
+           "INSERT INTO prefs(key, value) VALUES('KRU_merge_096_money', 500), "
+           "('KRU_merge_096_current_level', 3)");
+    }
+    log_.Clear();
+    {
+      const auto store = test_support::OpenStore(file);
+      ASSERT_TRUE(store->IsPersistent());
+      EXPECT_EQ(store->GetInt("KRU_merge_096_money"), 500);
+      EXPECT_EQ(store->GetInt("KRU_merge_096_current_level"), 3);
+      store->SetInt("KRU_merge_096_money", 750);
+      store->SetInt("KRU_merge_096_tutor", 2);
+      store->Commit();
+      store->SetInt("KRU_merge_096_money", 900);
+      store->Commit();
+    }
+    EXPECT_EQ(log_.lines().size(), 0u);
+    const auto store = test_support::OpenStore(file);
+    EXPECT_EQ(store->GetInt("KRU_merge_096_money"), 900);
+    EXPECT_EQ(store->GetInt("KRU_merge_096_tutor"), 2);
+    EXPECT_EQ(store->GetInt("KRU_merge_096_current_level"), 3);
+    const SqliteDatabase raw = OpenRaw(file);
+    EXPECT_EQ(QueryText(raw.get(), schema_sql), schema);
+    EXPECT_EQ(QueryText(raw.get(), "SELECT count(*) FROM prefs"), "3");
+    EXPECT_FALSE(fs::exists(file.string() + ".damaged-1"));
+  }
+}
+
+TEST_F(SqlitePrefStoreTest, RowsWithoutATextKeyAreSkippedAndKept) {
+  {
+    const SqliteDatabase raw = OpenRaw(file_);
+    Exec(raw.get(),
+         "CREATE TABLE prefs(key, value);"
+         "INSERT INTO prefs VALUES(NULL, 1), (5, 2), (x'6d', 3), ('gold', 4);");
+  }
+  {
+    const auto store = OpenStore();
+    EXPECT_EQ(store->GetInt("gold"), 4);
+    EXPECT_FALSE(store->HasKey("5"));
+    EXPECT_FALSE(store->HasKey("m"));
+    EXPECT_FALSE(store->HasKey(""));
+    store->SetInt("5", 9);
+  }
+  EXPECT_EQ(CountLines(log_, LogLevel::kWarning), 3);
+  EXPECT_EQ(CountLines(log_, LogLevel::kError), 0);
+  EXPECT_TRUE(log_.Contains("no value as its key"));
+  EXPECT_TRUE(log_.Contains("the integer 5 as its key"));
+  const SqliteDatabase raw = OpenRaw(file_);
+  EXPECT_EQ(QueryText(raw.get(),
+                      "SELECT group_concat(quote(key) || '=' || value, ' ') FROM "
+                      "(SELECT * FROM prefs ORDER BY rowid)"),
+            "NULL=1 5=2 X'6D'=3 'gold'=4 '5'=9");
+}
+
+// Played from the file's values, and the file is exactly as it was afterwards.
+TEST_F(SqlitePrefStoreTest, ReadOnlySaveIsPlayedButNeverWritten) {
+  struct Case {
+    const char* name;
+    bool write_protect;  // with chmod; otherwise opened read-only
+  };
+  for (const Case& c : {Case{"write-protected file", true}, Case{"read-only open", false}}) {
+    SCOPED_TRACE(c.name);
+    if (c.write_protect && geteuid() == 0) {
+      std::printf("skipping the write-protected case: root writes any file\n");
+      continue;
+    }
+    const fs::path file = dir_ / (std::string(c.name) + ".db");
+    {
+      const auto store = test_support::OpenStore(file);
+      store->SetInt("KRU_merge_096_money", 500);
+      store->SetInt("KRU_merge_096_current_level", 4);
+    }
+    if (c.write_protect) fs::permissions(file, fs::perms::owner_read);
+    const Files before = Snapshot(dir_.path());
+    log_.Clear();
+    {
+      const auto store = test_support::OpenStore(file, {.read_only = !c.write_protect});
+      EXPECT_FALSE(store->IsPersistent());
+      EXPECT_EQ(store->GetInt("KRU_merge_096_money"), 500);
+      EXPECT_EQ(store->GetInt("KRU_merge_096_current_level"), 4);
+      store->SetInt("KRU_merge_096_money", 900);
+      store->Commit();
+      EXPECT_FALSE(store->HasPending());
+      EXPECT_EQ(store->GetInt("KRU_merge_096_money"), 900);
+    }
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_EQ(log_.lines()[0].level, LogLevel::kError);
+    EXPECT_TRUE(log_.Contains(Quoted(file)));
+    EXPECT_TRUE(log_.Contains("nothing will be saved this session"));
+    EXPECT_TRUE(SameFiles(before, Snapshot(dir_.path())));
+  }
+}
+
+TEST_F(SqlitePrefStoreTest, SecondOpenOfAStoreInUseIsRefused) {
+  auto first = OpenStore();
+  first->SetInt("gold", 1);
+  first->Commit();
+
+  const OpenResult second = SqlitePrefStore::Open(file_, {PathOrigin::kNamedByUser});
+  EXPECT_EQ(second.store, nullptr);
+  EXPECT_NE(second.error.find(Quoted(file_)), std::string::npos) << second.error;
+  EXPECT_NE(second.error.find("in use by another running game"), std::string::npos) << second.error;
+
+  // The first store goes on as if nothing happened.
+  first->SetInt("gold", 2);
+  first->Commit();
+  EXPECT_FALSE(first->HasPending());
+  first.reset();
+  EXPECT_EQ(log_.lines().size(), 0u);
+  EXPECT_EQ(OpenStore()->GetInt("gold"), 2);
 }
 
 }  // namespace
