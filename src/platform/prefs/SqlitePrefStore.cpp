@@ -434,20 +434,25 @@ SqlResult LoadValues(sqlite3* db, const fs::path& path, PrefValues& values) {
   });
 }
 
-OpenResult Fallback(const fs::path& path, std::string_view reason) {
+OpenResult Refused(std::string error) { return {nullptr, std::move(error)}; }
+
+// At the default place the player has no other save to turn to: play on without saving. A
+// path the player named is theirs to fix, and playing on would throw that session away.
+OpenResult Fallback(const fs::path& path, std::string_view reason, PathOrigin origin) {
+  if (origin == PathOrigin::kNamedByUser) {
+    return Refused("cannot keep the save in " + Quoted(path) + " (" + std::string(reason) + ")");
+  }
   Log::Error("prefs: cannot use " + Quoted(path) + " (" + std::string(reason) +
              "); progress will not be saved this session");
   return {std::make_unique<MemoryPrefStore>(), {}};
 }
 
-OpenResult Refused(std::string error) { return {nullptr, std::move(error)}; }
-
 // A write-protected save still holds the player's progress: play on it, in memory.
-OpenResult PlayWithoutSaving(sqlite3* db, const fs::path& path, bool has_table) {
+OpenResult PlayWithoutSaving(sqlite3* db, const fs::path& path, bool has_table, PathOrigin origin) {
   PrefValues stored;
   if (has_table) {
     if (const SqlResult result = LoadValues(db, path, stored); !result.ok()) {
-      return Fallback(path, result.message);
+      return Fallback(path, result.message, origin);
     }
   }
   Log::Error("prefs: " + Quoted(path) +
@@ -459,12 +464,13 @@ OpenResult PlayWithoutSaving(sqlite3* db, const fs::path& path, bool has_table) 
 }  // namespace
 
 OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOptions& options) {
+  const PathOrigin origin = options.origin;
   std::error_code ec;
   if (const fs::path parent = path.parent_path(); !parent.empty()) {
     fs::create_directories(parent, ec);
-    if (ec) return Fallback(path, "creating its folder failed: " + ec.message());
+    if (ec) return Fallback(path, "creating its folder failed: " + ec.message(), origin);
   }
-  if (fs::is_directory(path, ec)) return Fallback(path, "it is a folder");
+  if (fs::is_directory(path, ec)) return Fallback(path, "it is a folder", origin);
   // A file the player named may be anything of theirs: it is not ours to move.
   if (options.origin == PathOrigin::kNamedByUser && !IsSqliteOrEmpty(path)) {
     return Refused(Quoted(path) +
@@ -489,39 +495,39 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
   Diagnosis diagnosis = DiagnoseFile(path);
   if (diagnosis.verdict == Diagnosis::Verdict::kUsable) {
     db = OpenDatabase(path, options.read_only, error);
-    if (!db) return Fallback(path, error);
+    if (!db) return Fallback(path, error, origin);
     diagnosis = DiagnoseDatabase(db.get());
   }
   switch (diagnosis.verdict) {
     case Diagnosis::Verdict::kUsable:
       break;
     case Diagnosis::Verdict::kUnreachable:
-      return Fallback(path, diagnosis.reason);
+      return Fallback(path, diagnosis.reason, origin);
     case Diagnosis::Verdict::kDamaged: {
       db.reset();
       const std::optional<fs::path> kept = KeepAside(path, error);
-      if (!kept) return Fallback(path, diagnosis.reason + ", and " + error);
+      if (!kept) return Fallback(path, diagnosis.reason + ", and " + error, origin);
       Log::Error("prefs: " + Quoted(path) + " is not a usable save (" + diagnosis.reason +
                  "); kept it as " + Quoted(*kept) + " and started with empty progress");
       db = OpenDatabase(path, options.read_only, error);
-      if (!db) return Fallback(path, error);
+      if (!db) return Fallback(path, error, origin);
       break;
     }
   }
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
-    return PlayWithoutSaving(db.get(), path, diagnosis.has_table);
+    return PlayWithoutSaving(db.get(), path, diagnosis.has_table, origin);
   }
-  return Start(path, std::move(lock), std::move(db));
+  return Start(path, std::move(lock), std::move(db), origin);
 }
 
 OpenResult SqlitePrefStore::Start(const std::filesystem::path& path, FileLock lock,
-                                  SqliteDatabase db) {
+                                  SqliteDatabase db, PathOrigin origin) {
   if (const SqlResult result = Initialise(db.get(), path); !result.ok()) {
-    return Fallback(path, result.message);
+    return Fallback(path, result.message, origin);
   }
   PrefValues stored;
   if (const SqlResult result = LoadValues(db.get(), path, stored); !result.ok()) {
-    return Fallback(path, result.message);
+    return Fallback(path, result.message, origin);
   }
   Statements statements;
   statements.begin = Prepare(db.get(), "BEGIN IMMEDIATE");
@@ -546,7 +552,7 @@ OpenResult SqlitePrefStore::Start(const std::filesystem::path& path, FileLock lo
   const bool prepared =
       statements.begin && statements.commit && statements.rollback &&
       (statements.upserts[0].statement || (statements.update && statements.insert));
-  if (!prepared) return Fallback(path, sqlite3_errmsg(db.get()));
+  if (!prepared) return Fallback(path, sqlite3_errmsg(db.get()), origin);
   // The file checked out: checkpoint on shutdown again, so the main file holds everything.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   sqlite3_busy_timeout(db.get(), 0);

@@ -68,8 +68,9 @@ class SqlitePrefStore final : public PrefStore {
   ///   warning and reads as absent; the row itself is left as it is;
   /// - a file that can be read but not written gives a MemoryPrefStore holding its values, and
   ///   an error says once that nothing will be saved this session;
-  /// - when `path` cannot be used at all, an error is logged and an empty MemoryPrefStore is
-  ///   returned so play continues without saving.
+  /// - when `path` cannot be used at all: refused if `options.origin` is kNamedByUser;
+  ///   otherwise an error is logged and an empty MemoryPrefStore is returned so play continues
+  ///   without saving.
   static OpenResult Open(const std::filesystem::path& path, const OpenOptions& options = {});
 
   /// For Open() only.
@@ -85,7 +86,8 @@ class SqlitePrefStore final : public PrefStore {
 
  private:
   // Loads the values of the checked, writable file and prepares the writes.
-  static OpenResult Start(const std::filesystem::path& path, FileLock lock, SqliteDatabase db);
+  static OpenResult Start(const std::filesystem::path& path, FileLock lock, SqliteDatabase db,
+                          PathOrigin origin);
 
   WriteResult WritePending(std::span<const PendingWrite> writes) override;
   bool UpsertAll(std::span<const PendingWrite> writes);

@@ -227,6 +227,22 @@ TEST_F(SqlitePrefStoreTest, UnusablePathFallsBackToMemory) {
   EXPECT_EQ(ReadBytes(dir_ / "plain"), "not a folder");
 }
 
+// A place the player named is theirs to correct: playing on would lose the session unseen.
+TEST_F(SqlitePrefStoreTest, UnusableNamedPathIsRefused) {
+  fs::create_directory(dir_ / "folder");
+  WriteBytes(dir_ / "plain", "not a folder");
+  const fs::path paths[] = {dir_ / "folder", dir_ / "plain" / "progress.db"};
+  for (const fs::path& path : paths) {
+    SCOPED_TRACE(path);
+    const OpenResult opened = SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser});
+    EXPECT_EQ(opened.store, nullptr);
+    EXPECT_NE(opened.error.find(path.string()), std::string::npos) << opened.error;
+    EXPECT_EQ(opened.error.find('\n'), std::string::npos);
+  }
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+  EXPECT_EQ(ReadBytes(dir_ / "plain"), "not a folder");
+}
+
 TEST_F(SqlitePrefStoreTest, EmptyFileOrDatabaseWithoutTablesIsSimplyInitialised) {
   const std::map<std::string, std::function<void(const fs::path&)>> cases = {
       {"empty file", [](const fs::path& file) { WriteBytes(file, ""); }},
