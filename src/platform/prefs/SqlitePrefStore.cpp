@@ -461,6 +461,19 @@ OpenResult PlayWithoutSaving(sqlite3* db, const fs::path& path, bool has_table, 
   return {std::make_unique<MemoryPrefStore>(std::move(stored)), {}};
 }
 
+// A save in a folder we may not write to can often still be read, though SQLite could not set
+// it up for writing: play on the progress it holds.
+std::optional<OpenResult> TryPlayReadOnly(const fs::path& path, PathOrigin origin) {
+  std::string error;
+  const SqliteDatabase reader = OpenDatabase(path, true, error);
+  if (!reader) return std::nullopt;
+  const Diagnosis diagnosis = DiagnoseDatabase(reader.get());
+  if (diagnosis.verdict != Diagnosis::Verdict::kUsable || !diagnosis.has_table) {
+    return std::nullopt;
+  }
+  return PlayWithoutSaving(reader.get(), path, true, origin);
+}
+
 }  // namespace
 
 OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOptions& options) {
@@ -502,6 +515,8 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
     case Diagnosis::Verdict::kUsable:
       break;
     case Diagnosis::Verdict::kUnreachable:
+      db.reset();
+      if (auto played = TryPlayReadOnly(path, origin)) return std::move(*played);
       return Fallback(path, diagnosis.reason, origin);
     case Diagnosis::Verdict::kDamaged: {
       db.reset();
@@ -517,14 +532,16 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
     return PlayWithoutSaving(db.get(), path, diagnosis.has_table, origin);
   }
+  if (const SqlResult result = Initialise(db.get(), path); !result.ok()) {
+    db.reset();
+    if (auto played = TryPlayReadOnly(path, origin)) return std::move(*played);
+    return Fallback(path, result.message, origin);
+  }
   return Start(path, std::move(lock), std::move(db), origin);
 }
 
 OpenResult SqlitePrefStore::Start(const std::filesystem::path& path, FileLock lock,
                                   SqliteDatabase db, PathOrigin origin) {
-  if (const SqlResult result = Initialise(db.get(), path); !result.ok()) {
-    return Fallback(path, result.message, origin);
-  }
   PrefValues stored;
   if (const SqlResult result = LoadValues(db.get(), path, stored); !result.ok()) {
     return Fallback(path, result.message, origin);

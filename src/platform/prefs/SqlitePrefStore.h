@@ -66,8 +66,9 @@ class SqlitePrefStore final : public PrefStore {
   /// - a prefs table declared differently is used as it is, never rewritten;
   /// - a row whose key is not text or whose value is not a 32-bit integer is logged as a
   ///   warning and reads as absent; the row itself is left as it is;
-  /// - a file that can be read but not written gives a MemoryPrefStore holding its values, and
-  ///   an error says once that nothing will be saved this session;
+  /// - a file that can be read but not written (write-protected, or in a folder that is) gives
+  ///   a MemoryPrefStore holding its values, and an error says once that nothing will be saved
+  ///   this session;
   /// - when `path` cannot be used at all: refused if `options.origin` is kNamedByUser;
   ///   otherwise an error is logged and an empty MemoryPrefStore is returned so play continues
   ///   without saving.

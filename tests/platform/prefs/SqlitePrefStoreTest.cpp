@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -542,6 +543,44 @@ TEST_F(SqlitePrefStoreTest, ReadOnlySaveIsPlayedButNeverWritten) {
     EXPECT_TRUE(log_.Contains("nothing will be saved this session"));
     EXPECT_TRUE(SameFiles(before, Snapshot(dir_.path())));
   }
+}
+
+// A writable save in a folder the player may not write to: SQLite cannot set it up for saving,
+// but its progress is still there to play on. Root writes everywhere, so a child process gives
+// up root first.
+TEST_F(SqlitePrefStoreTest, SaveInAWriteProtectedFolderIsPlayedFromItsProgress) {
+  constexpr uid_t kNobody = 65534;
+  const fs::path folder = dir_ / "locked";
+  fs::create_directory(folder);
+  const fs::path file = folder / "progress.db";
+  {
+    const auto store = test_support::OpenStore(file);
+    store->SetInt("KRU_merge_096_money", 500);
+  }
+  if (geteuid() == 0) {
+    fs::permissions(dir_.path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+  }
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  const Files before = Snapshot(folder);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
+    const auto store = test_support::OpenStore(file);
+    const bool played =
+        store && !store->IsPersistent() && store->GetInt("KRU_merge_096_money") == 500;
+    _exit(played ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  fs::permissions(folder, fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the progress was not played on; 3: setuid failed";
+  EXPECT_TRUE(SameFiles(before, Snapshot(folder)));
 }
 
 TEST_F(SqlitePrefStoreTest, SecondOpenOfAStoreInUseIsRefused) {
