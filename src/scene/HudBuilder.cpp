@@ -294,9 +294,10 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
   gui._TUTOR_COSTS = &Label(scene, &buy_tutor, "Cost", {0, -50}, "");
   buy_tutor.SetActive(false);
 
-  BuildTuningPanel(scene, canvas, refs);
   BuildScreens(scene, canvas, refs);
   BuildCards(scene, canvas, refs, bodies);
+  // Last of the windows, so it lies over the screens and the card it can be opened on.
+  BuildTuningPanel(scene, canvas, refs);
   gui._STATS = refs.stat;
   BuildTutorialSteps(scene, canvas, refs, shop, battle, buy_tutor);
 }

@@ -257,6 +257,15 @@ TEST_F(Hud, EveryPressableButtonTakesATapOnItsMiddle) {
       {"type page", 7, [&] { storage()._CARDS->ShowType(0); }},
       {"battle", 7, [&] { main().OnStartBattle(); }},
   };
+  // The tuning panel opens over any window.
+  for (std::size_t i = 2; i <= 5; ++i) {
+    const auto enter = cases[i].enter;
+    cases.push_back({"stats over " + cases[i].state, 7, [this, enter] {
+                       enter();
+                       Frames(60);
+                       main().OnOpenStats();
+                     }});
+  }
   for (int step = 0; step < 5; ++step) {
     cases.push_back({"tutorial step " + std::to_string(step), step, [] {}});
   }
