@@ -33,6 +33,13 @@ class Hud : public GameFixture {
     touch().Up();
     Frames(1);
   }
+  static bool Inside(const platform::core::GameObject& object,
+                     const platform::core::GameObject& ancestor) {
+    for (const auto* t = &object.transform(); t; t = t->parent()) {
+      if (&t->gameObject() == &ancestor) return true;
+    }
+    return false;
+  }
   template <typename Visit>
   void ForEachObject(Visit visit) {
     for (const auto& root : session().scene().roots()) Walk(*root, visit);
@@ -297,6 +304,10 @@ TEST_F(Hud, EveryPressableButtonTakesATapOnItsMiddle) {
             << object.name();
       }
       EXPECT_TRUE(own == 0 || own == 5) << c.state << ": " << object.name() << " partly hidden";
+      // The tuning panel is the last window opened, whatever it opened over.
+      if (Inside(object, gui()._STATS->gameObject())) {
+        EXPECT_EQ(own, 5) << c.state << ": " << object.name() << " is under another window";
+      }
     });
     EXPECT_GT(checked, 0) << c.state;
   }
