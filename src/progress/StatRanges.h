@@ -1,6 +1,5 @@
 #pragma once
 
-#include <limits>
 #include <string_view>
 
 #include "units/KRU_Unit_Specification.h"
@@ -18,15 +17,15 @@ struct StatRange {
 };
 
 // In the order the store writes them. Life and attack start at 1: a fighter without life can
-// never fall, and a board on which nobody strikes never ends its battle.
+// never fall, and a board on which nobody strikes never ends its battle. The tops keep a battle
+// finite and its sums of money far from the int limit: a blow earns at most about 1e8.
 inline constexpr StatRange kStatRanges[] = {
-    {&KRU_Unit_Specification::attack, "_attack_", 1, std::numeric_limits<int>::max()},
-    {&KRU_Unit_Specification::life, "_life_", 1, std::numeric_limits<int>::max()},
-    {&KRU_Unit_Specification::earn_per_hit, "_earn_per_hit_", 0, std::numeric_limits<int>::max()},
-    {&KRU_Unit_Specification::earn_per_attack, "_earn_per_attack_", 0,
-     std::numeric_limits<int>::max()},
+    {&KRU_Unit_Specification::attack, "_attack_", 1, 100000},
+    {&KRU_Unit_Specification::life, "_life_", 1, 100000},
+    {&KRU_Unit_Specification::earn_per_hit, "_earn_per_hit_", 0, 1000},
+    {&KRU_Unit_Specification::earn_per_attack, "_earn_per_attack_", 0, 10000},
     {&KRU_Unit_Specification::second_to_attack, "_second_to_attack_", 0,
-     std::numeric_limits<int>::max()},
+     600},  // tenths of a second
 };
 
 // The range of `field`, or null for a field that is not tuned.

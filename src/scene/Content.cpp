@@ -11,6 +11,8 @@
 #include <sstream>
 #include <utility>
 
+#include "progress/StatRanges.h"
+
 namespace scene {
 
 namespace {
@@ -50,11 +52,16 @@ constexpr Range kLayoutType{std::numeric_limits<int>::min(), kMaxBodies - 1};
 constexpr Range kLayoutLevel{0, 99};  // above the highest level is clamped in play
 constexpr Range kBodies{1, kMaxBodies};
 constexpr Range kStats{1, 10};
-constexpr Range kLife{1, 100000};
-constexpr Range kAttack{1, 100000};  // 0 on both sides is a battle without end
-constexpr Range kEarnPerAttack{0, 10000};
-constexpr Range kEarnPerHit{0, 1000};  // a blow earns at most about 1e8, far below the int limit
-constexpr Range kReload{0, 600};       // tenths of a second
+// The statistics keep to the ranges the tuning panel steps in and the store reads saves in.
+constexpr Range StatBounds(int KRU_Unit_Specification::*field) {
+  const StatRange* range = FindStatRange(field);
+  return {static_cast<double>(range->min), static_cast<double>(range->max)};
+}
+constexpr Range kLife = StatBounds(&KRU_Unit_Specification::life);
+constexpr Range kAttack = StatBounds(&KRU_Unit_Specification::attack);
+constexpr Range kEarnPerAttack = StatBounds(&KRU_Unit_Specification::earn_per_attack);
+constexpr Range kEarnPerHit = StatBounds(&KRU_Unit_Specification::earn_per_hit);
+constexpr Range kReload = StatBounds(&KRU_Unit_Specification::second_to_attack);
 constexpr Range kClipLength{0.05, 10};
 constexpr Range kClipMoment{0, 10};
 constexpr Range kDieDestroy{0, 60};

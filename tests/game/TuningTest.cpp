@@ -144,9 +144,8 @@ TEST_F(Tuning, ReloadTimeIsShownInSecondsInSinglePrecision) {
 
 // Life and attack stop at 1: a fighter without life can never fall, and a board where nobody
 // strikes never ends its battle. The money rates and the reload stop at 0.
-TEST_F(Tuning, StatisticsStepByOneStopAtTheirLowestAndAreSaved) {
+TEST_F(Tuning, StatisticsStepByOneStopAtTheirEndsAndAreSaved) {
   StartPanel();
-  constexpr int kMax = std::numeric_limits<int>::max();
   struct Case {
     const char* row;
     int KRU_Unit_Specification::*field;
@@ -160,7 +159,9 @@ TEST_F(Tuning, StatisticsStepByOneStopAtTheirLowestAndAreSaved) {
       {"life", &KRU_Unit_Specification::life, "_life_", 1, false, 1},
       {"life", &KRU_Unit_Specification::life, "_life_", 2, false, 1},
       {"attack", &KRU_Unit_Specification::attack, "_attack_", 1, false, 1},
-      {"attack", &KRU_Unit_Specification::attack, "_attack_", kMax, true, kMax},
+      {"attack", &KRU_Unit_Specification::attack, "_attack_", 100000, true, 100000},
+      {"reload time", &KRU_Unit_Specification::second_to_attack, "_second_to_attack_", 600, true,
+       600},
       {"reload time", &KRU_Unit_Specification::second_to_attack, "_second_to_attack_", 15, false,
        14},
       {"reload time", &KRU_Unit_Specification::second_to_attack, "_second_to_attack_", 0, false, 0},
