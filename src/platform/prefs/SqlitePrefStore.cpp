@@ -484,6 +484,10 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
     if (ec) return Fallback(path, "creating its folder failed: " + ec.message(), origin);
   }
   if (fs::is_directory(path, ec)) return Fallback(path, "it is a folder", origin);
+  // A pipe or a device would hang or eat the first look at its contents.
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+    return Fallback(path, "it is not a regular file", origin);
+  }
   // A file the player named may be anything of theirs: it is not ours to move.
   if (options.origin == PathOrigin::kNamedByUser && !IsSqliteOrEmpty(path)) {
     return Refused(Quoted(path) +
@@ -492,7 +496,10 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
 
   // Our own lock rather than SQLite's: it holds from before the first look at the file to the
   // last write, in either journal mode, and follows the path when a damaged file is kept aside.
-  const fs::path lock_path = WithSuffix(path, ".lock");
+  // Beside the file itself, so a second game reaching it through a link finds the same lock.
+  std::error_code resolve_error;
+  const fs::path resolved = fs::weakly_canonical(path, resolve_error);
+  const fs::path lock_path = WithSuffix(resolve_error ? path : resolved, ".lock");
   FileLock lock(lock_path);
   if (lock.state() == FileLock::State::kTakenByOther) {
     return Refused("the save " + Quoted(path) +

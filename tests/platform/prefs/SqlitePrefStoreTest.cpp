@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,7 +209,8 @@ TEST_F(SqlitePrefStoreTest, NonIntegerValuesReadAsAbsentAndStayOnDisk) {
 TEST_F(SqlitePrefStoreTest, UnusablePathFallsBackToMemory) {
   fs::create_directory(dir_ / "folder");
   WriteBytes(dir_ / "plain", "not a folder");
-  const fs::path paths[] = {dir_ / "folder", dir_ / "plain" / "progress.db"};
+  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  const fs::path paths[] = {dir_ / "folder", dir_ / "plain" / "progress.db", dir_ / "pipe"};
   for (const fs::path& path : paths) {
     SCOPED_TRACE(path);
     log_.Clear();
@@ -232,7 +234,8 @@ TEST_F(SqlitePrefStoreTest, UnusablePathFallsBackToMemory) {
 TEST_F(SqlitePrefStoreTest, UnusableNamedPathIsRefused) {
   fs::create_directory(dir_ / "folder");
   WriteBytes(dir_ / "plain", "not a folder");
-  const fs::path paths[] = {dir_ / "folder", dir_ / "plain" / "progress.db"};
+  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  const fs::path paths[] = {dir_ / "folder", dir_ / "plain" / "progress.db", dir_ / "pipe"};
   for (const fs::path& path : paths) {
     SCOPED_TRACE(path);
     const OpenResult opened = SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser});
@@ -588,10 +591,18 @@ TEST_F(SqlitePrefStoreTest, SecondOpenOfAStoreInUseIsRefused) {
   first->SetInt("gold", 1);
   first->Commit();
 
-  const OpenResult second = SqlitePrefStore::Open(file_, {PathOrigin::kNamedByUser});
-  EXPECT_EQ(second.store, nullptr);
-  EXPECT_NE(second.error.find(Quoted(file_)), std::string::npos) << second.error;
-  EXPECT_NE(second.error.find("in use by another running game"), std::string::npos) << second.error;
+  // The same file, however the second game names it.
+  const fs::path link = dir_ / "link.db";
+  fs::create_symlink(file_, link);
+  fs::create_directory(dir_ / "sub");
+  for (const fs::path& path : {file_, link, dir_ / "sub" / ".." / file_.filename()}) {
+    SCOPED_TRACE(path);
+    const OpenResult second = SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser});
+    EXPECT_EQ(second.store, nullptr);
+    EXPECT_NE(second.error.find(Quoted(path)), std::string::npos) << second.error;
+    EXPECT_NE(second.error.find("in use by another running game"), std::string::npos)
+        << second.error;
+  }
 
   // The first store goes on as if nothing happened.
   first->SetInt("gold", 2);
