@@ -40,4 +40,15 @@ std::string WriteWholeFile(const std::string& path, const std::string& text) {
   return ok ? std::string() : Reason(error);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  if (a.empty() || b.empty()) return false;
+  std::error_code error;
+  if (fs::equivalent(a, b, error)) return true;
+  std::error_code other;
+  const fs::path left = fs::weakly_canonical(a, error);
+  const fs::path right = fs::weakly_canonical(b, other);
+  return !error && !other && left == right;
+}
+
 }  // namespace app

@@ -15,4 +15,8 @@ std::string CheckAppendable(const std::string& path);
 // show only then.
 std::string WriteWholeFile(const std::string& path, const std::string& text);
 
+// Whether the two paths reach one file: the same file through links, or the same place for one
+// that does not exist yet. An empty path is no file.
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace app

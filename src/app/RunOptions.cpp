@@ -68,11 +68,22 @@ std::string Usage() {
 std::string CheckOutputFiles(const RunOptions& options) {
   const std::pair<const std::string*, const char*> files[] = {
       {&options.log_path, "the log file"}, {&options.analytics_log, "the analytics log"}};
+  const std::string store = options.prefs_path.empty() ? DefaultPrefsPath() : options.prefs_path;
   for (const auto& [path, what] : files) {
     if (path->empty()) continue;
+    // Lines appended to the save or its journal would damage the player's progress.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"}) {
+      if (SameFile(*path, store + suffix)) {
+        return std::string(what) + " '" + *path + "' is the save '" + store + suffix +
+               "'; name another file";
+      }
+    }
     if (const std::string why = CheckAppendable(*path); !why.empty()) {
       return std::string("cannot write ") + what + " '" + *path + "': " + why;
     }
+  }
+  if (!options.log_path.empty() && SameFile(options.log_path, options.analytics_log)) {
+    return "the log file and the analytics log are both '" + options.log_path + "'; name two files";
   }
   return {};
 }

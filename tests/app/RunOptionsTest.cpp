@@ -87,4 +87,35 @@ TEST(OutputFiles, CheckingThemChangesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
 }
 
+// Log lines appended to the save or its journal would damage it; one file for both logs would
+// mix text into the events.
+TEST(OutputFiles, NeitherLogMayBeTheSaveOrTheOtherLog) {
+  const test_support::TempDir dir("mb_output_save");
+  { std::ofstream(dir / "save.db") << "progress"; }
+  std::filesystem::create_symlink(dir / "save.db", dir / "link.db");
+  const std::string save = (dir / "save.db").string();
+  struct Case {
+    std::string log, analytics;
+  };
+  const Case cases[] = {
+      {save, ""},
+      {(dir / "link.db").string(), ""},
+      {"", save + "-wal"},
+      {"", (dir / "." / "save.db.lock").string()},
+      {(dir / "both.log").string(), (dir / "both.log").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log + " | " + c.analytics);
+    app::RunOptions options;
+    options.prefs_path = save;
+    options.log_path = c.log;
+    options.analytics_log = c.analytics;
+    const std::string error = app::CheckOutputFiles(options);
+    EXPECT_NE(error.find("name "), std::string::npos) << error;
+  }
+  std::ostringstream kept;
+  kept << std::ifstream(dir / "save.db").rdbuf();
+  EXPECT_EQ(kept.str(), "progress");
+}
+
 }  // namespace
