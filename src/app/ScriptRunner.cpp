@@ -83,11 +83,18 @@ void ScriptRunner::Write(platform::core::LogLevel level, std::string_view text) 
 int ScriptRunner::Run(std::istream& in, std::string& error) {
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
+    // Editors may start a file with a byte-order mark.
+    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     const std::string problem = Execute(line);
     if (!problem.empty()) {
       error = "script line " + std::to_string(number) + ": " + problem;
       return 2;
     }
+  }
+  // A folder, or a read that failed midway, is not a script that ended.
+  if (in.bad()) {
+    error = "the script could not be read to its end";
+    return 2;
   }
   return 0;
 }
@@ -130,6 +137,10 @@ std::string ScriptRunner::Execute(const std::string& line) {
       session_.Step(dt_);
     }
     return {};
+  }
+  // Both put a finger down of their own; one already down would drag a fighter along.
+  if ((command == "press" || command == "drag") && touches.touchCount() > 0) {
+    return command + " needs the finger up: 'touch up' first";
   }
   if (command == "press") {
     if (w.size() < 2) return Arity("press NAME");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -190,12 +191,26 @@ TEST_F(Script, TheFirstBadLineStopsTheRunWithItsNumber) {
       {"drag 0 0 4 0\n", "script line 1: drag expects cells inside the 4 x 3 grid"},
       {"buy two\n", "script line 1: buy expects a body type number, got 'two'"},
       {"battle now\n", "script line 1: expected 'battle'"},
+      // A byte-order mark is not part of the first command.
+      {"\xEF\xBB\xBF"
+       "fly\n",
+       "script line 1: unknown command 'fly'"},
+      // Last, as they leave the finger down.
+      {"touch down 735 874\npress Battle\n",
+       "script line 2: press needs the finger up: 'touch up' first"},
+      {"drag 0 0 1 0\n", "script line 1: drag needs the finger up: 'touch up' first"},
   };
   for (const auto& [script, message] : cases) {
     EXPECT_EQ(Run(script), 2) << script;
     EXPECT_EQ(error_, message);
   }
   EXPECT_TRUE(Output().empty()) << "nothing after a bad line runs";
+}
+
+TEST_F(Script, AFolderIsNoScript) {
+  std::ifstream folder(MB_TEST_DATA_DIR);
+  EXPECT_EQ(runner_->Run(folder, error_), 2);
+  EXPECT_EQ(error_, "the script could not be read to its end");
 }
 
 // A label the `ui` command lists: active and laid out.
