@@ -85,12 +85,11 @@ void KRU_Storage::Load() {
   evt_storag_change_money.Fire();
   _current_cost = store.GetInt(Key("_cost"), _current_cost);
   _cost_level = store.GetInt(Key("_cost_level"), _cost_level);
-  // No purchase ever lowers the price below the first one, and a price under it would pay the
-  // buyer: such a save gets the price a fresh game has after as many purchases.
-  if (_current_cost < kFirstCost) {
-    _cost_level = std::max(_cost_level, 0);
-    _current_cost = PriceAfter(_cost_level, kFirstCost);
-  }
+  // Every purchase raises the price along one curve, so a damaged save may make fighters cheap
+  // (or pay the buyer) but never dearer: a count below 0 reads as none, and a price under the
+  // curve's for the count reads as the curve's, as a fresh game would have it.
+  _cost_level = std::max(_cost_level, 0);
+  _current_cost = std::max(_current_cost, PriceAfter(_cost_level, kFirstCost));
   for (int t = 0; t < GetTypesCount(); ++t) {
     auto& specs = GetSpecification(t);
     for (int l = 0; l < static_cast<int>(specs.size()); ++l) LoadSpecification(specs[l], t, l);

@@ -138,7 +138,7 @@ TEST_F(Progress, MoneyEarningsAndPriceStopAtTheLargestValue) {
   EXPECT_EQ(storage().money(), kMax - 2'000'000'000);
 }
 
-TEST_F(Progress, APriceUnderTheFirstReadsAsAFreshGameAfterAsManyPurchases) {
+TEST_F(Progress, APriceUnderTheCurveReadsAsAFreshGameAfterAsManyPurchases) {
   constexpr int kMin = std::numeric_limits<int>::min();
   constexpr int kMax = std::numeric_limits<int>::max();
   struct Case {
@@ -146,15 +146,12 @@ TEST_F(Progress, APriceUnderTheFirstReadsAsAFreshGameAfterAsManyPurchases) {
     int price, purchases;
   };
   const Case cases[] = {
-      {-5, 0, 4, 0},
-      {kMin, 1, 160, 1},
-      {0, 3, 518, 3},
-      {3, 12, 18684, 12},
-      {-1, -7, 4, 0},
-      {2, kMax, kMax, kMax},
-      {4, 5, 4, 5},          // the first price itself is a
-                             // price play can hold
-      {1999, -3, 1999, -3},  // only a damaged price is recomputed
+      {-5, 0, 4, 0},       {kMin, 1, 160, 1},     {0, 3, 518, 3},  {3, 12, 18684, 12},
+      {-1, -7, 4, 0},      {2, kMax, kMax, kMax}, {4, 5, 1677, 5},  // under the curve's price after
+                                                                    // five purchases
+      {4, -7, 4, 0},        // a count below 0 would make every next price cheap
+      {1999, -3, 1999, 0},  // a dearer price than the curve's is the player's own
+      {2000, 3, 2000, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.cost) + " after " + std::to_string(c.cost_level));
