@@ -141,6 +141,13 @@ int RunHeadless(const RunOptions& options) {
                 static_cast<long long>(frames), static_cast<double>(frames) * options.dt,
                 elapsed.count());
   }
+  // A run whose progress did not all reach the save did not succeed, whatever it played.
+  prefs->Commit();
+  if (prefs->HasPending()) {
+    std::fprintf(stderr, "merge_battle: the last changes could not be saved to '%s'\n",
+                 (prefs_named ? options.prefs_path : DefaultPrefsPath()).c_str());
+    if (code == 0) code = 1;
+  }
   return code;
 }
 
