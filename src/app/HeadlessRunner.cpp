@@ -141,6 +141,11 @@ int RunHeadless(const RunOptions& options) {
                 static_cast<long long>(frames), static_cast<double>(frames) * options.dt,
                 elapsed.count());
   }
+  if (log_file && !log_file->ok()) {
+    std::fprintf(stderr, "merge_battle: the log file '%s' could not take every line\n",
+                 options.log_path.c_str());
+    if (code == 0) code = 1;
+  }
   // A run whose progress did not all reach the save did not succeed, whatever it played.
   prefs->Commit();
   if (prefs->HasPending()) {
