@@ -1,6 +1,7 @@
 #include "platform/prefs/SqlitePrefStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -461,17 +462,41 @@ OpenResult PlayWithoutSaving(sqlite3* db, const fs::path& path, bool has_table, 
   return {std::make_unique<MemoryPrefStore>(std::move(stored)), {}};
 }
 
-// A save in a folder we may not write to can often still be read, though SQLite could not set
-// it up for writing: play on the progress it holds.
-std::optional<OpenResult> TryPlayReadOnly(const fs::path& path, PathOrigin origin) {
+std::optional<OpenResult> PlayFrom(const fs::path& file, const fs::path& path, bool read_only,
+                                   PathOrigin origin) {
   std::string error;
-  const SqliteDatabase reader = OpenDatabase(path, true, error);
+  const SqliteDatabase reader = OpenDatabase(file, read_only, error);
   if (!reader) return std::nullopt;
   const Diagnosis diagnosis = DiagnoseDatabase(reader.get());
   if (diagnosis.verdict != Diagnosis::Verdict::kUsable || !diagnosis.has_table) {
     return std::nullopt;
   }
   return PlayWithoutSaving(reader.get(), path, true, origin);
+}
+
+// SQLite replays a write-ahead log only where it may make the log's index; in a folder we may
+// not write to, a copy of the file and its log elsewhere still gives the progress.
+std::optional<OpenResult> PlayFromCopy(const fs::path& path, PathOrigin origin) {
+  std::error_code ec;
+  const fs::path wal = WithSuffix(path, "-wal");
+  if (IsEmptyOrMissing(wal)) return std::nullopt;
+  const fs::path folder = fs::temp_directory_path(ec) /
+                          ("merge_battle_read_" + std::to_string(static_cast<long>(getpid())));
+  if (ec || !fs::create_directories(folder, ec)) return std::nullopt;
+  const fs::path copy = folder / "save.db";
+  std::optional<OpenResult> played;
+  if (fs::copy_file(path, copy, ec) && fs::copy_file(wal, WithSuffix(copy, "-wal"), ec)) {
+    played = PlayFrom(copy, path, false, origin);
+  }
+  fs::remove_all(folder, ec);
+  return played;
+}
+
+// A save in a folder we may not write to can often still be read, though SQLite could not set
+// it up for writing: play on the progress it holds.
+std::optional<OpenResult> TryPlayReadOnly(const fs::path& path, PathOrigin origin) {
+  if (auto played = PlayFrom(path, path, true, origin)) return played;
+  return PlayFromCopy(path, origin);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ using test_support::Exec;
 using test_support::OpenRaw;
 using test_support::QueryText;
 using test_support::ReadBytes;
+using test_support::WithSuffix;
 using test_support::WriteBytes;
 
 constexpr char kSchema[] =
@@ -549,41 +550,54 @@ TEST_F(SqlitePrefStoreTest, ReadOnlySaveIsPlayedButNeverWritten) {
 }
 
 // A writable save in a folder the player may not write to: SQLite cannot set it up for saving,
-// but its progress is still there to play on. Root writes everywhere, so a child process gives
-// up root first.
+// but its progress is still there to play on, even in a log a crash left beside it. Root writes
+// everywhere, so a child process gives up root first.
 TEST_F(SqlitePrefStoreTest, SaveInAWriteProtectedFolderIsPlayedFromItsProgress) {
   constexpr uid_t kNobody = 65534;
-  const fs::path folder = dir_ / "locked";
-  fs::create_directory(folder);
-  const fs::path file = folder / "progress.db";
-  {
-    const auto store = test_support::OpenStore(file);
-    store->SetInt("KRU_merge_096_money", 500);
-  }
   if (geteuid() == 0) {
     fs::permissions(dir_.path(),
                     fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
   }
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read |
-                              fs::perms::others_exec);
-  const Files before = Snapshot(folder);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
-    const auto store = test_support::OpenStore(file);
-    const bool played =
-        store && !store->IsPersistent() && store->GetInt("KRU_merge_096_money") == 500;
-    _exit(played ? 0 : 1);
+  for (const bool with_log : {false, true}) {
+    SCOPED_TRACE(with_log ? "with a log and no index" : "without a log");
+    const fs::path folder = dir_ / (with_log ? "locked_log" : "locked");
+    fs::create_directory(folder);
+    const fs::path file = folder / "progress.db";
+    // Written beside, then copied in while still open: the copy keeps its values in the log.
+    const fs::path source = dir_ / (with_log ? "source_log.db" : "source.db");
+    const SqliteDatabase raw = OpenRaw(source);
+    Exec(raw.get(), "PRAGMA journal_mode=WAL");
+    Exec(raw.get(), "PRAGMA wal_autocheckpoint=0");
+    Exec(raw.get(), "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+    Exec(raw.get(), "INSERT INTO prefs VALUES ('KRU_merge_096_money', 500)");
+    if (!with_log) Exec(raw.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+    fs::copy_file(source, file);
+    if (with_log) fs::copy_file(WithSuffix(source, "-wal"), WithSuffix(file, "-wal"));
+    if (geteuid() == 0) {
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        ASSERT_EQ(chown(entry.path().c_str(), kNobody, kNobody), 0);
+      }
+    }
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    const Files before = Snapshot(folder);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
+      const auto store = test_support::OpenStore(file);
+      const bool played =
+          store && !store->IsPersistent() && store->GetInt("KRU_merge_096_money") == 500;
+      _exit(played ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the progress was not played on; 3: setuid failed";
+    EXPECT_TRUE(SameFiles(before, Snapshot(folder)));
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  fs::permissions(folder, fs::perms::owner_all);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the progress was not played on; 3: setuid failed";
-  EXPECT_TRUE(SameFiles(before, Snapshot(folder)));
 }
 
 TEST_F(SqlitePrefStoreTest, SecondOpenOfAStoreInUseIsRefused) {
