@@ -133,7 +133,8 @@ std::optional<LevelResult> AutoplayBot::PlayLevel() {
     ++frames;
   }
   if (refs.state->Stage() != Stages::win && refs.state->Stage() != Stages::fail) {
-    stuck_reason_ = "the battle did not end in ten minutes";
+    stuck_reason_ =
+        "the battle did not end in " + std::to_string(kMaxBattleFrames) + " frames of play";
     return std::nullopt;
   }
   result.won = refs.state->Stage() == Stages::win;

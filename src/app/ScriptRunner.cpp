@@ -128,7 +128,8 @@ std::string ScriptRunner::Execute(const std::string& line) {
     }
     long long limit = kDefaultUntilFrames;
     if (w.size() == 3 && (!ParseNumber(w[2], limit) || limit < 0 || limit > kMaxFrames)) {
-      return "until expects at most " + std::to_string(kMaxFrames) + " frames, got '" + w[2] + "'";
+      return "until expects a frame count from 0 to " + std::to_string(kMaxFrames) + ", got '" +
+             w[2] + "'";
     }
     for (long long frame = 0; session_.refs().state->Stage() != stage; ++frame) {
       if (frame == limit) {
