@@ -172,6 +172,10 @@ int KRU_Storage::GetOpened(int type) const {
   return _types_opened[type];
 }
 
+bool KRU_Storage::AnyOpened() const {
+  return std::any_of(_types_opened.begin(), _types_opened.end(), [](int l) { return l > 0; });
+}
+
 void KRU_Storage::SetOpened(int type, int level) {
   if (type < 0 || type >= static_cast<int>(_types_opened.size())) return;
   _types_opened[type] = level;

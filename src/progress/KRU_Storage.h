@@ -72,6 +72,8 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
   void TryShowCard(int type, int level, int life, int strange);
   // The highest level presented so far of player body type 0 to 3 (0 = none).
   int GetOpened(int type) const;
+  // Whether a merge has unlocked any card yet.
+  bool AnyOpened() const;
   void SetOpened(int type, int level);
 
   int cost_level() const { return _cost_level; }

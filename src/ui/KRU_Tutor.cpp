@@ -63,6 +63,9 @@ void KRU_Tutor::Start() {
   for (int s = 3; s <= 6; ++s) {
     if (_tutor_step == s && _tutor_step < stored) NextStep(s + 1);
   }
+  // The merge's card is marked seen at once, but the step moves on only when its slide-in ends.
+  // A game closed in between would wait at this step for a merge the board no longer offers.
+  if (_tutor_step == 2 && _STORAGE && _STORAGE->AnyOpened()) OnStep_2();
 }
 
 void KRU_Tutor::NextStep(int k) {

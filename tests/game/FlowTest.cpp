@@ -276,6 +276,28 @@ TEST_F(Dragging, ASelectedUiElementHidesTouchesReleasesIncluded) {
   EXPECT_EQ(main().held_unit(), nullptr);
 }
 
+// The tutorial's merge unlocks a card at once but moves on when the card has slid in: a game
+// closed in between must not come back to a merge step with nothing left to merge.
+TEST_F(Dragging, AGameClosedBeforeTheTutorialsCardSlidInGoesOnAfterTheMerge) {
+  SetPref("_tutor", 1);
+  SetPref("_money", 1000);
+  StartAndRun();
+  main().OnBuyUnit(0);
+  ASSERT_EQ(tutor().step(), 2);
+  ASSERT_NE(At(2, 2), nullptr);
+  touch().Down(FighterPoint(2, 2));
+  Frames(1);
+  touch().Move(DropPoint(3, 2));
+  Frames(1);
+  touch().Up();
+  Frames(5);
+  ASSERT_EQ(At(3, 2)->level(), 1) << "merged";
+  ASSERT_EQ(tutor().step(), 2) << "the card is still on its way";
+  StartAndRun();
+  EXPECT_EQ(tutor().step(), 3);
+  EXPECT_EQ(Pref("_tutor"), 3);
+}
+
 TEST_F(Dragging, TouchesDoNothingInTheTutorialsFirstSteps) {
   SetPref("_tutor", 1);
   StartAndRun();
