@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "app/OutputFile.h"
 #include "app/ParseNumber.h"
+#include "scene/Content.h"
 
 namespace app {
 namespace {
@@ -65,16 +67,35 @@ std::string Usage() {
          "the start with one line on standard error and exit code 2.\n";
 }
 
+namespace {
+
+// What a log must never be appended to: the save and its companions, the script, the content.
+std::vector<std::string> FilesNotToAppendTo(const RunOptions& options) {
+  const std::string store = options.prefs_path.empty() ? DefaultPrefsPath() : options.prefs_path;
+  std::vector<std::string> files;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"})
+    files.push_back(store + suffix);
+  if (!options.script_path.empty() && options.script_path != "-") {
+    files.push_back(options.script_path);
+  }
+  const std::filesystem::path assets =
+      options.assets_dir.empty() ? DefaultAssetsDir() : options.assets_dir;
+  for (const char* name : scene::kContentFiles) files.push_back((assets / name).string());
+  return files;
+}
+
+}  // namespace
+
 std::string CheckOutputFiles(const RunOptions& options) {
   const std::pair<const std::string*, const char*> files[] = {
       {&options.log_path, "the log file"}, {&options.analytics_log, "the analytics log"}};
-  const std::string store = options.prefs_path.empty() ? DefaultPrefsPath() : options.prefs_path;
+  const std::vector<std::string> inputs = FilesNotToAppendTo(options);
   for (const auto& [path, what] : files) {
     if (path->empty()) continue;
-    // Lines appended to the save or its journal would damage the player's progress.
-    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"}) {
-      if (SameFile(*path, store + suffix)) {
-        return std::string(what) + " '" + *path + "' is the save '" + store + suffix +
+    // Lines appended to the save, the script or the content would damage them.
+    for (const std::string& input : inputs) {
+      if (SameFile(*path, input)) {
+        return std::string(what) + " '" + *path + "' is the game's own file '" + input +
                "'; name another file";
       }
     }

@@ -111,8 +111,12 @@ class ContentError : public std::runtime_error {
   using runtime_error::runtime_error;
 };
 
-/// Reads and checks materials.json, presets.json, scene.json, levels.json and fighters.json
-/// from `directory`, in that order. Throws ContentError at the first problem.
+/// The files LoadContent reads from its folder, in the order it reads them.
+inline constexpr const char* kContentFiles[] = {"materials.json", "presets.json", "scene.json",
+                                                "levels.json", "fighters.json"};
+
+/// Reads and checks the kContentFiles from `directory`, in that order. Throws ContentError at
+/// the first problem.
 std::unique_ptr<Content> LoadContent(const std::filesystem::path& directory);
 
 }  // namespace scene

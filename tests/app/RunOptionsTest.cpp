@@ -87,9 +87,9 @@ TEST(OutputFiles, CheckingThemChangesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir / "events.jsonl"));
 }
 
-// Log lines appended to the save or its journal would damage it; one file for both logs would
-// mix text into the events.
-TEST(OutputFiles, NeitherLogMayBeTheSaveOrTheOtherLog) {
+// Log lines appended to the save, its journal, the script or the content would damage them; one
+// file for both logs would mix text into the events.
+TEST(OutputFiles, NeitherLogMayBeTheGamesOwnFilesOrTheOtherLog) {
   const test_support::TempDir dir("mb_output_save");
   { std::ofstream(dir / "save.db") << "progress"; }
   std::filesystem::create_symlink(dir / "save.db", dir / "link.db");
@@ -103,11 +103,15 @@ TEST(OutputFiles, NeitherLogMayBeTheSaveOrTheOtherLog) {
       {"", save + "-wal"},
       {"", (dir / "." / "save.db.lock").string()},
       {(dir / "both.log").string(), (dir / "both.log").string()},
+      {(dir / "script.txt").string(), ""},
+      {"", (dir / "assets" / "scene.json").string()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.log + " | " + c.analytics);
     app::RunOptions options;
     options.prefs_path = save;
+    options.script_path = (dir / "script.txt").string();
+    options.assets_dir = (dir / "assets").string();
     options.log_path = c.log;
     options.analytics_log = c.analytics;
     const std::string error = app::CheckOutputFiles(options);

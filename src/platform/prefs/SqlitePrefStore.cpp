@@ -499,6 +499,20 @@ std::optional<OpenResult> TryPlayReadOnly(const fs::path& path, PathOrigin origi
   return PlayFromCopy(path, origin);
 }
 
+// Where `path` leads through its links, even to a file that does not exist yet: SQLite creates
+// a link's target, and a game started later must find the lock the first one took.
+fs::path ResolveLinks(fs::path path) {
+  std::error_code ec;
+  constexpr int kMostLinks = 40;  // a loop of links ends here, as it does for the system
+  for (int hop = 0; hop < kMostLinks && fs::is_symlink(path, ec); ++hop) {
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  const fs::path resolved = fs::weakly_canonical(path, ec);
+  return ec ? path : resolved;
+}
+
 }  // namespace
 
 OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOptions& options) {
@@ -522,9 +536,7 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
   // Our own lock rather than SQLite's: it holds from before the first look at the file to the
   // last write, in either journal mode, and follows the path when a damaged file is kept aside.
   // Beside the file itself, so a second game reaching it through a link finds the same lock.
-  std::error_code resolve_error;
-  const fs::path resolved = fs::weakly_canonical(path, resolve_error);
-  const fs::path lock_path = WithSuffix(resolve_error ? path : resolved, ".lock");
+  const fs::path lock_path = WithSuffix(ResolveLinks(path), ".lock");
   FileLock lock(lock_path);
   if (lock.state() == FileLock::State::kTakenByOther) {
     return Refused("the save " + Quoted(path) +

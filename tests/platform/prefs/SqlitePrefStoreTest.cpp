@@ -627,5 +627,20 @@ TEST_F(SqlitePrefStoreTest, SecondOpenOfAStoreInUseIsRefused) {
   EXPECT_EQ(OpenStore()->GetInt("gold"), 2);
 }
 
+// A link to a save that does not exist yet: the first game creates the target, and a second one
+// naming either must find the first one's lock.
+TEST_F(SqlitePrefStoreTest, AStoreOpenedThroughALinkToANewFileIsInUseUnderBothNames) {
+  const fs::path target = dir_ / "new.db";
+  const fs::path link = dir_ / "to_new.db";
+  fs::create_symlink(target.filename(), link);
+  const OpenResult first = SqlitePrefStore::Open(link, {PathOrigin::kNamedByUser});
+  ASSERT_NE(first.store, nullptr) << first.error;
+  ASSERT_TRUE(fs::exists(target));
+  for (const fs::path& path : {target, link}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser}).store, nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace platform::prefs
