@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,9 +13,16 @@ namespace platform::prefs {
 
 FileLock::FileLock(const std::filesystem::path& path) {
   // Read-only is enough to lock, and works on a lock file someone made read-only.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  // Without waiting: a pipe in the lock's place must not hold the game at its start.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd_ < 0) {
     error_ = std::system_category().message(errno);
+    return;
+  }
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error_ = "it is not a regular file";
+    Release();
     return;
   }
   int rc = 0;

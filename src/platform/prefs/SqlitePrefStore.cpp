@@ -523,9 +523,12 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
     if (ec) return Fallback(path, "creating its folder failed: " + ec.message(), origin);
   }
   if (fs::is_directory(path, ec)) return Fallback(path, "it is a folder", origin);
-  // A pipe or a device would hang or eat the first look at its contents.
-  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
-    return Fallback(path, "it is not a regular file", origin);
+  // A pipe or a device would hang or eat the first look at its contents, or SQLite's at its log.
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const fs::path file = WithSuffix(path, suffix);
+    if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
+      return Fallback(path, Quoted(file) + " is not a regular file", origin);
+    }
   }
   // A file the player named may be anything of theirs: it is not ours to move.
   if (options.origin == PathOrigin::kNamedByUser && !IsSqliteOrEmpty(path)) {

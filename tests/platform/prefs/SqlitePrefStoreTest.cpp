@@ -236,7 +236,9 @@ TEST_F(SqlitePrefStoreTest, UnusableNamedPathIsRefused) {
   fs::create_directory(dir_ / "folder");
   WriteBytes(dir_ / "plain", "not a folder");
   ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
-  const fs::path paths[] = {dir_ / "folder", dir_ / "plain" / "progress.db", dir_ / "pipe"};
+  ASSERT_EQ(mkfifo((dir_ / "piped.db-journal").c_str(), 0600), 0);
+  const fs::path paths[] = {dir_ / "folder", dir_ / "plain" / "progress.db", dir_ / "pipe",
+                            dir_ / "piped.db"};
   for (const fs::path& path : paths) {
     SCOPED_TRACE(path);
     const OpenResult opened = SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser});
@@ -625,6 +627,14 @@ TEST_F(SqlitePrefStoreTest, SecondOpenOfAStoreInUseIsRefused) {
   first.reset();
   EXPECT_EQ(log_.lines().size(), 0u);
   EXPECT_EQ(OpenStore()->GetInt("gold"), 2);
+}
+
+// The lock is a guard, not the save: a pipe in its place neither holds the start nor stops play.
+TEST_F(SqlitePrefStoreTest, APipeInTheLocksPlaceOnlyCostsTheGuard) {
+  ASSERT_EQ(mkfifo(WithSuffix(file_, ".lock").c_str(), 0600), 0);
+  const auto store = OpenStore();
+  EXPECT_TRUE(store->IsPersistent());
+  EXPECT_TRUE(log_.Contains("cannot lock"));
 }
 
 // A link to a save that does not exist yet: the first game creates the target, and a second one
