@@ -1,7 +1,12 @@
 #include "app/HeadlessRunner.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -35,6 +40,16 @@ class FileLogSink : public platform::core::LogSink {
  private:
   std::ofstream file_;
 };
+
+// Why the script cannot be read, found before the game starts; empty when it can (or is stdin).
+std::string CheckScript(const std::string& path) {
+  if (path.empty() || path == "-") return {};
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return "it is a folder";
+  // Asked, not opened: opening a pipe would wait for whoever feeds it.
+  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  return {};
+}
 
 int RunScript(scene::GameSession& session, const RunOptions& options) {
   ScriptRunner runner(session, options.dt, stdout);
@@ -80,6 +95,11 @@ int RunHeadless(const RunOptions& options) {
   // A file we could not write would be found out only after the run: say so before anything runs.
   if (const std::string error = CheckOutputFiles(options); !error.empty()) {
     std::fprintf(stderr, "merge_battle: %s\n", error.c_str());
+    return 2;
+  }
+  if (const std::string error = CheckScript(options.script_path); !error.empty()) {
+    std::fprintf(stderr, "merge_battle: cannot read script '%s': %s\n", options.script_path.c_str(),
+                 error.c_str());
     return 2;
   }
   platform::core::Random::Seed(options.seed);

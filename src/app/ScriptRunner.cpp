@@ -37,6 +37,18 @@ constexpr int kDragSettleFrames = 2;
 constexpr int kDragSteps = 6;
 // Where a drag grabs a fighter: its middle, clear of the board behind it.
 constexpr float kGrabHeight = 3;
+// An error line quotes the bad words; a huge or binary line must still give one readable line.
+constexpr std::size_t kMostErrorBytes = 300;
+
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (const char c : text.substr(0, kMostErrorBytes)) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += byte < 0x20 || byte == 0x7f ? '?' : c;
+  }
+  if (text.size() > kMostErrorBytes) out += "...";
+  return out;
+}
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream stream(line);
@@ -87,7 +99,7 @@ int ScriptRunner::Run(std::istream& in, std::string& error) {
     if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     const std::string problem = Execute(line);
     if (!problem.empty()) {
-      error = "script line " + std::to_string(number) + ": " + problem;
+      error = "script line " + std::to_string(number) + ": " + Printable(problem);
       return 2;
     }
   }

@@ -180,6 +180,10 @@ TEST_F(Script, UntilGivesUpAfterItsFrames) {
             "script line 1: until expects a stage (start, run, battle, win, fail), got 'victory'");
 }
 
+// A bad line is quoted up to 300 bytes.
+const std::string kBuyBad = "buy expects a body type number, got '";
+std::string Cut(const std::string& problem) { return problem.substr(0, 300) + "..."; }
+
 TEST_F(Script, TheFirstBadLineStopsTheRunWithItsNumber) {
   const std::pair<std::string, std::string> cases[] = {
       {"frames 1\nfly\nstate\n", "script line 2: unknown command 'fly'"},
@@ -191,6 +195,10 @@ TEST_F(Script, TheFirstBadLineStopsTheRunWithItsNumber) {
       {"drag 0 0 4 0\n", "script line 1: drag expects cells inside the 4 x 3 grid"},
       {"buy two\n", "script line 1: buy expects a body type number, got 'two'"},
       {"battle now\n", "script line 1: expected 'battle'"},
+      // One readable line, whatever the bad words hold.
+      {std::string("fr\0ames 1\n", 11), "script line 1: unknown command 'fr?ames'"},
+      {"buy " + std::string(1000, '7') + "\n",
+       "script line 1: " + Cut(kBuyBad + std::string(1000, '7'))},
       // A byte-order mark is not part of the first command.
       {"\xEF\xBB\xBF"
        "fly\n",
