@@ -146,11 +146,18 @@ TEST_F(Progress, APriceUnderTheCurveReadsAsAFreshGameAfterAsManyPurchases) {
     int price, purchases;
   };
   const Case cases[] = {
-      {-5, 0, 4, 0},       {kMin, 1, 160, 1},     {0, 3, 518, 3},  {3, 12, 18684, 12},
-      {-1, -7, 4, 0},      {2, kMax, kMax, kMax}, {4, 5, 1677, 5},  // under the curve's price after
-                                                                    // five purchases
-      {4, -7, 4, 0},        // a count below 0 would make every next price cheap
-      {1999, -3, 1999, 0},  // a dearer price than the curve's is the player's own
+      {-5, 0, 4, 0},
+      {kMin, 1, 160, 1},
+      {0, 3, 518, 3},
+      {3, 12, 18684, 12},
+      {-1, -7, 4, 0},
+      {2, kMax, kMax, kMax},
+      // Under the curve's price after five purchases.
+      {4, 5, 1677, 5},
+      // A count below 0 would make every next price cheap.
+      {4, -7, 4, 0},
+      // A dearer price than the curve's is the player's own.
+      {1999, -3, 1999, 0},
       {2000, 3, 2000, 3},
   };
   for (const Case& c : cases) {
