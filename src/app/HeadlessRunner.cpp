@@ -105,7 +105,7 @@ int RunHeadless(const RunOptions& options) {
   platform::core::Random::Seed(options.seed);
 
   // Content first: a broken data file must stop us before the store is touched.
-  const std::string assets = options.assets_dir.empty() ? DefaultAssetsDir() : options.assets_dir;
+  const std::string assets = AssetsDir(options);
   std::unique_ptr<scene::Content> content;
   try {
     content = scene::LoadContent(assets);
@@ -124,12 +124,12 @@ int RunHeadless(const RunOptions& options) {
     }
   }
 
-  const bool prefs_named = !options.prefs_path.empty();
+  const std::string prefs_path = PrefsPath(options);
   platform::prefs::OpenOptions prefs_options;
-  prefs_options.origin = prefs_named ? platform::prefs::PathOrigin::kNamedByUser
-                                     : platform::prefs::PathOrigin::kDefault;
-  platform::prefs::OpenResult opened = platform::prefs::SqlitePrefStore::Open(
-      prefs_named ? options.prefs_path : DefaultPrefsPath(), prefs_options);
+  prefs_options.origin = options.prefs_path.empty() ? platform::prefs::PathOrigin::kDefault
+                                                    : platform::prefs::PathOrigin::kNamedByUser;
+  platform::prefs::OpenResult opened =
+      platform::prefs::SqlitePrefStore::Open(prefs_path, prefs_options);
   if (!opened.store) {
     std::fprintf(stderr, "merge_battle: %s\n", opened.error.c_str());
     return 2;
@@ -170,7 +170,7 @@ int RunHeadless(const RunOptions& options) {
   prefs->Commit();
   if (prefs->HasPending()) {
     std::fprintf(stderr, "merge_battle: the last changes could not be saved to '%s'\n",
-                 (prefs_named ? options.prefs_path : DefaultPrefsPath()).c_str());
+                 prefs_path.c_str());
     if (code == 0) code = 1;
   }
   return code;

@@ -71,15 +71,14 @@ namespace {
 
 // What a log must never be appended to: the save and its companions, the script, the content.
 std::vector<std::string> FilesNotToAppendTo(const RunOptions& options) {
-  const std::string store = options.prefs_path.empty() ? DefaultPrefsPath() : options.prefs_path;
+  const std::string store = PrefsPath(options);
   std::vector<std::string> files;
   for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"})
     files.push_back(store + suffix);
   if (!options.script_path.empty() && options.script_path != "-") {
     files.push_back(options.script_path);
   }
-  const std::filesystem::path assets =
-      options.assets_dir.empty() ? DefaultAssetsDir() : options.assets_dir;
+  const std::filesystem::path assets = AssetsDir(options);
   for (const char* name : scene::kContentFiles) files.push_back((assets / name).string());
   return files;
 }
@@ -107,6 +106,14 @@ std::string CheckOutputFiles(const RunOptions& options) {
     return "the log file and the analytics log are both '" + options.log_path + "'; name two files";
   }
   return {};
+}
+
+std::string PrefsPath(const RunOptions& options) {
+  return options.prefs_path.empty() ? DefaultPrefsPath() : options.prefs_path;
+}
+
+std::string AssetsDir(const RunOptions& options) {
+  return options.assets_dir.empty() ? DefaultAssetsDir() : options.assets_dir;
 }
 
 std::string DefaultAssetsDir() {

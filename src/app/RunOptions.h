@@ -46,4 +46,8 @@ std::string DefaultPrefsPath();
 /// to the executable or up to three folders above it, else "assets" in the working directory.
 std::string DefaultAssetsDir();
 
+/// The store and the content folder a run uses: the ones named, else the defaults.
+std::string PrefsPath(const RunOptions& options);
+std::string AssetsDir(const RunOptions& options);
+
 }  // namespace app

@@ -15,6 +15,8 @@ class KRU_Game_State : public platform::core::Behaviour<KRU_Game_State> {
   static thread_local KRU_Game_State* code;
 
   Stages Stage() const { return _stage; }
+  // Whether this thread's game is in `stage` (false before the game exists).
+  static bool Is(Stages stage) { return code && code->Stage() == stage; }
   const std::string& State() const { return _state; }
   int Tag() const { return _tag; }
   void Vibro();

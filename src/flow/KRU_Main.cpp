@@ -83,7 +83,7 @@ void KRU_Main::OnOpenStats() { evt_main_stats_open.Fire(); }
 void KRU_Main::OnCloseStats() { evt_main_stats_close.Fire(); }
 
 void KRU_Main::OnWin() {
-  if (!KRU_Game_State::code || KRU_Game_State::code->Stage() != Stages::battle) return;
+  if (!KRU_Game_State::Is(Stages::battle)) return;
   QuorvaneAnalyticsManager::FinishLevel(_STORAGE->current_level(), 0);
   ShopView(kCameraMoveSeconds);
   _STORAGE->NextLevel();
@@ -93,7 +93,7 @@ void KRU_Main::OnWin() {
 }
 
 void KRU_Main::OnFail() {
-  if (!KRU_Game_State::code || KRU_Game_State::code->Stage() != Stages::battle) return;
+  if (!KRU_Game_State::Is(Stages::battle)) return;
   QuorvaneAnalyticsManager::FailLevel(_STORAGE->current_level(), 0);
   ShopView(kCameraMoveSeconds);
   evt_main_fail.Fire();

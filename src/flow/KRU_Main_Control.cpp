@@ -26,9 +26,7 @@ constexpr float kRayLength = 1000;
 
 KRU_Unit* KRU_Main::held_unit() const { return _unit.get(); }
 
-bool KRU_Main::InRun() const {
-  return KRU_Game_State::code && KRU_Game_State::code->Stage() == Stages::run;
-}
+bool KRU_Main::InRun() const { return KRU_Game_State::Is(Stages::run); }
 
 void KRU_Main::Update() {
   UpdateControl();

@@ -25,8 +25,6 @@ bool TutorOwnsShopping() {
   return KRU_Tutor::code && KRU_Tutor::code->step() <= kTutorOwnsShopping;
 }
 
-bool InRun() { return KRU_Game_State::code && KRU_Game_State::code->Stage() == Stages::run; }
-
 }  // namespace
 
 void KRU_GUI::Awake() {
@@ -118,7 +116,7 @@ void KRU_GUI::OnStatsOpen() {
 void KRU_GUI::OnStatsClose() {
   if (auto* stats = _STATS.get()) stats->Hide();
   // The panel opens in any stage; closing it shows what that stage shows.
-  SetActive(_SHOP, InRun() && !TutorOwnsShopping());
+  SetActive(_SHOP, KRU_Game_State::Is(Stages::run) && !TutorOwnsShopping());
 }
 
 void KRU_GUI::OnChangeUnitsCount() {

@@ -531,14 +531,14 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
     }
   }
   // A file the player named may be anything of theirs: it is not ours to move.
-  if (options.origin == PathOrigin::kNamedByUser && !IsSqliteOrEmpty(path)) {
+  if (origin == PathOrigin::kNamedByUser && !IsSqliteOrEmpty(path)) {
     return Refused(Quoted(path) +
                    " is not a SQLite database, so it cannot hold the save; it was left as it is");
   }
 
   // Our own lock rather than SQLite's: it holds from before the first look at the file to the
   // last write, in either journal mode, and follows the path when a damaged file is kept aside.
-  // Beside the file itself, so a second game reaching it through a link finds the same lock.
+  // It sits beside the file the path leads to, so a game reaching it through a link finds it.
   const fs::path lock_path = WithSuffix(ResolveLinks(path), ".lock");
   FileLock lock(lock_path);
   if (lock.state() == FileLock::State::kTakenByOther) {
@@ -552,6 +552,12 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
 
   std::string error;
   SqliteDatabase db;
+  // A file SQLite could not open or set up for writing may still be read for its progress.
+  const auto play_read_only_or_fall_back = [&](std::string_view reason) {
+    db.reset();
+    if (auto played = TryPlayReadOnly(path, origin)) return std::move(*played);
+    return Fallback(path, reason, origin);
+  };
   Diagnosis diagnosis = DiagnoseFile(path);
   if (diagnosis.verdict == Diagnosis::Verdict::kUsable) {
     db = OpenDatabase(path, options.read_only, error);
@@ -562,9 +568,7 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
     case Diagnosis::Verdict::kUsable:
       break;
     case Diagnosis::Verdict::kUnreachable:
-      db.reset();
-      if (auto played = TryPlayReadOnly(path, origin)) return std::move(*played);
-      return Fallback(path, diagnosis.reason, origin);
+      return play_read_only_or_fall_back(diagnosis.reason);
     case Diagnosis::Verdict::kDamaged: {
       db.reset();
       const std::optional<fs::path> kept = KeepAside(path, error);
@@ -580,9 +584,7 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
     return PlayWithoutSaving(db.get(), path, diagnosis.has_table, origin);
   }
   if (const SqlResult result = Initialise(db.get(), path); !result.ok()) {
-    db.reset();
-    if (auto played = TryPlayReadOnly(path, origin)) return std::move(*played);
-    return Fallback(path, result.message, origin);
+    return play_read_only_or_fall_back(result.message);
   }
   return Start(path, std::move(lock), std::move(db), origin);
 }
