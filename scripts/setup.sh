@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   g++
+  clang-14
   cmake
   ninja-build
   pkg-config

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets everything up, then builds and runs every test twice: in the release build and in the
-# address + undefined-behaviour sanitizer build.
+# Sets everything up, then builds and runs every test three times: in the release build, in the
+# address + undefined-behaviour sanitizer build, and built with clang, so both compilers
+# must accept the code and decide the same games.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs="$(nproc)"
-for preset in release asan; do
+for preset in release asan clang; do
   echo "== $preset =="
   bash scripts/build.sh "$preset"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

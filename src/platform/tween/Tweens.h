@@ -52,7 +52,7 @@ class Tween {
 /// passed. It dies, without completing, when the object it animates is destroyed.
 class Tweens : public core::SceneSystem {
  public:
-  explicit Tweens(core::Scene& scene) : scene_(&scene) {}
+  explicit Tweens(core::Scene& /*scene*/) {}
   void Run(core::FramePhase phase) override;
 
   /// `target` identifies the tween for Kill; `life` is the object whose destruction ends it.
@@ -66,7 +66,6 @@ class Tweens : public core::SceneSystem {
  private:
   void Advance(Tween& tween, float delta);
 
-  core::Scene* scene_;
   std::vector<std::unique_ptr<Tween>> tweens_;
 };
 

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "app/AutoplayBot.h"
+#include "app/ScriptRunner.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/prefs/PrefStore.h"
+#include "scene/Content.h"
+#include "scene/GameSession.h"
+
+// What the game decided, boiled down to one number each: a change of behaviour anywhere (a
+// different roll, a fighter one frame late, a log line more) changes the number. When a change of
+// behaviour is meant, print the new value and pin it here in the same commit.
+namespace {
+
+// FNV-1a, 64 bits: the same number on every compiler and machine.
+class Fingerprint {
+ public:
+  void Add(std::string_view text) {
+    for (const unsigned char byte : text) {
+      hash_ ^= byte;
+      hash_ *= 0x100000001b3ULL;
+    }
+    Add('\n');
+  }
+  std::string Hex() const {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, hash_);
+    return text;
+  }
+
+ private:
+  void Add(unsigned char byte) {
+    hash_ ^= byte;
+    hash_ *= 0x100000001b3ULL;
+  }
+  std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+// Keeps every committed value in key order, so the store's contents can be fingerprinted.
+class RecordingStore final : public platform::prefs::PrefStore {
+ public:
+  bool IsPersistent() const override { return false; }
+  const std::map<std::string, int>& committed() const { return committed_; }
+
+ private:
+  WriteResult WritePending(std::span<const platform::prefs::PendingWrite> writes) override {
+    for (const auto& write : writes) committed_[std::string(write.key)] = write.value;
+    return {};
+  }
+  std::map<std::string, int> committed_;
+};
+
+class Determinism : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::core::Random::Seed(11); }
+  std::unique_ptr<scene::GameSession> Start() {
+    return std::make_unique<scene::GameSession>(
+        scene::LoadContent(std::string(MB_TEST_DATA_DIR) + "/tiny"), store_);
+  }
+  // The store's contents and every log line so far, after `decided`.
+  std::string Finish(Fingerprint& decided) {
+    store_.Commit();
+    for (const auto& [key, value] : store_.committed()) {
+      decided.Add(key + "=" + std::to_string(value));
+    }
+    for (const auto& text : log_.Texts()) decided.Add(text);
+    return decided.Hex();
+  }
+
+  platform::core::LogCapture log_;
+  RecordingStore store_;
+};
+
+TEST_F(Determinism, AScriptedBattleDecidesThePinnedGame) {
+  store_.SetInt("KRU_merge_096__tutor", 7);
+  store_.SetInt("KRU_merge_096__money", 400);
+  auto session = Start();
+  std::FILE* out = std::tmpfile();
+  std::string final_state;
+  {
+    app::ScriptRunner runner(*session, 1.0f / 60, out);
+    // Fifty seconds: the battle ends by itself well before, and its screen counts the earnings.
+    std::istringstream script(
+        "frames 1\nbuy 0\nbuy 0\nbuy 0\nbuy 1\nenemy 0\nenemy 1\nframes 5\nbattle\nframes 3000\n");
+    std::string error;
+    ASSERT_EQ(runner.Run(script, error), 0) << error;
+    final_state = runner.StateJson();
+  }
+  std::fclose(out);
+  session.reset();
+  Fingerprint decided;
+  EXPECT_EQ(final_state.find("\"stage\":\"battle\""), std::string::npos) << final_state;
+  decided.Add(final_state);
+  EXPECT_EQ(Finish(decided), "dd85b01323d84bbc") << final_state;
+}
+
+TEST_F(Determinism, FiveAutoplayedLevelsDecideThePinnedGame) {
+  auto session = Start();
+  Fingerprint decided;
+  {
+    app::AutoplayBot bot(*session, 1.0f / 60);
+    for (int level = 0; level < 5; ++level) {
+      const auto result = bot.PlayLevel();
+      ASSERT_TRUE(result) << bot.stuck_reason();
+      decided.Add(app::AutoplayBot::Describe(*result));
+    }
+    app::ScriptRunner runner(*session, 1.0f / 60, nullptr);
+    decided.Add(runner.StateJson());
+  }
+  session.reset();
+  EXPECT_EQ(Finish(decided), "edefb99e3c517e8f");
+}
+
+}  // namespace
