@@ -9,12 +9,12 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "simulate") return app::RunSimulate(args);
-  const app::ParseResult parsed = app::ParseRunOptions(args);
-  if (!parsed.options) {
-    std::fprintf(stderr, "merge_battle: %s\n", parsed.error.c_str());
+  const auto parsed = app::ParseRunOptions(args);
+  if (!parsed) {
+    std::fprintf(stderr, "merge_battle: %s\n", parsed.error().Text().c_str());
     return 2;
   }
-  const app::RunOptions& options = *parsed.options;
+  const app::RunOptions& options = parsed.value();
   if (options.help) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;

@@ -8,6 +8,7 @@
 #include "field/KRU_Field.h"
 #include "flow/KRU_Game_State.h"
 #include "flow/KRU_Main.h"
+#include "flow/Names.h"
 #include "progress/KRU_Storage.h"
 #include "scene/GameSession.h"
 #include "ui/KRU_Tutor.h"
@@ -26,11 +27,11 @@ constexpr int kMaxMerges = 64;
 AutoplayBot::AutoplayBot(scene::GameSession& session, float dt)
     : session_(session), dt_(dt), runner_(session, dt, nullptr) {}
 
-bool AutoplayBot::Do(const std::string& command) { return runner_.Execute(command).empty(); }
+bool AutoplayBot::Press(std::string_view button) { return runner_.Press(button).ok(); }
 
 int AutoplayBot::Step() const { return session_.refs().tutor->step(); }
 
-bool AutoplayBot::WaitFor(const std::string& button, int max_frames) {
+bool AutoplayBot::WaitFor(std::string_view button, int max_frames) {
   for (int frame = 0; frame < max_frames; ++frame) {
     if (runner_.IsPressable(button)) return true;
     session_.Step(dt_);
@@ -41,9 +42,9 @@ bool AutoplayBot::WaitFor(const std::string& button, int max_frames) {
 void AutoplayBot::CloseCards() {
   // A card slides in a moment after a merge; a top level may add a second page.
   for (int page = 0; page < 2; ++page) {
-    if (!WaitFor("Card Close", 90)) return;
-    Do("frames 20");
-    Do("press Card Close");
+    if (!WaitFor(names::kCardCloseButton, 90)) return;
+    runner_.Frames(20);
+    Press(names::kCardCloseButton);
   }
 }
 
@@ -65,9 +66,8 @@ bool AutoplayBot::MergeOnce(std::set<std::array<int, 4>>& refused) {
       const std::array<int, 4> cells{from->map_x, from->map_z, to->map_x, to->map_z};
       if (refused.contains(cells)) continue;
       const int before = field.GetUnitsCount();
-      Do("drag " + std::to_string(cells[0]) + " " + std::to_string(cells[1]) + " " +
-         std::to_string(cells[2]) + " " + std::to_string(cells[3]));
-      if (field.GetUnitsCount() == before) {
+      const bool dragged = runner_.Drag({cells[0], cells[1]}, {cells[2], cells[3]}).ok();
+      if (!dragged || field.GetUnitsCount() == before) {
         refused.insert(cells);
         return true;  // the board may have changed all the same: look again
       }
@@ -92,7 +92,7 @@ void AutoplayBot::Shop() {
       if (ref && !ref->enemy && ref->level() == 0) type = ref->type();
     }
     const int before = session_.refs().field->GetUnitsCount();
-    if (!Do("press Buy " + std::to_string(type))) return;
+    if (!Press(names::BuyButton(type))) return;
     if (session_.refs().field->GetUnitsCount() == before) return;  // no free cell
   }
 }
@@ -108,16 +108,16 @@ std::optional<LevelResult> AutoplayBot::PlayLevel() {
   }
 
   // The tutorial leads the first levels: its own buy button, the merge it points at, a drag.
-  if (Step() == 1) Do("press Buy Tutorial");
+  if (Step() == 1) Press(names::kBuyTutorialButton);
   if (Step() == 2 && refs.field->MapAt(2, 2, false) && refs.field->MapAt(3, 2, false)) {
-    Do("drag 2 2 3 2");
+    (void)runner_.Drag({2, 2}, {3, 2});  // the card after a merge tells whether it took
     CloseCards();
   }
   if (Step() == 3) {
     for (const auto& ref : refs.field->units_stack()) {
       if (!ref || ref->enemy) continue;
-      Do("drag " + std::to_string(ref->map_x) + " " + std::to_string(ref->map_z) + " " +
-         std::to_string(ref->map_x) + " " + std::to_string(ref->map_z));
+      const Cell own{ref->map_x, ref->map_z};
+      (void)runner_.Drag(own, own);  // a tap: the tutorial's step says whether it took
       break;
     }
   }
@@ -126,7 +126,8 @@ std::optional<LevelResult> AutoplayBot::PlayLevel() {
   LevelResult result;
   result.level = refs.storage->current_level();
   for (const auto& ref : refs.field->units_stack()) result.fighters += ref && !ref->enemy ? 1 : 0;
-  if (!Do("press Battle")) refs.main->OnStartBattle();  // hidden by the tutorial's lists
+  // The tutorial's lists may hide the button: start the battle without it.
+  if (!Press(names::kBattleButton)) runner_.Battle();
   int frames = 0;
   while (refs.state->Stage() == Stages::battle && frames < kMaxBattleFrames) {
     session_.Step(dt_);
@@ -140,14 +141,14 @@ std::optional<LevelResult> AutoplayBot::PlayLevel() {
   result.won = refs.state->Stage() == Stages::win;
   result.battle_seconds = static_cast<float>(frames) * dt_;
   const int money_before = refs.storage->money();
-  const std::string close = result.won ? "Win Close" : "Fail Close";
+  const std::string close = result.won ? names::kWinCloseButton : names::kFailCloseButton;
   if (!WaitFor(close, kMaxWaitFrames)) {
     stuck_reason_ = "no " + close + " button came up";
     return std::nullopt;
   }
-  Do("frames 2");  // the pay-out lands the frame after the count-up's last step
+  runner_.Frames(2);  // the pay-out lands the frame after the count-up's last step
   result.paid = refs.storage->money() - money_before;
-  Do("press " + close);
+  Press(close);
   result.money = refs.storage->money();
   result.price = refs.storage->GetUnitCost(0);
   return result;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "app/ScriptRunner.h"
 
@@ -39,8 +40,9 @@ class AutoplayBot {
   const std::string& stuck_reason() const { return stuck_reason_; }
 
  private:
-  bool Do(const std::string& command);
-  bool WaitFor(const std::string& button, int max_frames);
+  // Whether the tap reached a button of that name.
+  bool Press(std::string_view button);
+  bool WaitFor(std::string_view button, int max_frames);
   void Shop();
   bool MergeOnce(std::set<std::array<int, 4>>& refused);
   void CloseCards();

@@ -53,20 +53,20 @@ std::string CheckScript(const std::string& path) {
 
 int RunScript(scene::GameSession& session, const RunOptions& options) {
   ScriptRunner runner(session, options.dt, stdout);
-  std::string error;
-  int code = 0;
+  platform::core::Status ran;
   if (options.script_path == "-") {
-    code = runner.Run(std::cin, error);
+    ran = runner.Run(std::cin);
   } else {
     std::ifstream file(options.script_path);
     if (!file) {
       std::fprintf(stderr, "merge_battle: cannot read script '%s'\n", options.script_path.c_str());
       return 2;
     }
-    code = runner.Run(file, error);
+    ran = runner.Run(file);
   }
-  if (code != 0) std::fprintf(stderr, "merge_battle: %s\n", error.c_str());
-  return code;
+  if (ran) return 0;
+  std::fprintf(stderr, "merge_battle: %s\n", ran.error().Text().c_str());
+  return 2;
 }
 
 int RunAutoplay(scene::GameSession& session, const RunOptions& options) {

@@ -34,6 +34,37 @@ std::string& PathOption(RunOptions& options, const std::string& arg) {
   return options.analytics_log;
 }
 
+// Reads the value of option `arg` into `options`.
+platform::core::Status ReadValue(const std::string& arg, const std::string& value,
+                                 RunOptions& options) {
+  using platform::core::Error;
+  const std::string got = ", got '" + value + "'";
+  if (arg == "--frames") {
+    if (!ParseNumber(value, options.frames) || options.frames < 0) {
+      return Error{"--frames expects a whole number >= 0" + got};
+    }
+  } else if (arg == "--dt") {
+    if (!ParseNumber(value, options.dt) || !std::isfinite(options.dt) || options.dt <= 0.0f ||
+        options.dt > 1.0f) {
+      return Error{"--dt expects seconds in (0, 1]" + got};
+    }
+  } else if (arg == "--seed") {
+    if (!ParseNumber(value, options.seed)) return Error{"--seed expects a whole number >= 0" + got};
+  } else if (arg == "--autoplay") {
+    if (!ParseNumber(value, options.autoplay_levels) || options.autoplay_levels < 1) {
+      return Error{"--autoplay expects a number of levels >= 1" + got};
+    }
+  } else if (arg == "--screen") {
+    if (!ParseScreen(value, options.screen_width, options.screen_height)) {
+      return Error{"--screen expects WIDTHxHEIGHT in pixels (1 to 16384)" + got};
+    }
+  } else {
+    if (value.empty()) return Error{arg + " expects a path, got an empty one"};
+    PathOption(options, arg) = value;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -137,9 +168,9 @@ std::string DefaultPrefsPath() {
   return "merge_battle_prefs.db";
 }
 
-ParseResult ParseRunOptions(const std::vector<std::string>& args) {
+platform::core::Result<RunOptions> ParseRunOptions(const std::vector<std::string>& args) {
+  using platform::core::Error;
   RunOptions options;
-  auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--headless") {
@@ -154,36 +185,14 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
                              arg == "--seed" || arg == "--prefs" || arg == "--assets" ||
                              arg == "--script" || arg == "--log" || arg == "--analytics-log" ||
                              arg == "--screen";
-    if (!takes_value) return fail("unknown option '" + arg + "' (see --help)");
-    if (i + 1 >= args.size()) return fail("option " + arg + " needs a value");
+    if (!takes_value) return Error{"unknown option '" + arg + "' (see --help)"};
+    if (i + 1 >= args.size()) return Error{"option " + arg + " needs a value"};
     const std::string& value = args[++i];
-    if (arg == "--frames") {
-      if (!ParseNumber(value, options.frames) || options.frames < 0) {
-        return fail("--frames expects a whole number >= 0, got '" + value + "'");
-      }
-    } else if (arg == "--dt") {
-      if (!ParseNumber(value, options.dt) || !std::isfinite(options.dt) || options.dt <= 0.0f ||
-          options.dt > 1.0f) {
-        return fail("--dt expects seconds in (0, 1], got '" + value + "'");
-      }
-    } else if (arg == "--seed") {
-      if (!ParseNumber(value, options.seed)) {
-        return fail("--seed expects a whole number >= 0, got '" + value + "'");
-      }
-    } else if (arg == "--autoplay") {
-      if (!ParseNumber(value, options.autoplay_levels) || options.autoplay_levels < 1) {
-        return fail("--autoplay expects a number of levels >= 1, got '" + value + "'");
-      }
-    } else if (arg == "--screen") {
-      if (!ParseScreen(value, options.screen_width, options.screen_height)) {
-        return fail("--screen expects WIDTHxHEIGHT in pixels (1 to 16384), got '" + value + "'");
-      }
-    } else {
-      if (value.empty()) return fail(arg + " expects a path, got an empty one");
-      PathOption(options, arg) = value;
+    if (const platform::core::Status read = ReadValue(arg, value, options); !read) {
+      return read.error();
     }
   }
-  return {options, {}};
+  return options;
 }
 
 }  // namespace app

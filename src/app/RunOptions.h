@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/core/Result.h"
 
 namespace app {
 
@@ -23,14 +24,9 @@ struct RunOptions {
   int screen_height = 1920;
 };
 
-struct ParseResult {
-  std::optional<RunOptions> options;
-  std::string error;  // one line, set when options is empty
-};
-
 /// Parses the command line (without the program name). Every option must be known and every
-/// value well formed; the first problem found is reported.
-ParseResult ParseRunOptions(const std::vector<std::string>& args);
+/// value well formed; the first problem found is reported, in one line.
+platform::core::Result<RunOptions> ParseRunOptions(const std::vector<std::string>& args);
 
 std::string Usage();
 

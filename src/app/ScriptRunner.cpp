@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <glm/vec2.hpp>
-#include <sstream>
+#include <limits>
 
 #include "app/ParseNumber.h"
 #include "field/KRU_Field.h"
@@ -29,6 +29,9 @@
 namespace app {
 namespace {
 
+using platform::core::Error;
+using platform::core::Status;
+
 constexpr long long kMaxFrames = 100'000'000;
 // Ten minutes of game time: a battle that has not ended by then never will.
 constexpr long long kDefaultUntilFrames = 36'000;
@@ -50,16 +53,119 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream stream(line);
-  std::vector<std::string> words;
-  for (std::string word; stream >> word;) words.push_back(word);
-  return words;
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
 }
 
-std::string Arity(const std::string& usage) { return "expected '" + usage + "'"; }
+// The words of a line, and after each the rest of the line.
+struct Word {
+  std::string_view text;
+  std::string_view rest;
+};
 
-bool ParseStage(const std::string& name, Stages& out) {
+std::vector<Word> Words(std::string_view line) {
+  std::vector<Word> words;
+  for (std::size_t at = 0;;) {
+    while (at < line.size() && IsSpace(line[at])) ++at;
+    if (at == line.size()) return words;
+    const std::size_t end = std::min(line.size(), line.find_first_of(" \t\n\v\f\r", at));
+    words.push_back({line.substr(at, end - at), Trimmed(line.substr(end))});
+    at = end;
+  }
+}
+
+// A line's arguments: the words after the command's own, and the text they make up (`press`
+// takes its whole rest as the name, which may hold spaces: "Buy 0").
+struct Call {
+  std::vector<std::string_view> args;
+  std::string_view rest;
+};
+
+// One command of a script. `name` is its own words, `arguments` the rest of its usage.
+struct Command {
+  std::string_view name;
+  std::string_view arguments;
+  std::string_view effect;
+  std::size_t min_args = 0;
+  std::size_t max_args = 0;
+  // It puts a finger down of its own, so one already down is refused first.
+  bool needs_finger_up = false;
+  Status (*run)(ScriptRunner& runner, const Call& call);
+};
+
+constexpr std::size_t kAnyCount = std::numeric_limits<std::size_t>::max();
+
+std::string Got(std::string_view words) { return ", got '" + std::string(words) + "'"; }
+
+Error FramesExpected(std::string_view got) {
+  return {"frames expects a whole number from 0 to " + std::to_string(kMaxFrames) + Got(got)};
+}
+
+template <class Number>
+bool ParseBetween(std::string_view text, Number& out, Number least, Number most) {
+  return ParseNumber(text, out) && out >= least && out <= most;
+}
+
+Status FramesLine(ScriptRunner& runner, const Call& call) {
+  long long count = 0;
+  if (!ParseBetween(call.args[0], count, 0LL, kMaxFrames)) return FramesExpected(call.args[0]);
+  runner.Frames(count);
+  return {};
+}
+
+Status ParsePoint(const Call& call, glm::vec2& pixel) {
+  if (ParseNumber(call.args[0], pixel.x) && ParseNumber(call.args[1], pixel.y)) return {};
+  return Error{"touch expects screen pixels as numbers" + Got(call.rest)};
+}
+
+Status TouchDownLine(ScriptRunner& runner, const Call& call) {
+  glm::vec2 pixel{};
+  if (Status parsed = ParsePoint(call, pixel); !parsed) return parsed;
+  runner.TouchDown(pixel);
+  return {};
+}
+
+Status TouchMoveLine(ScriptRunner& runner, const Call& call) {
+  glm::vec2 pixel{};
+  if (Status parsed = ParsePoint(call, pixel); !parsed) return parsed;
+  runner.TouchMove(pixel);
+  return {};
+}
+
+Status DragLine(ScriptRunner& runner, const Call& call) {
+  int cells[4];
+  for (int i = 0; i < 4; ++i) {
+    if (!ParseNumber(call.args[i], cells[i])) {
+      return Error{"drag expects whole cell numbers" + Got(call.args[i])};
+    }
+  }
+  return runner.Drag({cells[0], cells[1]}, {cells[2], cells[3]});
+}
+
+Status ParseType(std::string_view command, const Call& call, int& type) {
+  if (ParseNumber(call.args[0], type)) return {};
+  return Error{std::string(command) + " expects a body type number" + Got(call.args[0])};
+}
+
+Status BuyLine(ScriptRunner& runner, const Call& call) {
+  int type = 0;
+  if (Status parsed = ParseType("buy", call, type); !parsed) return parsed;
+  runner.Buy(type);
+  return {};
+}
+
+Status EnemyLine(ScriptRunner& runner, const Call& call) {
+  int type = 0;
+  if (Status parsed = ParseType("enemy", call, type); !parsed) return parsed;
+  runner.Enemy(type);
+  return {};
+}
+
+bool ParseStage(std::string_view name, Stages& out) {
   for (Stages stage : {Stages::start, Stages::run, Stages::battle, Stages::win, Stages::fail}) {
     if (name == ToString(stage)) {
       out = stage;
@@ -67,6 +173,84 @@ bool ParseStage(const std::string& name, Stages& out) {
     }
   }
   return false;
+}
+
+Status UntilLine(ScriptRunner& runner, const Call& call) {
+  Stages stage{};
+  if (!ParseStage(call.args[0], stage)) {
+    return Error{"until expects a stage (start, run, battle, win, fail)" + Got(call.args[0])};
+  }
+  long long limit = kDefaultUntilFrames;
+  if (call.args.size() == 2 && !ParseBetween(call.args[1], limit, 0LL, kMaxFrames)) {
+    return Error{"until expects a frame count from 0 to " + std::to_string(kMaxFrames) +
+                 Got(call.args[1])};
+  }
+  return runner.Until(stage, limit);
+}
+
+// Runs an operation that takes no arguments and cannot fail.
+template <void (ScriptRunner::*operation)()>
+Status Plain(ScriptRunner& runner, const Call&) {
+  (runner.*operation)();
+  return {};
+}
+
+// The one list of script commands: it reads the lines, and `--help` prints it.
+const Command kCommands[] = {
+    {"frames", "N", "run N frames", 1, 1, false, FramesLine},
+    {"touch down", "X Y", "put one finger down at screen pixel (X, Y)", 2, 2, false, TouchDownLine},
+    {"touch move", "X Y", "move the finger", 2, 2, false, TouchMoveLine},
+    {"touch up", "", "lift it", 0, 0, false, Plain<&ScriptRunner::TouchUp>},
+    {"drag", "X1 Z1 X2 Z2", "drag the player's fighter from cell (X1, Z1) to cell (X2, Z2)", 4, 4,
+     true, DragLine},
+    {"buy", "T", "the shop's buy button for player body type T", 1, 1, false, BuyLine},
+    {"enemy", "T", "put an enemy of body type T on a free enemy cell", 1, 1, false, EnemyLine},
+    {"battle", "", "the battle button", 0, 0, false, Plain<&ScriptRunner::Battle>},
+    {"until", "STAGE [MAX_FRAMES]",
+     "run frames until the stage is reached (start, run, battle, win, fail)", 1, 2, false,
+     UntilLine},
+    {"press", "NAME", "tap the button of that name", 1, kAnyCount, true,
+     [](ScriptRunner& runner, const Call& call) { return runner.Press(call.rest); }},
+    {"ui", "", "print every active UI element as JSON", 0, 0, false, Plain<&ScriptRunner::PrintUi>},
+    {"state", "", "print the game's state as JSON", 0, 0, false, Plain<&ScriptRunner::PrintState>},
+    {"log", "", "print the log lines since the last log as JSON", 0, 0, false,
+     Plain<&ScriptRunner::PrintLog>},
+};
+
+std::string Usage(const Command& command) {
+  std::string usage(command.name);
+  if (!command.arguments.empty()) usage += " " + std::string(command.arguments);
+  return usage;
+}
+
+std::string_view FirstWord(std::string_view name) { return name.substr(0, name.find(' ')); }
+
+// "expected 'touch down X Y', 'touch move X Y' or 'touch up'": every form of the command.
+Error Expected(std::string_view word) {
+  std::vector<std::string> forms;
+  for (const Command& command : kCommands) {
+    if (FirstWord(command.name) == word) forms.push_back(Usage(command));
+  }
+  std::string text = "expected";
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    text.append(i == 0 ? " '" : i + 1 == forms.size() ? " or '" : ", '");
+    text.append(forms[i]).append("'");
+  }
+  return {text};
+}
+
+// The command whose own words begin the line, and how many words those are.
+const Command* Find(const std::vector<Word>& words, std::size_t& own) {
+  for (const Command& command : kCommands) {
+    const std::vector<Word> name = Words(command.name);
+    if (name.size() > words.size()) continue;
+    bool match = true;
+    for (std::size_t i = 0; i < name.size(); ++i) match = match && name[i].text == words[i].text;
+    if (!match) continue;
+    own = name.size();
+    return &command;
+  }
+  return nullptr;
 }
 
 // Fighter objects still in the scene, dying ones included.
@@ -92,155 +276,115 @@ void ScriptRunner::Write(platform::core::LogLevel level, std::string_view text) 
   if (out_) log_lines_.emplace_back(text);  // a run without output keeps nothing
 }
 
-int ScriptRunner::Run(std::istream& in, std::string& error) {
+std::vector<ScriptCommandHelp> ScriptRunner::Commands() {
+  std::vector<ScriptCommandHelp> help;
+  for (const Command& command : kCommands) help.push_back({Usage(command), command.effect});
+  return help;
+}
+
+Status ScriptRunner::Run(std::istream& in) {
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     // Editors may start a file with a byte-order mark.
     if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    const std::string problem = Execute(line);
-    if (!problem.empty()) {
-      error = "script line " + std::to_string(number) + ": " + Printable(problem);
-      return 2;
+    if (const Status ran = Execute(line); !ran) {
+      return Error{Printable(ran.error().Text())}.Within("script line " + std::to_string(number));
     }
   }
   // A folder, or a read that failed midway, is not a script that ended.
-  if (in.bad()) {
-    error = "the script could not be read to its end";
-    return 2;
+  if (in.bad()) return Error{"the script could not be read to its end"};
+  return {};
+}
+
+Status ScriptRunner::Execute(std::string_view line) {
+  const std::vector<Word> words = Words(line);
+  if (words.empty() || words[0].text.starts_with('#')) return {};
+  std::size_t own = 0;
+  const Command* command = Find(words, own);
+  const std::string_view word = words[0].text;
+  if (!command) {
+    for (const Command& known : kCommands) {
+      if (FirstWord(known.name) == word) return Expected(word);
+    }
+    return Error{"unknown command '" + std::string(word) + "'"};
   }
-  return 0;
+  if (command->needs_finger_up) {
+    if (Status up = FingerUp(word); !up) return up;
+  }
+  Call call;
+  for (std::size_t i = own; i < words.size(); ++i) call.args.push_back(words[i].text);
+  call.rest = words[own - 1].rest;
+  if (call.args.size() < command->min_args || call.args.size() > command->max_args) {
+    return Expected(word);
+  }
+  return command->run(*this, call);
+}
+
+Status ScriptRunner::FingerUp(std::string_view command) const {
+  if (session_.scene().Service<platform::input::TouchInput>().touchCount() == 0) return {};
+  // One already down would drag a fighter along.
+  return Error{std::string(command) + " needs the finger up: 'touch up' first"};
+}
+
+void ScriptRunner::Print(const std::string& line) {
+  if (!out_) return;
+  std::fprintf(out_, "%s\n", line.c_str());
+  std::fflush(out_);
 }
 
 void ScriptRunner::Frames(long long count) {
   for (long long i = 0; i < count; ++i) session_.Step(dt_);
 }
 
-std::string ScriptRunner::Execute(const std::string& line) {
-  const std::vector<std::string> w = Words(line);
-  if (w.empty() || w[0][0] == '#') return {};
-  const std::string& command = w[0];
-  auto& touches = session_.scene().Service<platform::input::TouchInput>();
-  KRU_Main& main = *session_.refs().main;
-
-  if (command == "frames") {
-    long long count = 0;
-    if (w.size() != 2) return Arity("frames N");
-    if (!ParseNumber(w[1], count) || count < 0 || count > kMaxFrames) {
-      return "frames expects a whole number from 0 to " + std::to_string(kMaxFrames) + ", got '" +
-             w[1] + "'";
-    }
-    Frames(count);
-    return {};
-  }
-  if (command == "until") {
-    if (w.size() != 2 && w.size() != 3) return Arity("until STAGE [MAX_FRAMES]");
-    Stages stage{};
-    if (!ParseStage(w[1], stage)) {
-      return "until expects a stage (start, run, battle, win, fail), got '" + w[1] + "'";
-    }
-    long long limit = kDefaultUntilFrames;
-    if (w.size() == 3 && (!ParseNumber(w[2], limit) || limit < 0 || limit > kMaxFrames)) {
-      return "until expects a frame count from 0 to " + std::to_string(kMaxFrames) + ", got '" +
-             w[2] + "'";
-    }
-    for (long long frame = 0; session_.refs().state->Stage() != stage; ++frame) {
-      if (frame == limit) {
-        return "stage '" + w[1] + "' not reached after " + std::to_string(limit) + " frames";
-      }
-      session_.Step(dt_);
-    }
-    return {};
-  }
-  // Both put a finger down of their own; one already down would drag a fighter along.
-  if ((command == "press" || command == "drag") && touches.touchCount() > 0) {
-    return command + " needs the finger up: 'touch up' first";
-  }
-  if (command == "press") {
-    if (w.size() < 2) return Arity("press NAME");
-    // Names may hold spaces ("Buy 0"): the rest of the line is the name.
-    const std::size_t at = line.find(w[1], line.find("press") + 5);
-    std::string name = line.substr(at);
-    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
-    return Press(name);
-  }
-  if (command == "ui") {
-    if (w.size() != 1) return Arity("ui");
-    if (out_) {
-      std::fprintf(out_, "%s\n", UiJson().c_str());
-      std::fflush(out_);
-    }
-    return {};
-  }
-  if (command == "touch") {
-    if (w.size() == 2 && w[1] == "up") {
-      touches.Up();
-      return {};
-    }
-    if (w.size() != 4 || (w[1] != "down" && w[1] != "move")) {
-      return Arity("touch down X Y', 'touch move X Y' or 'touch up");
-    }
-    float x = 0;
-    float y = 0;
-    if (!ParseNumber(w[2], x) || !ParseNumber(w[3], y)) {
-      return "touch expects screen pixels as numbers, got '" + w[2] + " " + w[3] + "'";
-    }
-    if (w[1] == "down") {
-      touches.Down({x, y});
-    } else {
-      touches.Move({x, y});
-    }
-    return {};
-  }
-  if (command == "drag") {
-    int cells[4];
-    if (w.size() != 5) return Arity("drag X1 Z1 X2 Z2");
-    for (int i = 0; i < 4; ++i) {
-      if (!ParseNumber(w[i + 1], cells[i])) {
-        return "drag expects whole cell numbers, got '" + w[i + 1] + "'";
-      }
-    }
-    return Drag(cells[0], cells[1], cells[2], cells[3]);
-  }
-  if (command == "buy" || command == "enemy") {
-    int type = 0;
-    if (w.size() != 2) return Arity(command + " T");
-    if (!ParseNumber(w[1], type))
-      return command + " expects a body type number, got '" + w[1] + "'";
-    if (command == "buy") {
-      main.OnBuyUnit(type);
-    } else {
-      main.OnBuyEnemy(type);
-    }
-    return {};
-  }
-  if (command == "battle" || command == "state" || command == "log") {
-    if (w.size() != 1) return Arity(command);
-    if (command == "battle") {
-      main.OnStartBattle();
-    } else if (command == "state") {
-      if (out_) std::fprintf(out_, "%s\n", StateJson().c_str());
-    } else {
-      if (out_)
-        std::fprintf(out_, "%s\n", platform::sdk::JsonText(nlohmann::json(log_lines_)).c_str());
-      log_lines_.clear();
-    }
-    if (out_) std::fflush(out_);
-    return {};
-  }
-  return "unknown command '" + command + "'";
+void ScriptRunner::TouchDown(glm::vec2 pixel) {
+  session_.scene().Service<platform::input::TouchInput>().Down(pixel);
 }
 
-std::string ScriptRunner::Drag(int x1, int z1, int x2, int z2) {
+void ScriptRunner::TouchMove(glm::vec2 pixel) {
+  session_.scene().Service<platform::input::TouchInput>().Move(pixel);
+}
+
+void ScriptRunner::TouchUp() { session_.scene().Service<platform::input::TouchInput>().Up(); }
+
+void ScriptRunner::Buy(int type) { session_.refs().main->OnBuyUnit(type); }
+
+void ScriptRunner::Enemy(int type) { session_.refs().main->OnBuyEnemy(type); }
+
+void ScriptRunner::Battle() { session_.refs().main->OnStartBattle(); }
+
+Status ScriptRunner::Until(Stages stage, long long max_frames) {
+  for (long long frame = 0; session_.refs().state->Stage() != stage; ++frame) {
+    if (frame == max_frames) {
+      return Error{"stage '" + std::string(ToString(stage)) + "' not reached after " +
+                   std::to_string(max_frames) + " frames"};
+    }
+    session_.Step(dt_);
+  }
+  return {};
+}
+
+void ScriptRunner::PrintUi() { Print(UiJson()); }
+
+void ScriptRunner::PrintState() { Print(StateJson()); }
+
+void ScriptRunner::PrintLog() {
+  Print(platform::sdk::JsonText(nlohmann::json(log_lines_)));
+  log_lines_.clear();
+}
+
+Status ScriptRunner::Drag(Cell from_cell, Cell to_cell) {
+  if (Status up = FingerUp("drag"); !up) return up;
   KRU_Field& field = *session_.refs().field;
-  auto in_grid = [&](int x, int z) {
-    return x >= 0 && x < field._FIELD_WIDTH && z >= 0 && z < field._FIELD_HEIGHT;
+  auto in_grid = [&](Cell cell) {
+    return cell.x >= 0 && cell.x < field._FIELD_WIDTH && cell.z >= 0 &&
+           cell.z < field._FIELD_HEIGHT;
   };
-  if (!in_grid(x1, z1) || !in_grid(x2, z2)) {
-    return "drag expects cells inside the " + std::to_string(field._FIELD_WIDTH) + " x " +
-           std::to_string(field._FIELD_HEIGHT) + " grid";
+  if (!in_grid(from_cell) || !in_grid(to_cell)) {
+    return Error{"drag expects cells inside the " + std::to_string(field._FIELD_WIDTH) + " x " +
+                 std::to_string(field._FIELD_HEIGHT) + " grid"};
   }
   auto* camera = platform::render::Camera::main(session_.scene());
-  if (!camera) return "drag needs a main camera";
+  if (!camera) return Error{"drag needs a main camera"};
   auto screen = [&](glm::vec3 world) {
     const glm::vec3 p = camera->WorldToScreenPoint(world);
     return glm::vec2(p.x, p.y);
@@ -248,19 +392,19 @@ std::string ScriptRunner::Drag(int x1, int z1, int x2, int z2) {
   // Once the finger has travelled, the held fighter stands _FINGER_UNIT_UP ahead of the board
   // point under it; a drag onto its own cell is a tap, which leaves the fighter where it is.
   const glm::vec3 lift{0, 0, session_.refs().main->_FINGER_UNIT_UP};
-  const glm::vec2 from = screen(field.CellCenter(x1, z1, false) + glm::vec3(0, kGrabHeight, 0));
-  const bool tap = x1 == x2 && z1 == z2;
-  const glm::vec2 to = tap ? from : screen(field.CellCenter(x2, z2, false) - lift);
-  auto& touches = session_.scene().Service<platform::input::TouchInput>();
-  touches.Down(from);
+  const glm::vec2 from =
+      screen(field.CellCenter(from_cell.x, from_cell.z, false) + glm::vec3(0, kGrabHeight, 0));
+  const bool tap = from_cell.x == to_cell.x && from_cell.z == to_cell.z;
+  const glm::vec2 to = tap ? from : screen(field.CellCenter(to_cell.x, to_cell.z, false) - lift);
+  TouchDown(from);
   Frames(kDragSettleFrames);
   for (int step = 1; step <= kDragSteps; ++step) {
     const float t = static_cast<float>(step) / kDragSteps;
-    touches.Move(from + (to - from) * t);
+    TouchMove(from + (to - from) * t);
     Frames(1);
   }
   Frames(kDragSettleFrames);
-  touches.Up();
+  TouchUp();
   Frames(1);
   return {};
 }
@@ -269,7 +413,7 @@ namespace {
 
 // The active object of that name carrying a button or a toggle, searched depth first.
 platform::core::GameObject* FindPressable(const platform::core::GameObject& object,
-                                          const std::string& name) {
+                                          std::string_view name) {
   if (!object.activeInHierarchy() || object.destroyPending()) return nullptr;
   const bool pressable =
       object.GetComponent<platform::ui::Button>() || object.GetComponent<platform::ui::Toggle>();
@@ -282,30 +426,30 @@ platform::core::GameObject* FindPressable(const platform::core::GameObject& obje
   return nullptr;
 }
 
-}  // namespace
-
-bool ScriptRunner::IsPressable(const std::string& name) const {
-  for (const auto& root : session_.scene().roots()) {
-    if (FindPressable(*root, name)) return true;
+platform::core::GameObject* FindPressable(const platform::core::Scene& scene,
+                                          std::string_view name) {
+  for (const auto& root : scene.roots()) {
+    if (auto* found = FindPressable(*root, name)) return found;
   }
-  return false;
+  return nullptr;
 }
 
-std::string ScriptRunner::Press(const std::string& name) {
-  platform::core::GameObject* target = nullptr;
-  for (const auto& root : session_.scene().roots()) {
-    if ((target = FindPressable(*root, name))) break;
-  }
-  if (!target) return "press: no active button named '" + name + "'";
-  const auto& screen = session_.scene().Service<platform::render::Screen>();
+}  // namespace
+
+bool ScriptRunner::IsPressable(std::string_view name) const {
+  return FindPressable(session_.scene(), name) != nullptr;
+}
+
+Status ScriptRunner::Press(std::string_view name) {
+  if (Status up = FingerUp("press"); !up) return up;
+  platform::core::GameObject* target = FindPressable(session_.scene(), name);
+  if (!target) return Error{"press: no active button named '" + std::string(name) + "'"};
   const glm::vec2 layout =
       platform::ui::LayoutPosition(*target->GetComponent<platform::ui::LayoutRect>());
-  const glm::vec2 pixel =
-      layout * (static_cast<float>(screen.height()) / platform::ui::kLayoutHeight);
-  auto& touches = session_.scene().Service<platform::input::TouchInput>();
-  touches.Down(pixel);
+  TouchDown(
+      platform::ui::LayoutToScreen(session_.scene().Service<platform::render::Screen>(), layout));
   Frames(1);
-  touches.Up();
+  TouchUp();
   Frames(1);
   return {};
 }

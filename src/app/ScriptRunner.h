@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdio>
+#include <glm/vec2.hpp>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "flow/Stages.h"
 #include "platform/core/Log.h"
+#include "platform/core/Result.h"
 
 namespace scene {
 class GameSession;
@@ -13,11 +17,22 @@ class GameSession;
 
 namespace app {
 
-// Drives a running game from a script, one command per line:
-//   frames N | touch down X Y | touch move X Y | touch up | drag X1 Z1 X2 Z2
-//   buy T | enemy T | battle | until STAGE [MAX_FRAMES] | press NAME | ui | state | log
-// Blank lines and lines starting with '#' are skipped. `state` and `log` print one line of
-// JSON to `out`. The first bad line stops the run.
+// A cell of the board: column x from the left, row z from the centre line outwards.
+struct Cell {
+  int x = 0;
+  int z = 0;
+};
+
+// One script command as `--help` and the README show it.
+struct ScriptCommandHelp {
+  std::string usage;  // "drag X1 Z1 X2 Z2"
+  std::string_view effect;
+};
+
+// Drives a running game through the operations below: the autoplay bot calls them directly, a
+// script names them one a line (the command table in ScriptRunner.cpp reads each line, and
+// `--help` prints it). Blank lines and lines starting with '#' are skipped; `ui`, `state` and
+// `log` print one line of JSON to `out`.
 class ScriptRunner : public platform::core::LogSink {
  public:
   ScriptRunner(scene::GameSession& session, float dt, std::FILE* out);
@@ -25,23 +40,43 @@ class ScriptRunner : public platform::core::LogSink {
   ScriptRunner(const ScriptRunner&) = delete;
   ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-  // 0 when every line ran; 2 after a bad line, with "script line N: ..." in `error`.
-  int Run(std::istream& in, std::string& error);
+  // Runs every line; the first bad one stops the run, placed at "script line N".
+  platform::core::Status Run(std::istream& in);
+  // One line of a script.
+  platform::core::Status Execute(std::string_view line);
+  // Every command of a script, in the order of the table.
+  static std::vector<ScriptCommandHelp> Commands();
 
-  // One command; an empty string when it ran, else what was wrong with it.
-  std::string Execute(const std::string& line);
+  void Frames(long long count);
+  // Screen pixels, origin at the bottom-left corner.
+  void TouchDown(glm::vec2 pixel);
+  void TouchMove(glm::vec2 pixel);
+  void TouchUp();
+  // Drags the player's fighter with real touches, running frames in between; onto its own cell
+  // it is a tap. Needs the finger up.
+  platform::core::Status Drag(Cell from, Cell to);
+  void Buy(int type);
+  void Enemy(int type);
+  void Battle();
+  // Runs frames until the game reaches `stage`, at most `max_frames` of them.
+  platform::core::Status Until(Stages stage, long long max_frames);
+  // Taps the active button or toggle of that name on its middle. Needs the finger up.
+  platform::core::Status Press(std::string_view name);
+  void PrintUi();
+  void PrintState();
+  // The log lines since the last PrintLog.
+  void PrintLog();
 
+  // Whether Press would find an active button or toggle of that name.
+  bool IsPressable(std::string_view name) const;
   std::string StateJson() const;
-  // Whether `press NAME` would find an active button or toggle of that name.
-  bool IsPressable(const std::string& name) const;
   std::string UiJson() const;
 
   void Write(platform::core::LogLevel level, std::string_view text) override;
 
  private:
-  void Frames(long long count);
-  std::string Drag(int x1, int z1, int x2, int z2);
-  std::string Press(const std::string& name);
+  platform::core::Status FingerUp(std::string_view command) const;
+  void Print(const std::string& line);
 
   scene::GameSession& session_;
   float dt_;

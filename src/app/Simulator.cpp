@@ -15,6 +15,7 @@
 #include "app/RunOptions.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Result.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "progress/KRU_Storage.h"
 #include "scene/Content.h"
@@ -22,6 +23,10 @@
 
 namespace app {
 namespace {
+
+using platform::core::Error;
+using platform::core::Result;
+using platform::core::Status;
 
 // Bounds a designer could mean: far more levels than any content has, runs enough for a steady
 // mean in minutes, threads well past any machine's cores.
@@ -67,49 +72,48 @@ bool ParseLevels(const std::string& v, SimulateOptions& o) {
          o.last <= kMaxLevel;
 }
 
-// The first problem with option `arg` and its value `v`, empty when they were read into `o`.
-std::string ParseOption(const std::string& arg, const std::string& v, SimulateOptions& o) {
+// Reads option `arg` and its value `v` into `o`.
+Status ParseOption(const std::string& arg, const std::string& v, SimulateOptions& o) {
   const std::string got = ", got '" + v + "'";
   for (const Bound& bound : kBounds) {
     if (arg != bound.option) continue;
     int& value = o.*bound.value;
     if (ParseNumber(v, value) && value >= 1 && value <= bound.most) return {};
-    return arg + " expects a number from 1 to " + std::to_string(bound.most) + got;
+    return Error{arg + " expects a number from 1 to " + std::to_string(bound.most) + got};
   }
   if (arg == "--levels") {
     if (ParseLevels(v, o)) return {};
-    return "--levels expects A-B with 0 <= A <= B <= " + std::to_string(kMaxLevel) + got;
+    return Error{"--levels expects A-B with 0 <= A <= B <= " + std::to_string(kMaxLevel) + got};
   }
   if (arg == "--seed") {
-    return ParseNumber(v, o.seed) ? "" : "--seed expects a whole number >= 0" + got;
+    if (ParseNumber(v, o.seed)) return {};
+    return Error{"--seed expects a whole number >= 0" + got};
   }
   if (arg == "--assets") {
     o.assets = v;
   } else if (arg == "--out") {
-    if (v.empty()) return "--out expects a folder, got an empty one";
+    if (v.empty()) return Error{"--out expects a folder, got an empty one"};
     o.out = v;
   } else {
-    return "unknown option '" + arg + "' for simulate";
+    return Error{"unknown option '" + arg + "' for simulate"};
   }
   return {};
 }
 
-bool ParseOptions(const std::vector<std::string>& args, SimulateOptions& o, std::string& error) {
+Result<SimulateOptions> ParseOptions(const std::vector<std::string>& args) {
+  SimulateOptions o;
   o.jobs = static_cast<int>(
       std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs)));
   bool levels = false;
   for (std::size_t i = 1; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) {
-      error = "option " + args[i] + " needs a value";
-      return false;
-    }
-    error = ParseOption(args[i], args[i + 1], o);
-    if (!error.empty()) return false;
+    if (i + 1 >= args.size()) return Error{"option " + args[i] + " needs a value"};
+    if (const Status read = ParseOption(args[i], args[i + 1], o); !read) return read.error();
     levels = levels || args[i] == "--levels";
   }
-  if (!levels)
-    error = "simulate needs --levels A-B (0 <= A <= B <= " + std::to_string(kMaxLevel) + ")";
-  return levels;
+  if (!levels) {
+    return Error{"simulate needs --levels A-B (0 <= A <= B <= " + std::to_string(kMaxLevel) + ")"};
+  }
+  return o;
 }
 
 // Makes the output folder and checks both files can be written, before the run spends its time.
@@ -313,9 +317,10 @@ std::string WriteOutputs(const std::filesystem::path& out, const std::vector<Row
 }  // namespace
 
 int RunSimulate(const std::vector<std::string>& args) {
-  SimulateOptions o;
+  Result<SimulateOptions> parsed = ParseOptions(args);
+  if (!parsed) return Fail(parsed.error().Text());
+  SimulateOptions& o = parsed.value();
   std::string error;
-  if (!ParseOptions(args, o, error)) return Fail(error);
   if (error = PrepareOutFolder(o.out); !error.empty()) return Fail(error);
   if (o.assets.empty()) o.assets = DefaultAssetsDir();
   try {

@@ -6,11 +6,11 @@
 #include "platform/render/Screen.h"
 #include "platform/tween/Tweening.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutGeometry.h"
 #include "ui/KRU_Tutor.h"
 #include "units/KRU_Unit.h"
 
 namespace {
-constexpr float kLayoutHeight = 1920;
 constexpr float kSlideSeconds = 0.5f;
 constexpr float kFadeSeconds = 0.2f;
 // The second finger runs between these two markers: from the back row to the front row of the
@@ -19,13 +19,12 @@ constexpr int kSecondFrom = 11;
 constexpr int kSecondTo = 9;
 }  // namespace
 
-// Screen pixel of a world point, in layout units of a layout 1920 high.
+// Where a world point shows in the screen layout.
 bool KRU_Field::LayoutPoint(glm::vec3 world, glm::vec2& out) {
   auto* camera = platform::render::Camera::main(scene());
   if (!camera) return false;
   const glm::vec3 p = camera->WorldToScreenPoint(world);
-  const float h = static_cast<float>(scene().Service<platform::render::Screen>().height());
-  out = {p.x * kLayoutHeight / h, p.y / h * kLayoutHeight};
+  out = platform::ui::ScreenToLayout(scene().Service<platform::render::Screen>(), {p.x, p.y});
   return true;
 }
 

@@ -52,7 +52,8 @@ class RecordingStore final : public platform::prefs::PrefStore {
   const std::map<std::string, int>& committed() const { return committed_; }
 
  private:
-  WriteResult WritePending(std::span<const platform::prefs::PendingWrite> writes) override {
+  platform::core::Status WritePending(
+      std::span<const platform::prefs::PendingWrite> writes) override {
     for (const auto& write : writes) committed_[std::string(write.key)] = write.value;
     return {};
   }
@@ -91,8 +92,8 @@ TEST_F(Determinism, AScriptedBattleDecidesThePinnedGame) {
     // Fifty seconds: the battle ends by itself well before, and its screen counts the earnings.
     std::istringstream script(
         "frames 1\nbuy 0\nbuy 0\nbuy 0\nbuy 1\nenemy 0\nenemy 1\nframes 5\nbattle\nframes 3000\n");
-    std::string error;
-    ASSERT_EQ(runner.Run(script, error), 0) << error;
+    const platform::core::Status ran = runner.Run(script);
+    ASSERT_TRUE(ran) << ran.error().Text();
     final_state = runner.StateJson();
   }
   std::fclose(out);

@@ -14,32 +14,32 @@ namespace {
 TEST(RunOptions, ReadsEveryOption) {
   const auto parsed = ParseRunOptions(
       {"--headless", "--frames", "120", "--dt", "0.25", "--seed", "42", "--prefs", "save.db"});
-  ASSERT_TRUE(parsed.options) << parsed.error;
-  EXPECT_TRUE(parsed.options->headless);
-  EXPECT_EQ(parsed.options->frames, 120);
-  EXPECT_EQ(parsed.options->dt, 0.25f);
-  EXPECT_EQ(parsed.options->seed, 42u);
-  EXPECT_EQ(parsed.options->prefs_path, "save.db");
+  ASSERT_TRUE(parsed) << parsed.error().Text();
+  EXPECT_TRUE(parsed->headless);
+  EXPECT_EQ(parsed->frames, 120);
+  EXPECT_EQ(parsed->dt, 0.25f);
+  EXPECT_EQ(parsed->seed, 42u);
+  EXPECT_EQ(parsed->prefs_path, "save.db");
 }
 
 TEST(RunOptions, ReadsTheAutomationOptions) {
   const auto parsed =
       ParseRunOptions({"--headless", "--script", "-", "--assets", "content", "--screen", "720x1280",
                        "--log", "run.log", "--analytics-log", "events.jsonl"});
-  ASSERT_TRUE(parsed.options) << parsed.error;
-  EXPECT_EQ(parsed.options->script_path, "-");
-  EXPECT_EQ(parsed.options->assets_dir, "content");
-  EXPECT_EQ(parsed.options->screen_width, 720);
-  EXPECT_EQ(parsed.options->screen_height, 1280);
-  EXPECT_EQ(parsed.options->log_path, "run.log");
-  EXPECT_EQ(parsed.options->analytics_log, "events.jsonl");
+  ASSERT_TRUE(parsed) << parsed.error().Text();
+  EXPECT_EQ(parsed->script_path, "-");
+  EXPECT_EQ(parsed->assets_dir, "content");
+  EXPECT_EQ(parsed->screen_width, 720);
+  EXPECT_EQ(parsed->screen_height, 1280);
+  EXPECT_EQ(parsed->log_path, "run.log");
+  EXPECT_EQ(parsed->analytics_log, "events.jsonl");
 }
 
 TEST(RunOptions, DefaultsToSixtyFramesPerSecond) {
   const auto parsed = ParseRunOptions({"--headless"});
-  ASSERT_TRUE(parsed.options);
-  EXPECT_EQ(parsed.options->dt, 1.0f / 60.0f);
-  EXPECT_EQ(parsed.options->frames, 0);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->dt, 1.0f / 60.0f);
+  EXPECT_EQ(parsed->frames, 0);
 }
 
 struct BadCase {
@@ -66,9 +66,9 @@ TEST(RunOptions, RejectsUnknownAndMalformedOptionsWithOneLine) {
   };
   for (const BadCase& c : cases) {
     const auto parsed = ParseRunOptions(c.args);
-    EXPECT_FALSE(parsed.options);
-    EXPECT_EQ(parsed.error, c.error);
-    EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+    ASSERT_FALSE(parsed) << c.error;
+    EXPECT_EQ(parsed.error().Text(), c.error);
+    EXPECT_EQ(parsed.error().Text().find('\n'), std::string::npos);
   }
 }
 

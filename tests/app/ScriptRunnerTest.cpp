@@ -40,8 +40,13 @@ class Script : public ::testing::Test {
   }
   int Run(const std::string& script) {
     std::istringstream in(script);
-    error_.clear();
-    return runner_->Run(in, error_);
+    return Run(in);
+  }
+  // The exit code a run gives, with its error in error_.
+  int Run(std::istream& in) {
+    const platform::core::Status ran = runner_->Run(in);
+    error_ = ran ? "" : ran.error().Text();
+    return ran ? 0 : 2;
   }
   std::vector<std::string> Output() {
     std::fflush(out_);
@@ -217,7 +222,7 @@ TEST_F(Script, TheFirstBadLineStopsTheRunWithItsNumber) {
 
 TEST_F(Script, AFolderIsNoScript) {
   std::ifstream folder(MB_TEST_DATA_DIR);
-  EXPECT_EQ(runner_->Run(folder, error_), 2);
+  EXPECT_EQ(Run(folder), 2);
   EXPECT_EQ(error_, "the script could not be read to its end");
 }
 

@@ -13,7 +13,7 @@ namespace platform::core {
 /// "script line 4", "--frames"), empty when there is nothing to point at.
 struct Error {
   std::string message;
-  std::string place;
+  std::string place = {};  // so `Error{"message"}` needs no place
 
   /// "place: message", or the message alone.
   std::string Text() const { return place.empty() ? message : place + ": " + message; }

@@ -2,7 +2,7 @@
 
 namespace platform::prefs {
 
-PrefStore::WriteResult MemoryPrefStore::WritePending(std::span<const PendingWrite> /*writes*/) {
+core::Status MemoryPrefStore::WritePending(std::span<const PendingWrite> /*writes*/) {
   ++commit_count_;
   return {};
 }

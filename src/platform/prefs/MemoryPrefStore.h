@@ -19,7 +19,7 @@ class MemoryPrefStore final : public PrefStore {
   int commit_count() const { return commit_count_; }
 
  private:
-  WriteResult WritePending(std::span<const PendingWrite> writes) override;
+  core::Status WritePending(std::span<const PendingWrite> writes) override;
 
   int commit_count_ = 0;
 };

@@ -51,9 +51,9 @@ void PrefStore::Commit() {
   for (const Entries::value_type* entry : pending_) {
     writes_.push_back({entry->first, entry->second.value});
   }
-  WriteResult result = WritePending(writes_);
+  const core::Status written = WritePending(writes_);
   writes_.clear();
-  if (result.ok) {
+  if (written) {
     if (failed_attempts_ > 0) {
       Log::Info("prefs: saved " + ValueCount(pending_.size()) + " after " +
                 std::to_string(failed_attempts_) + " failed attempts");
@@ -65,12 +65,13 @@ void PrefStore::Commit() {
     return;
   }
   ++failed_attempts_;
-  if (result.error.empty()) result.error = "unknown error";
+  std::string why = written.error().Text();
+  if (why.empty()) why = "unknown error";
   // Commit runs every frame; repeat the error only when the cause changes.
-  if (result.error != last_failure_) {
-    Log::Error("prefs: could not save " + ValueCount(pending_.size()) + ": " + result.error +
+  if (why != last_failure_) {
+    Log::Error("prefs: could not save " + ValueCount(pending_.size()) + ": " + why +
                "; will retry at the next commit");
-    last_failure_ = std::move(result.error);
+    last_failure_ = std::move(why);
   }
 }
 

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 namespace platform::prefs {
 
 /// Lets the value maps be searched with a std::string_view without building a std::string.
@@ -65,14 +67,9 @@ class PrefStore {
   /// "1 value", "3 values": for log lines.
   static std::string ValueCount(std::size_t count);
 
-  struct WriteResult {
-    bool ok = true;
-    std::string error;  ///< Why the write failed; set when !ok.
-  };
-
-  /// Stores all of `writes` (distinct keys) or none of them. Returns ok, or !ok with a readable
-  /// reason.
-  virtual WriteResult WritePending(std::span<const PendingWrite> writes) = 0;
+  /// Stores all of `writes` (distinct keys) or none of them. Returns ok, or the readable reason
+  /// it did not.
+  virtual core::Status WritePending(std::span<const PendingWrite> writes) = 0;
 
   std::size_t PendingCount() const { return pending_.size(); }
 

@@ -645,10 +645,8 @@ SqlitePrefStore::~SqlitePrefStore() {
   }
 }
 
-PrefStore::WriteResult SqlitePrefStore::WritePending(std::span<const PendingWrite> writes) {
-  if (StepAndReset(statements_.begin.get()) != SQLITE_DONE) {
-    return {false, Quoted(path_) + ": " + sqlite3_errmsg(db_.get())};
-  }
+core::Status SqlitePrefStore::WritePending(std::span<const PendingWrite> writes) {
+  if (StepAndReset(statements_.begin.get()) != SQLITE_DONE) return WriteError();
   const bool written =
       statements_.upserts[0].statement ? UpsertAll(writes) : UpdateOrInsertEach(writes);
   if (!written || StepAndReset(statements_.commit.get()) != SQLITE_DONE) {
@@ -690,10 +688,14 @@ bool SqlitePrefStore::UpdateOrInsertEach(std::span<const PendingWrite> writes) {
   return true;
 }
 
-PrefStore::WriteResult SqlitePrefStore::AbandonTransaction() {
-  WriteResult result{false, Quoted(path_) + ": " + sqlite3_errmsg(db_.get())};
+core::Error SqlitePrefStore::WriteError() const {
+  return {sqlite3_errmsg(db_.get()), Quoted(path_)};
+}
+
+core::Status SqlitePrefStore::AbandonTransaction() {
+  core::Error error = WriteError();
   if (sqlite3_get_autocommit(db_.get()) == 0) StepAndReset(statements_.rollback.get());
-  return result;
+  return error;
 }
 
 }  // namespace platform::prefs

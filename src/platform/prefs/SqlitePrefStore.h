@@ -90,10 +90,12 @@ class SqlitePrefStore final : public PrefStore {
   static OpenResult Start(const std::filesystem::path& path, FileLock lock, SqliteDatabase db,
                           PathOrigin origin);
 
-  WriteResult WritePending(std::span<const PendingWrite> writes) override;
+  core::Status WritePending(std::span<const PendingWrite> writes) override;
   bool UpsertAll(std::span<const PendingWrite> writes);
   bool UpdateOrInsertEach(std::span<const PendingWrite> writes);
-  WriteResult AbandonTransaction();
+  core::Status AbandonTransaction();
+  // The connection's last error, placed at the file.
+  core::Error WriteError() const;
 
   std::filesystem::path path_;
   FileLock lock_;      // released after the database is closed

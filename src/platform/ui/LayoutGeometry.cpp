@@ -22,6 +22,10 @@ glm::vec2 ScreenToLayout(const render::Screen& screen, glm::vec2 pixels) {
   return pixels * (kLayoutHeight / static_cast<float>(screen.height()));
 }
 
+glm::vec2 LayoutToScreen(const render::Screen& screen, glm::vec2 layout) {
+  return layout * (static_cast<float>(screen.height()) / kLayoutHeight);
+}
+
 bool Contains(const LayoutRect& rect, glm::vec2 layout_point) {
   const glm::vec2 offset = glm::abs(layout_point - LayoutPosition(rect));
   const glm::vec2 half = rect.size() * 0.5f;

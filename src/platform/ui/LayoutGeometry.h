@@ -22,6 +22,8 @@ glm::vec2 LayoutPosition(const LayoutRect& rect);
 /// kLayoutHeight / screen height, so a screen of another aspect keeps the layout's height and
 /// shows more or less of it sideways; x counts from the left edge.
 glm::vec2 ScreenToLayout(const render::Screen& screen, glm::vec2 pixels);
+/// The other way: reference units to screen pixels, by screen height / kLayoutHeight.
+glm::vec2 LayoutToScreen(const render::Screen& screen, glm::vec2 layout);
 
 /// Whether `layout_point` lies on the rect (edges included). A rect with a negative extent
 /// contains nothing.

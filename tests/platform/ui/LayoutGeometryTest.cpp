@@ -12,6 +12,7 @@ using platform::render::Screen;
 using platform::ui::Contains;
 using platform::ui::LayoutPosition;
 using platform::ui::LayoutRect;
+using platform::ui::LayoutToScreen;
 using platform::ui::ScreenToLayout;
 
 namespace {
@@ -62,12 +63,21 @@ TEST(LayoutGeometry, ScreenPixelsScaleByHeightWhateverTheAspect) {
   EXPECT_EQ(ScreenToLayout(screen, {0, 0}), glm::vec2(0, 0));
   EXPECT_EQ(ScreenToLayout(screen, {1536, 2048}), glm::vec2(1440, 1920));
   EXPECT_EQ(ScreenToLayout(screen, {512, 1024}), glm::vec2(480, 960));
+  // And back, to within rounding: 2048 / 1920 has no exact float.
+  for (const glm::vec2 pixel : {glm::vec2(1536, 2048), glm::vec2(512, 1024)}) {
+    const glm::vec2 back = LayoutToScreen(screen, ScreenToLayout(screen, pixel));
+    EXPECT_NEAR(back.x, pixel.x, 1e-3f);
+    EXPECT_NEAR(back.y, pixel.y, 1e-3f);
+  }
 
   // A tall phone: narrower than the layout.
   screen.SetSize(720, 1600);
   const glm::vec2 corner = ScreenToLayout(screen, {720, 800});
   EXPECT_NEAR(corner.x, 864.0f, 1e-3f);
   EXPECT_NEAR(corner.y, 960.0f, 1e-3f);
+  const glm::vec2 back = LayoutToScreen(screen, corner);
+  EXPECT_NEAR(back.x, 720.0f, 1e-3f);
+  EXPECT_NEAR(back.y, 800.0f, 1e-3f);
 }
 
 }  // namespace
