@@ -1,5 +1,6 @@
 #include "app/RunOptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "app/OutputFile.h"
 #include "app/ParseNumber.h"
+#include "app/ScriptRunner.h"
 #include "scene/Content.h"
 
 namespace app {
@@ -67,6 +69,22 @@ platform::core::Status ReadValue(const std::string& arg, const std::string& valu
 
 }  // namespace
 
+namespace {
+
+std::string ScriptCommandsHelp() {
+  const std::vector<ScriptCommandHelp> commands = ScriptRunner::Commands();
+  std::size_t width = 0;
+  for (const ScriptCommandHelp& command : commands) width = std::max(width, command.usage.size());
+  std::string text = "script commands (--script, one a line; '#' starts a comment):\n";
+  for (const ScriptCommandHelp& command : commands) {
+    text.append("  ").append(command.usage).append(width + 2 - command.usage.size(), ' ');
+    text.append(command.effect).append("\n");
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string Usage() {
   return "usage: merge_battle --headless [options]\n"
          "  --headless            run without a window, at a fixed frame time\n"
@@ -83,6 +101,8 @@ std::string Usage() {
          "  --log FILE            also append every log line to FILE\n"
          "  --analytics-log FILE  append every analytics call to FILE as a JSON line\n"
          "  --help                print this text\n"
+         "\n" +
+         ScriptCommandsHelp() +
          "\n"
          "usage: merge_battle simulate --levels A-B [options]\n"
          "  --levels A-B          levels to report, 0 <= A <= B <= 999\n"

@@ -6,6 +6,7 @@
 #include "field/KRU_Field.h"
 #include "flow/KRU_Game_State.h"
 #include "flow/KRU_Main.h"
+#include "flow/Names.h"
 #include "platform/core/Scene.h"
 #include "platform/input/TouchInput.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -63,7 +64,7 @@ void KRU_Main::VerifyTap() {
   const auto hits =
       platform::physics::RaycastAll(scene(), camera->ScreenPointToRay(control_pos), kRayLength);
   const auto board = std::find_if(hits.begin(), hits.end(), [](const auto& hit) {
-    return hit.gameObject->CompareTag("platform");
+    return hit.gameObject->CompareTag(names::kPlatformTag);
   });
   if (KRU_Unit* held = _unit.get()) {
     if (board != hits.end()) {

@@ -1,5 +1,7 @@
 #include "scene/GameAssets.h"
 
+#include "flow/Names.h"
+
 namespace scene {
 
 GameAssets::GameAssets(const Content& content) {
@@ -36,7 +38,7 @@ void GameAssets::AddClips(const TemplateData& data, bool enemy) {
     clips_.Add({ClipName(enemy, i, "attack"),
                 c.attack,
                 false,
-                {{c.hit, "OnHitFire", static_cast<int>(i)}}});
+                {{c.hit, names::kHitFireEvent, static_cast<int>(i)}}});
   }
 }
 

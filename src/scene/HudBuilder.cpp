@@ -5,6 +5,7 @@
 #include "field/KRU_Field.h"
 #include "flow/KRU_Btn.h"
 #include "flow/KRU_Main.h"
+#include "flow/Names.h"
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Button.h"
@@ -107,17 +108,17 @@ void BuildTuningPanel(Scene& scene, GameObject& canvas, GameRefs& refs) {
     element._VAL = &Label(scene, &row, "Value", {40, 0}, "");
     element._COMMENT = &Label(scene, &row, "Comment", {40, -40}, "");
     const ObjRef<KRU_Stat_Element> target(element);
-    Button(scene, &row, std::string("Minus ") + name, {300, 0}, {100, 100}, [target] {
+    Button(scene, &row, names::MinusButton(name), {300, 0}, {100, 100}, [target] {
       if (target) target->OnDel();
     });
-    Button(scene, &row, std::string("Plus ") + name, {420, 0}, {100, 100}, [target] {
+    Button(scene, &row, names::PlusButton(name), {420, 0}, {100, 100}, [target] {
       if (target) target->OnAdd();
     });
     stat._ELEMENTS.emplace_back(element);
     y -= 140;
   }
   const ObjRef<KRU_Main> main(refs.main);
-  Button(scene, &panel, "Stats Close", {420, 590}, {120, 120}, [main] {
+  Button(scene, &panel, names::kStatsCloseButton, {420, 590}, {120, 120}, [main] {
     if (main) main->OnCloseStats();
   });
 }
@@ -188,9 +189,10 @@ void BuildScreens(Scene& scene, GameObject& canvas, GameRefs& refs) {
   GameObject& earned = Rect(scene, &win_object, "Win Earn Window", {0, -50}, {900, 200});
   win._EARN_WND = &earned;
   win._TXT_EARNED = &Label(scene, &earned, "Win Earned", {0, 0}, "");
-  GameObject& win_close = Button(scene, &win_object, "Win Close", {0, -420}, {420, 170}, [hud] {
-    if (hud) hud->OnFinishWin();
-  });
+  GameObject& win_close =
+      Button(scene, &win_object, names::kWinCloseButton, {0, -420}, {420, 170}, [hud] {
+        if (hud) hud->OnFinishWin();
+      });
   win._BTN_EXIT = &win_close;
   win_object.SetActive(false);
   gui._WIN = &win;
@@ -205,9 +207,10 @@ void BuildScreens(Scene& scene, GameObject& canvas, GameRefs& refs) {
   GameObject& fail_earned = Rect(scene, &fail_object, "Fail Earn Window", {0, 100}, {900, 200});
   fail._EARN_WND = &fail_earned;
   fail._TXT_EARNED = &Label(scene, &fail_earned, "Fail Earned", {0, 0}, "");
-  fail._BTN_EXIT = &Button(scene, &fail_object, "Fail Close", {0, -280}, {420, 170}, [hud] {
-    if (hud) hud->OnFinishFail();
-  });
+  fail._BTN_EXIT =
+      &Button(scene, &fail_object, names::kFailCloseButton, {0, -280}, {420, 170}, [hud] {
+        if (hud) hud->OnFinishFail();
+      });
   fail_object.SetActive(false);
   gui._FAIL = &fail;
 }
@@ -245,7 +248,7 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
     cards._TYPES.emplace_back(panel);
   }
   const ObjRef<KRU_Cards> presenter_ref(cards);
-  Button(scene, &frame, "Card Close", {0, -370}, {420, 150}, [presenter_ref] {
+  Button(scene, &frame, names::kCardCloseButton, {0, -370}, {420, 150}, [presenter_ref] {
     if (presenter_ref) presenter_ref->Close();
   });
   presenter.SetActive(false);
@@ -260,7 +263,7 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
   GameObject& canvas = Rect(scene, nullptr, "HUD", {0, 0}, {1080, 1920});
 
   gui._MONEY = &Label(scene, &canvas, "Money", {540, 1820}, "0 ");
-  Button(scene, &canvas, "Stats", {990, 1820}, {120, 120}, [main] {
+  Button(scene, &canvas, names::kStatsButton, {990, 1820}, {120, 120}, [main] {
     if (main) main->OnOpenStats();
   });
 
@@ -268,7 +271,7 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
   const int bodies = static_cast<int>(content.player.bodies.size());
   gui._COSTS.clear();
   for (int type = 0; type < bodies; ++type) {
-    const std::string name = "Buy " + std::to_string(type);
+    const std::string name = names::BuyButton(type);
     const float x = 1080.0f * (static_cast<float>(type) + 0.5f) / static_cast<float>(bodies);
     GameObject& buy = Button(scene, &shop, name, {x, 170}, {240, 220}, [main, type] {
       if (main) main->OnBuyUnit(type);
@@ -282,15 +285,17 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
   GameObject& shopping = Rect(scene, &canvas, "Setka", {0, 0}, {0, 0});
   gui._SETKA = &shopping;
 
-  GameObject& battle = Button(scene, &shopping, "Battle", {540, 420}, {420, 170}, [main] {
-    if (main) main->OnStartBattle();
-  });
+  GameObject& battle =
+      Button(scene, &shopping, names::kBattleButton, {540, 420}, {420, 170}, [main] {
+        if (main) main->OnStartBattle();
+      });
   Label(scene, &battle, "Text", {0, 0}, "BATTLE");
   gui._BTN_BATTLE = &battle;
 
-  GameObject& buy_tutor = Button(scene, &shopping, "Buy Tutorial", {540, 420}, {300, 220}, [main] {
-    if (main) main->OnBuyUnit(0);
-  });
+  GameObject& buy_tutor =
+      Button(scene, &shopping, names::kBuyTutorialButton, {540, 420}, {300, 220}, [main] {
+        if (main) main->OnBuyUnit(0);
+      });
   gui._TUTOR_COSTS = &Label(scene, &buy_tutor, "Cost", {0, -50}, "");
   buy_tutor.SetActive(false);
 

@@ -5,6 +5,7 @@
 #include "field/KRU_Field.h"
 #include "flow/KRU_Game_State.h"
 #include "flow/KRU_Main.h"
+#include "flow/Names.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/CharacterController.h"
@@ -69,7 +70,7 @@ SkinnedMeshRenderer& Mesh(GameObject& parent, const char* name, int blend_shapes
 
 void AddBoardHalf(GameObject& board, const char* name, float width, float depth, float z_sign) {
   GameObject& half = Child(board, name, {0, -0.5f, z_sign * depth * 0.5f});
-  half.set_tag("platform");
+  half.set_tag(names::kPlatformTag);
   half.AddComponent<platform::physics::BoxCollider>().size = {width, 1, depth};
 }
 

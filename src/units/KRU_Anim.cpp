@@ -1,5 +1,6 @@
 #include "units/KRU_Anim.h"
 
+#include "flow/Names.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
@@ -98,5 +99,5 @@ void KRU_Anim::OnHitFire(int type) {
 void KRU_Anim::OnFinishFire() { evt_anim_finish_fire.Fire(); }
 
 void KRU_Anim::OnClipEvent(const std::string& function, int parameter) {
-  if (function == "OnHitFire") OnHitFire(parameter);
+  if (function == names::kHitFireEvent) OnHitFire(parameter);
 }

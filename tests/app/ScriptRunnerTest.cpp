@@ -5,8 +5,10 @@
 #include <functional>
 #include <sstream>
 
+#include "app/RunOptions.h"
 #include "app/ScriptRunner.h"
 #include "field/KRU_Field.h"
+#include "flow/Names.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/sdk/Json.h"
@@ -134,7 +136,8 @@ TEST_F(Script, ALostBattleEndsByItselfAndPaysItsEarningsOnce) {
   const int earned = lost["level_earned"];
   EXPECT_GT(earned, 0);
   EXPECT_EQ(lost["units"].size(), 2u);
-  ASSERT_EQ(Run("frames 70\npress Fail Close\nstate\n"), 0) << error_;
+  ASSERT_EQ(Run(std::string("frames 70\npress ") + names::kFailCloseButton + "\nstate\n"), 0)
+      << error_;
   const auto replay = LastState();
   EXPECT_EQ(replay["money"], earned) << "paid once, not multiplied";
   EXPECT_EQ(replay["level"], 0);
@@ -160,7 +163,8 @@ TEST_F(Script, AWonBattlePaysTenTimesAndMovesOn) {
   EXPECT_EQ(earned % 10, 0);
   EXPECT_GE(won["frame"].get<int>(), 60 * 5) << "a real fight";
   EXPECT_LE(won["frame"].get<int>(), 60 * 40);
-  ASSERT_EQ(Run("frames 150\npress Win Close\nstate\n"), 0) << error_;
+  ASSERT_EQ(Run(std::string("frames 150\npress ") + names::kWinCloseButton + "\nstate\n"), 0)
+      << error_;
   EXPECT_EQ(LastState()["money"], earned);
   EXPECT_EQ(LastState()["stage"], "run");
 }
@@ -200,6 +204,10 @@ TEST_F(Script, TheFirstBadLineStopsTheRunWithItsNumber) {
       {"drag 0 0 4 0\n", "script line 1: drag expects cells inside the 4 x 3 grid"},
       {"buy two\n", "script line 1: buy expects a body type number, got 'two'"},
       {"battle now\n", "script line 1: expected 'battle'"},
+      {"touch sideways 1 2\n",
+       "script line 1: expected 'touch down X Y', 'touch move X Y' or 'touch up'"},
+      {"until\n", "script line 1: expected 'until STAGE [MAX_FRAMES]'"},
+      {"press \n", "script line 1: expected 'press NAME'"},
       // One readable line, whatever the bad words hold.
       {std::string("fr\0ames 1\n", 11), "script line 1: unknown command 'fr?ames'"},
       {"buy " + std::string(1000, '7') + "\n",
@@ -209,7 +217,7 @@ TEST_F(Script, TheFirstBadLineStopsTheRunWithItsNumber) {
        "fly\n",
        "script line 1: unknown command 'fly'"},
       // Last, as they leave the finger down.
-      {"touch down 735 874\npress Battle\n",
+      {std::string("touch down 735 874\npress ") + names::kBattleButton + "\n",
        "script line 2: press needs the finger up: 'touch up' first"},
       {"drag 0 0 1 0\n", "script line 1: drag needs the finger up: 'touch up' first"},
   };
@@ -218,6 +226,27 @@ TEST_F(Script, TheFirstBadLineStopsTheRunWithItsNumber) {
     EXPECT_EQ(error_, message);
   }
   EXPECT_TRUE(Output().empty()) << "nothing after a bad line runs";
+}
+
+// One table reads the lines and prints `--help`; the README must list the same commands.
+TEST(ScriptCommands, TheReadmeAndTheHelpListExactlyTheCommandsTheRunnerReads) {
+  std::ifstream readme(MB_README);
+  ASSERT_TRUE(readme) << MB_README;
+  std::vector<std::string> documented;
+  bool automation = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("## ")) automation = line == "## Automation interface";
+    if (automation && line.starts_with("| `")) {
+      documented.push_back(line.substr(3, line.find('`', 3) - 3));
+    }
+  }
+  std::vector<std::string> read;
+  const std::string help = app::Usage();
+  for (const auto& command : app::ScriptRunner::Commands()) {
+    read.push_back(command.usage);
+    EXPECT_NE(help.find("\n  " + command.usage + "  "), std::string::npos) << command.usage;
+  }
+  EXPECT_EQ(documented, read);
 }
 
 TEST_F(Script, AFolderIsNoScript) {

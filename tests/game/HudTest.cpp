@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "flow/Names.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -118,16 +119,16 @@ TEST_F(Hud, ButtonsWorkThroughRealTaps) {
   SetPref("_money", 4);
   StartAndRun();
   const std::size_t fighters = Units(false).size();
-  Tap("Buy 1");
+  Tap(names::BuyButton(1));
   EXPECT_EQ(Units(false).size(), fighters + 1);
   EXPECT_EQ(Units(false).back()->type(), 1);
   EXPECT_NE(session().scene().Service<platform::ui::UiSelection>().current(), nullptr);
-  Tap("Stats");
+  Tap(names::kStatsButton);
   EXPECT_EQ(state().State(), "pause");
   EXPECT_TRUE(gui()._STATS->gameObject().activeSelf());
-  Tap("Stats Close");
+  Tap(names::kStatsCloseButton);
   EXPECT_EQ(state().State(), "start");
-  Tap("Battle");
+  Tap(names::kBattleButton);
   EXPECT_EQ(state().Stage(), Stages::battle);
 }
 
@@ -315,10 +316,10 @@ TEST_F(Hud, EveryPressableButtonTakesATapOnItsMiddle) {
 
 TEST_F(Hud, ANewPlayerSeesOnlyTheBattleButtonAndItsHint) {
   StartAndRun();
-  EXPECT_TRUE(Find("Battle")->activeSelf());
+  EXPECT_TRUE(Find(names::kBattleButton)->activeSelf());
   EXPECT_TRUE(Find("Hint Battle")->activeSelf());
   EXPECT_FALSE(Find("Shop")->activeSelf());
-  EXPECT_FALSE(Find("Buy Tutorial")->activeSelf());
+  EXPECT_FALSE(Find(names::kBuyTutorialButton)->activeSelf());
 }
 
 // The tutorial's lists decide what its steps show: reaching a step through a fail and a new
