@@ -78,9 +78,10 @@ std::vector<Word> Words(std::string_view line) {
   }
 }
 
-// A line's arguments: the words after the command's own, and the text they make up (`press`
+// A line's command word, the words after the command's own, and the text those make up (`press`
 // takes its whole rest as the name, which may hold spaces: "Buy 0").
 struct Call {
+  std::string_view command;
   std::vector<std::string_view> args;
   std::string_view rest;
 };
@@ -101,10 +102,6 @@ constexpr std::size_t kAnyCount = std::numeric_limits<std::size_t>::max();
 
 std::string Got(std::string_view words) { return ", got '" + std::string(words) + "'"; }
 
-Error FramesExpected(std::string_view got) {
-  return {"frames expects a whole number from 0 to " + std::to_string(kMaxFrames) + Got(got)};
-}
-
 template <class Number>
 bool ParseBetween(std::string_view text, Number& out, Number least, Number most) {
   return ParseNumber(text, out) && out >= least && out <= most;
@@ -112,27 +109,22 @@ bool ParseBetween(std::string_view text, Number& out, Number least, Number most)
 
 Status FramesLine(ScriptRunner& runner, const Call& call) {
   long long count = 0;
-  if (!ParseBetween(call.args[0], count, 0LL, kMaxFrames)) return FramesExpected(call.args[0]);
+  if (!ParseBetween(call.args[0], count, 0LL, kMaxFrames)) {
+    return Error{"frames expects a whole number from 0 to " + std::to_string(kMaxFrames) +
+                 Got(call.args[0])};
+  }
   runner.Frames(count);
   return {};
 }
 
-Status ParsePoint(const Call& call, glm::vec2& pixel) {
-  if (ParseNumber(call.args[0], pixel.x) && ParseNumber(call.args[1], pixel.y)) return {};
-  return Error{"touch expects screen pixels as numbers" + Got(call.rest)};
-}
-
-Status TouchDownLine(ScriptRunner& runner, const Call& call) {
+// `touch down X Y`, `touch move X Y`.
+template <void (ScriptRunner::*touch)(glm::vec2)>
+Status PointLine(ScriptRunner& runner, const Call& call) {
   glm::vec2 pixel{};
-  if (Status parsed = ParsePoint(call, pixel); !parsed) return parsed;
-  runner.TouchDown(pixel);
-  return {};
-}
-
-Status TouchMoveLine(ScriptRunner& runner, const Call& call) {
-  glm::vec2 pixel{};
-  if (Status parsed = ParsePoint(call, pixel); !parsed) return parsed;
-  runner.TouchMove(pixel);
+  if (!ParseNumber(call.args[0], pixel.x) || !ParseNumber(call.args[1], pixel.y)) {
+    return Error{std::string(call.command) + " expects screen pixels as numbers" + Got(call.rest)};
+  }
+  (runner.*touch)(pixel);
   return {};
 }
 
@@ -146,22 +138,14 @@ Status DragLine(ScriptRunner& runner, const Call& call) {
   return runner.Drag({cells[0], cells[1]}, {cells[2], cells[3]});
 }
 
-Status ParseType(std::string_view command, const Call& call, int& type) {
-  if (ParseNumber(call.args[0], type)) return {};
-  return Error{std::string(command) + " expects a body type number" + Got(call.args[0])};
-}
-
-Status BuyLine(ScriptRunner& runner, const Call& call) {
+// `buy T`, `enemy T`.
+template <void (ScriptRunner::*add)(int)>
+Status TypeLine(ScriptRunner& runner, const Call& call) {
   int type = 0;
-  if (Status parsed = ParseType("buy", call, type); !parsed) return parsed;
-  runner.Buy(type);
-  return {};
-}
-
-Status EnemyLine(ScriptRunner& runner, const Call& call) {
-  int type = 0;
-  if (Status parsed = ParseType("enemy", call, type); !parsed) return parsed;
-  runner.Enemy(type);
+  if (!ParseNumber(call.args[0], type)) {
+    return Error{std::string(call.command) + " expects a body type number" + Got(call.args[0])};
+  }
+  (runner.*add)(type);
   return {};
 }
 
@@ -198,13 +182,16 @@ Status Plain(ScriptRunner& runner, const Call&) {
 // The one list of script commands: it reads the lines, and `--help` prints it.
 const Command kCommands[] = {
     {"frames", "N", "run N frames", 1, 1, false, FramesLine},
-    {"touch down", "X Y", "put one finger down at screen pixel (X, Y)", 2, 2, false, TouchDownLine},
-    {"touch move", "X Y", "move the finger", 2, 2, false, TouchMoveLine},
+    {"touch down", "X Y", "put one finger down at screen pixel (X, Y)", 2, 2, false,
+     PointLine<&ScriptRunner::TouchDown>},
+    {"touch move", "X Y", "move the finger", 2, 2, false, PointLine<&ScriptRunner::TouchMove>},
     {"touch up", "", "lift it", 0, 0, false, Plain<&ScriptRunner::TouchUp>},
     {"drag", "X1 Z1 X2 Z2", "drag the player's fighter from cell (X1, Z1) to cell (X2, Z2)", 4, 4,
      true, DragLine},
-    {"buy", "T", "press the shop's buy button for player body type T", 1, 1, false, BuyLine},
-    {"enemy", "T", "put an enemy of body type T on a free enemy cell", 1, 1, false, EnemyLine},
+    {"buy", "T", "press the shop's buy button for player body type T", 1, 1, false,
+     TypeLine<&ScriptRunner::Buy>},
+    {"enemy", "T", "put an enemy of body type T on a free enemy cell", 1, 1, false,
+     TypeLine<&ScriptRunner::Enemy>},
     {"battle", "", "press the battle button", 0, 0, false, Plain<&ScriptRunner::Battle>},
     {"until", "STAGE [MAX_FRAMES]",
      "run frames until the stage is reached (start, run, battle, win, fail)", 1, 2, false,
@@ -219,7 +206,7 @@ const Command kCommands[] = {
 
 std::string Usage(const Command& command) {
   std::string usage(command.name);
-  if (!command.arguments.empty()) usage += " " + std::string(command.arguments);
+  if (!command.arguments.empty()) usage.append(" ").append(command.arguments);
   return usage;
 }
 
@@ -311,9 +298,8 @@ Status ScriptRunner::Execute(std::string_view line) {
   if (command->needs_finger_up) {
     if (Status up = FingerUp(word); !up) return up;
   }
-  Call call;
+  Call call{word, {}, words[own - 1].rest};
   for (std::size_t i = own; i < words.size(); ++i) call.args.push_back(words[i].text);
-  call.rest = words[own - 1].rest;
   if (call.args.size() < command->min_args || call.args.size() > command->max_args) {
     return Expected(word);
   }
