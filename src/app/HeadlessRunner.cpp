@@ -41,14 +41,24 @@ class FileLogSink : public platform::core::LogSink {
   std::ofstream file_;
 };
 
-// Why the script cannot be read, found before the game starts; empty when it can (or is stdin).
-std::string CheckScript(const std::string& path) {
+// Whether the script can be read, found before the game starts (standard input always can).
+platform::core::Status CheckScript(const std::string& path) {
   if (path.empty() || path == "-") return {};
+  const std::string place = "cannot read script '" + path + "'";
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return "it is a folder";
+  if (std::filesystem::is_directory(path, error)) {
+    return platform::core::Error{"it is a folder"}.Within(place);
+  }
   // Asked, not opened: opening a pipe would wait for whoever feeds it.
-  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  if (::access(path.c_str(), R_OK) != 0) {
+    return platform::core::Error{std::strerror(errno)}.Within(place);
+  }
   return {};
+}
+
+int Refuse(const platform::core::Status& status) {
+  std::fprintf(stderr, "merge_battle: %s\n", status.error().Text().c_str());
+  return 2;
 }
 
 int RunScript(scene::GameSession& session, const RunOptions& options) {
@@ -64,9 +74,7 @@ int RunScript(scene::GameSession& session, const RunOptions& options) {
     }
     ran = runner.Run(file);
   }
-  if (ran) return 0;
-  std::fprintf(stderr, "merge_battle: %s\n", ran.error().Text().c_str());
-  return 2;
+  return ran ? 0 : Refuse(ran);
 }
 
 int RunAutoplay(scene::GameSession& session, const RunOptions& options) {
@@ -93,14 +101,9 @@ int RunAutoplay(scene::GameSession& session, const RunOptions& options) {
 
 int RunHeadless(const RunOptions& options) {
   // A file we could not write would be found out only after the run: say so before anything runs.
-  if (const std::string error = CheckOutputFiles(options); !error.empty()) {
-    std::fprintf(stderr, "merge_battle: %s\n", error.c_str());
-    return 2;
-  }
-  if (const std::string error = CheckScript(options.script_path); !error.empty()) {
-    std::fprintf(stderr, "merge_battle: cannot read script '%s': %s\n", options.script_path.c_str(),
-                 error.c_str());
-    return 2;
+  if (const platform::core::Status files = CheckOutputFiles(options); !files) return Refuse(files);
+  if (const platform::core::Status script = CheckScript(options.script_path); !script) {
+    return Refuse(script);
   }
   platform::core::Random::Seed(options.seed);
 

@@ -8,13 +8,13 @@
 namespace app {
 namespace {
 
-std::string Reason(int error) {
-  return std::error_code(error ? error : EIO, std::generic_category()).message();
+platform::core::Error Reason(int error) {
+  return {std::error_code(error ? error : EIO, std::generic_category()).message()};
 }
 
 }  // namespace
 
-std::string CheckAppendable(const std::string& path) {
+platform::core::Status CheckAppendable(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ignored;
   // A dangling link counts as there: removing it would lose the user's link.
@@ -27,7 +27,7 @@ std::string CheckAppendable(const std::string& path) {
   return {};
 }
 
-std::string WriteWholeFile(const std::string& path, const std::string& text) {
+platform::core::Status WriteWholeFile(const std::string& path, const std::string& text) {
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "w");
   if (!file) return Reason(errno);
@@ -37,7 +37,8 @@ std::string WriteWholeFile(const std::string& path, const std::string& text) {
     ok = false;
     error = errno;
   }
-  return ok ? std::string() : Reason(error);
+  if (!ok) return Reason(error);
+  return {};
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

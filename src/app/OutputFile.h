@@ -2,18 +2,20 @@
 
 #include <string>
 
+#include "platform/core/Result.h"
+
 namespace app {
 
-// Files the user names for output. Both answers are empty on success, else the system's reason
-// ("Not a directory", "No space left on device") for a one-line message.
+// Files the user names for output. Both fail with the system's reason ("Not a directory", "No
+// space left on device") for a one-line message.
 
 // Whether `path` can be appended to, found without changing anything: an existing file is opened
 // for appending and closed untouched, a missing one is created and removed again.
-std::string CheckAppendable(const std::string& path);
+platform::core::Status CheckAppendable(const std::string& path);
 
 // Replaces the file with `text`. A write counts only once the file is closed: a full disk may
 // show only then.
-std::string WriteWholeFile(const std::string& path, const std::string& text);
+platform::core::Status WriteWholeFile(const std::string& path, const std::string& text);
 
 // Whether the two paths reach one file: the same file through links, or the same place for one
 // that does not exist yet. An empty path is no file.

@@ -136,7 +136,8 @@ std::vector<std::string> FilesNotToAppendTo(const RunOptions& options) {
 
 }  // namespace
 
-std::string CheckOutputFiles(const RunOptions& options) {
+platform::core::Status CheckOutputFiles(const RunOptions& options) {
+  using platform::core::Error;
   const std::pair<const std::string*, const char*> files[] = {
       {&options.log_path, "the log file"}, {&options.analytics_log, "the analytics log"}};
   const std::vector<std::string> inputs = FilesNotToAppendTo(options);
@@ -145,16 +146,17 @@ std::string CheckOutputFiles(const RunOptions& options) {
     // Lines appended to the save, the script or the content would damage them.
     for (const std::string& input : inputs) {
       if (SameFile(*path, input)) {
-        return std::string(what) + " '" + *path + "' is the game's own file '" + input +
-               "'; name another file";
+        return Error{std::string(what) + " '" + *path + "' is the game's own file '" + input +
+                     "'; name another file"};
       }
     }
-    if (const std::string why = CheckAppendable(*path); !why.empty()) {
-      return std::string("cannot write ") + what + " '" + *path + "': " + why;
+    if (const platform::core::Status why = CheckAppendable(*path); !why) {
+      return why.error().Within(std::string("cannot write ") + what + " '" + *path + "'");
     }
   }
   if (!options.log_path.empty() && SameFile(options.log_path, options.analytics_log)) {
-    return "the log file and the analytics log are both '" + options.log_path + "'; name two files";
+    return Error{"the log file and the analytics log are both '" + options.log_path +
+                 "'; name two files"};
   }
   return {};
 }

@@ -31,8 +31,8 @@ platform::core::Result<RunOptions> ParseRunOptions(const std::vector<std::string
 std::string Usage();
 
 /// Checks that every file named for output (--log, --analytics-log) can be appended to, without
-/// changing any. Empty when all can, else one line naming the file and what is wrong.
-std::string CheckOutputFiles(const RunOptions& options);
+/// changing any. Fails with one line naming the file and what is wrong.
+platform::core::Status CheckOutputFiles(const RunOptions& options);
 
 /// Where the preference store lives when --prefs is not given: $XDG_DATA_HOME, else
 /// ~/.local/share, else the working directory.

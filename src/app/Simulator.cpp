@@ -117,17 +117,19 @@ Result<SimulateOptions> ParseOptions(const std::vector<std::string>& args) {
 }
 
 // Makes the output folder and checks both files can be written, before the run spends its time.
-std::string PrepareOutFolder(const std::filesystem::path& out) {
+Status PrepareOutFolder(const std::filesystem::path& out) {
   std::error_code error;
   std::filesystem::create_directories(out, error);
   if (!error && !std::filesystem::is_directory(out, error)) {
     error = std::make_error_code(std::errc::not_a_directory);
   }
-  if (error) return "cannot make the output folder '" + out.string() + "': " + error.message();
+  if (error) {
+    return Error{error.message()}.Within("cannot make the output folder '" + out.string() + "'");
+  }
   for (const char* name : {kCsvName, kSvgName}) {
     const std::string file = (out / name).string();
-    if (const std::string why = CheckAppendable(file); !why.empty()) {
-      return "cannot write '" + file + "': " + why;
+    if (const Status why = CheckAppendable(file); !why) {
+      return why.error().Within("cannot write '" + file + "'");
     }
   }
   return {};
@@ -301,14 +303,14 @@ void PrintTable(const SimulateOptions& o, const std::vector<Row>& rows,
   }
 }
 
-// Empty when both files were written in full, else one line naming the one that was not.
-std::string WriteOutputs(const std::filesystem::path& out, const std::vector<Row>& rows) {
+// Both files written in full, or one line naming the one that was not.
+Status WriteOutputs(const std::filesystem::path& out, const std::vector<Row>& rows) {
   const std::pair<const char*, std::string> files[] = {{kCsvName, CsvText(rows)},
                                                        {kSvgName, SvgText(rows)}};
   for (const auto& [name, text] : files) {
     const std::string file = (out / name).string();
-    if (const std::string why = WriteWholeFile(file, text); !why.empty()) {
-      return "cannot write '" + file + "': " + why;
+    if (const Status why = WriteWholeFile(file, text); !why) {
+      return why.error().Within("cannot write '" + file + "'");
     }
   }
   return {};
@@ -320,8 +322,9 @@ int RunSimulate(const std::vector<std::string>& args) {
   Result<SimulateOptions> parsed = ParseOptions(args);
   if (!parsed) return Fail(parsed.error().Text());
   SimulateOptions& o = parsed.value();
-  std::string error;
-  if (error = PrepareOutFolder(o.out); !error.empty()) return Fail(error);
+  if (const Status prepared = PrepareOutFolder(o.out); !prepared) {
+    return Fail(prepared.error().Text());
+  }
   if (o.assets.empty()) o.assets = DefaultAssetsDir();
   try {
     scene::LoadContent(o.assets);  // one clear message before any thread starts
@@ -338,7 +341,9 @@ int RunSimulate(const std::vector<std::string>& args) {
 
   const std::vector<Row> rows = Summarise(o, games);
   PrintTable(o, rows, stuck);
-  if (error = WriteOutputs(o.out, rows); !error.empty()) return Fail(error);
+  if (const Status written = WriteOutputs(o.out, rows); !written) {
+    return Fail(written.error().Text());
+  }
   std::printf("simulated %d runs in %.2f s (%.2f runs per second on %d threads); wrote %s\n",
               o.runs, seconds, o.runs / seconds, jobs,
               (std::filesystem::path(o.out) / kCsvName).string().c_str());

@@ -80,7 +80,7 @@ TEST(OutputFiles, CheckingThemChangesNothing) {
   options.log_path = (dir / "run.log").string();
   options.analytics_log = (dir / "events.jsonl").string();
 
-  EXPECT_EQ(app::CheckOutputFiles(options), "");
+  EXPECT_TRUE(app::CheckOutputFiles(options));
   std::ostringstream kept;
   kept << std::ifstream(dir / "run.log").rdbuf();
   EXPECT_EQ(kept.str(), "info: earlier run\n");
@@ -114,8 +114,9 @@ TEST(OutputFiles, NeitherLogMayBeTheGamesOwnFilesOrTheOtherLog) {
     options.assets_dir = (dir / "assets").string();
     options.log_path = c.log;
     options.analytics_log = c.analytics;
-    const std::string error = app::CheckOutputFiles(options);
-    EXPECT_NE(error.find("name "), std::string::npos) << error;
+    const platform::core::Status checked = app::CheckOutputFiles(options);
+    ASSERT_FALSE(checked);
+    EXPECT_NE(checked.error().Text().find("name "), std::string::npos) << checked.error().Text();
   }
   std::ostringstream kept;
   kept << std::ifstream(dir / "save.db").rdbuf();
