@@ -67,10 +67,6 @@ platform::core::Status ReadValue(const std::string& arg, const std::string& valu
   return {};
 }
 
-}  // namespace
-
-namespace {
-
 std::string ScriptCommandsHelp() {
   const std::vector<ScriptCommandHelp> commands = ScriptRunner::Commands();
   std::size_t width = 0;
