@@ -429,7 +429,7 @@ bool ScriptRunner::IsPressable(std::string_view name) const {
 Status ScriptRunner::Press(std::string_view name) {
   if (Status up = FingerUp("press"); !up) return up;
   platform::core::GameObject* target = FindPressable(session_.scene(), name);
-  if (!target) return Error{"press: no active button named '" + std::string(name) + "'"};
+  if (!target) return Error{"no active button named '" + std::string(name) + "'", "press"};
   const glm::vec2 layout =
       platform::ui::LayoutPosition(*target->GetComponent<platform::ui::LayoutRect>());
   TouchDown(

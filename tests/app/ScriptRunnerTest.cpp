@@ -208,6 +208,10 @@ TEST_F(Script, TheFirstBadLineStopsTheRunWithItsNumber) {
        "script line 1: expected 'touch down X Y', 'touch move X Y' or 'touch up'"},
       {"until\n", "script line 1: expected 'until STAGE [MAX_FRAMES]'"},
       {"press \n", "script line 1: expected 'press NAME'"},
+      // The tutorial is over: its buy button is hidden, and a hidden button cannot be pressed.
+      {std::string("press ") + names::kBuyTutorialButton + "\n",
+       std::string("script line 1: press: no active button named '") + names::kBuyTutorialButton +
+           "'"},
       // One readable line, whatever the bad words hold.
       {std::string("fr\0ames 1\n", 11), "script line 1: unknown command 'fr?ames'"},
       {"buy " + std::string(1000, '7') + "\n",
