@@ -11,7 +11,7 @@
 #include <sstream>
 #include <utility>
 
-#include "progress/StatRanges.h"
+#include "progress/StatFields.h"
 
 namespace scene {
 
@@ -52,16 +52,6 @@ constexpr Range kLayoutType{std::numeric_limits<int>::min(), kMaxBodies - 1};
 constexpr Range kLayoutLevel{0, 99};  // above the highest level is clamped in play
 constexpr Range kBodies{1, kMaxBodies};
 constexpr Range kStats{1, 10};
-// The statistics keep to the ranges the tuning panel steps in and the store reads saves in.
-constexpr Range StatBounds(int KRU_Unit_Specification::*field) {
-  const StatRange* range = FindStatRange(field);
-  return {static_cast<double>(range->min), static_cast<double>(range->max)};
-}
-constexpr Range kLife = StatBounds(&KRU_Unit_Specification::life);
-constexpr Range kAttack = StatBounds(&KRU_Unit_Specification::attack);
-constexpr Range kEarnPerAttack = StatBounds(&KRU_Unit_Specification::earn_per_attack);
-constexpr Range kEarnPerHit = StatBounds(&KRU_Unit_Specification::earn_per_hit);
-constexpr Range kReload = StatBounds(&KRU_Unit_Specification::second_to_attack);
 constexpr Range kClipLength{0.05, 10};
 constexpr Range kClipMoment{0, 10};
 constexpr Range kDieDestroy{0, 60};
@@ -379,7 +369,7 @@ void ForEachPreset(const Node& presets, Read read) {
 
 void ReadPresets(const Node& doc, Content& content) {
   ForEachPreset(doc["woman"], [&](const std::string& name, const Node& node) {
-    WomanPresetData preset;
+    KRU_Woman_Presets preset;
     preset.name = name;
     preset.boobs = node.Float("boobs", kBlendWeight);
     preset.buttocks = node.Float("buttocks", kBlendWeight);
@@ -393,7 +383,7 @@ void ReadPresets(const Node& doc, Content& content) {
     content.woman_presets.emplace(name, std::move(preset));
   });
   ForEachPreset(doc["man"], [&](const std::string& name, const Node& node) {
-    ManPresetData preset;
+    KRU_Man_Presets preset;
     preset.name = name;
     preset.val = node.Float("val", kBlendWeight);
     preset.materials = MaterialSlots(node["materials"], kManSlots, content);
@@ -448,14 +438,26 @@ std::vector<int> Row(const Node& node, int width, Range range) {
   return values;
 }
 
-void ReadRow(const Node& level, const std::string& types_key, const std::string& levels_key,
-             int width, std::vector<int>& types, std::vector<int>& levels) {
-  types = Row(level[types_key], width, kLayoutType);
-  const Node levels_node = level[levels_key];
+// The lines of a layout front row first, each row the enemy's line before the player's: the
+// order the files are checked in.
+template <class Visit>
+void ForEachLineFrontToBack(Visit visit) {
+  for (int row = 0; row < kLayoutRows; ++row) {
+    for (const LevelLine& line : kLevelLines) {
+      if (line.row == row) visit(line);
+    }
+  }
+}
+
+void ReadLine(const Node& node, const LevelLine& line, int width, KRU_Level& level) {
+  std::vector<int>& types = level.*line.types;
+  std::vector<int>& levels = level.*line.levels;
+  types = Row(node[line.types_key], width, kLayoutType);
+  const Node levels_node = node[line.levels_key];
   levels = Row(levels_node, width, kLayoutLevel);
   if (levels.size() < types.size()) {
-    levels_node.Fail(
-        Str("has ", levels.size(), " entries but ", types_key, " has ", types.size(), " cells"));
+    levels_node.Fail(Str("has ", levels.size(), " entries but ", line.types_key, " has ",
+                         types.size(), " cells"));
   }
 }
 
@@ -465,20 +467,16 @@ void ReadLevels(const Node& doc, Content& content) {
   const int width = content.scene.field.width;
   for (std::size_t i = 0; i < count; ++i) {
     const Node node = levels[i];
-    LevelData& level = content.levels.emplace_back();
-    for (int row = 0; row < kLayoutRows; ++row) {
-      ReadRow(node, Str("types_", row), Str("levels_", row), width, level.types[row],
-              level.levels[row]);
-      ReadRow(node, Str("my_types_", row), Str("my_levels_", row), width, level.my_types[row],
-              level.my_levels[row]);
-    }
+    KRU_Level& level = content.levels.emplace_back();
+    ForEachLineFrontToBack([&](const LevelLine& line) { ReadLine(node, line, width, level); });
   }
 }
 
 enum class Side { kPlayer, kEnemy };
 
 // Each side takes its own kind of preset; naming the other kind is a mistake, not extra data.
-void ReadPreset(const Node& node, Side side, const Content& content, SpecificationData& stats) {
+void ReadPreset(const Node& node, Side side, const Content& content,
+                KRU_Unit_Specification& stats) {
   const bool player = side == Side::kPlayer;
   const std::string_view own = player ? "woman_preset" : "man_preset";
   const std::string_view other = player ? "man_preset" : "woman_preset";
@@ -501,13 +499,12 @@ void ReadPreset(const Node& node, Side side, const Content& content, Specificati
   preset.Fail(Str("unknown ", player ? "woman" : "man", " preset ", Quoted(name)));
 }
 
-SpecificationData ReadStats(const Node& node, Side side, const Content& content) {
-  SpecificationData stats;
-  stats.life = node.Int("life", kLife);
-  stats.attack = node.Int("attack", kAttack);
-  stats.earn_per_attack = node.Int("earn_per_attack", kEarnPerAttack);
-  stats.earn_per_hit = node.Int("earn_per_hit", kEarnPerHit);
-  stats.second_to_attack = node.Int("second_to_attack", kReload);
+KRU_Unit_Specification ReadStats(const Node& node, Side side, const Content& content) {
+  KRU_Unit_Specification stats;
+  for (const StatField& stat : kStatFields) {
+    stats.*stat.field =
+        node.Int(stat.name, {static_cast<double>(stat.min), static_cast<double>(stat.max)});
+  }
   ReadPreset(node, side, content, stats);
   return stats;
 }
@@ -525,17 +522,16 @@ BodyClipsData ReadClips(const Node& node) {
   return clips;
 }
 
-BodyData ReadBody(const Node& node, Side side, const Content& content) {
-  BodyData body;
+void ReadBody(const Node& node, Side side, const Content& content, TemplateData& fighters) {
+  KRU_Body& body = fighters.bodies.emplace_back();
   body.name = node["name"].String();
   body.fire = node["fire"].Bool();
-  body.clips = ReadClips(node["clips"]);
+  fighters.clips.push_back(ReadClips(node["clips"]));
   const Node stats = node["stats"];
   const std::size_t count = stats.Count(kStats, "entries (one per level)");
   for (std::size_t i = 0; i < count; ++i) {
     body.stats.push_back(ReadStats(stats[i], side, content));
   }
-  return body;
 }
 
 TemplateData ReadTemplate(const Node& node, Side side, const Content& content) {
@@ -545,9 +541,7 @@ TemplateData ReadTemplate(const Node& node, Side side, const Content& content) {
   fighters.die_force = node.Float("die_force", kDieForce);
   const Node bodies = node["bodies"];
   const std::size_t count = bodies.Count(kBodies, "bodies");
-  for (std::size_t i = 0; i < count; ++i) {
-    fighters.bodies.push_back(ReadBody(bodies[i], side, content));
-  }
+  for (std::size_t i = 0; i < count; ++i) ReadBody(bodies[i], side, content, fighters);
   return fighters;
 }
 
@@ -557,22 +551,20 @@ void ReadFighters(const Node& doc, Content& content) {
 }
 
 // The layouts come before the fighters, so their body types are checked once both are in.
+// The layouts come before the fighters, so their body types are checked once both are in.
 void CheckBodyTypes(const fs::path& directory, const Content& content) {
   const fs::path file = directory / "levels.json";
-  auto check = [&](std::size_t level, std::string_view key, int row, const std::vector<int>& types,
-                   const TemplateData& fighters, std::string_view side) {
-    for (std::size_t i = 0; i < types.size(); ++i) {
-      if (types[i] < static_cast<int>(fighters.bodies.size())) continue;
-      Fail(file, Str("/levels/", level, '/', key, row, '/', i),
-           Str("body type ", types[i], " but the ", side, " template has ", fighters.bodies.size(),
-               " bodies"));
-    }
-  };
   for (std::size_t level = 0; level < content.levels.size(); ++level) {
-    for (int row = 0; row < kLayoutRows; ++row) {
-      check(level, "types_", row, content.levels[level].types[row], content.enemy, "enemy");
-      check(level, "my_types_", row, content.levels[level].my_types[row], content.player, "player");
-    }
+    ForEachLineFrontToBack([&](const LevelLine& line) {
+      const std::vector<int>& types = content.levels[level].*line.types;
+      const std::size_t bodies = (line.enemy ? content.enemy : content.player).bodies.size();
+      for (std::size_t i = 0; i < types.size(); ++i) {
+        if (types[i] < static_cast<int>(bodies)) continue;
+        Fail(file, Str("/levels/", level, '/', line.types_key, '/', i),
+             Str("body type ", types[i], " but the ", line.enemy ? "enemy" : "player",
+                 " template has ", bodies, " bodies"));
+      }
+    });
   }
 }
 
@@ -588,11 +580,11 @@ const Material* Content::FindMaterial(std::string_view name) const {
   return FindIn(materials, name);
 }
 
-const WomanPresetData* Content::FindWomanPreset(std::string_view name) const {
+const KRU_Woman_Presets* Content::FindWomanPreset(std::string_view name) const {
   return FindIn(woman_presets, name);
 }
 
-const ManPresetData* Content::FindManPreset(std::string_view name) const {
+const KRU_Man_Presets* Content::FindManPreset(std::string_view name) const {
   return FindIn(man_presets, name);
 }
 

@@ -87,10 +87,11 @@ std::string LoadError(const fs::path& directory) {
   }
 }
 
-int CountFighters(const std::array<std::vector<int>, 3>& rows) {
+int CountPlayerFighters(const KRU_Level& level) {
   int count = 0;
-  for (const auto& row : rows) {
-    for (const int type : row) count += type >= 0;
+  for (const LevelLine& line : kLevelLines) {
+    if (line.enemy) continue;
+    for (const int type : level.*line.types) count += type >= 0;
   }
   return count;
 }
@@ -103,13 +104,14 @@ TEST(Content, ShippedAssetsLoadWithTheTutorialLayout) {
   ASSERT_EQ(content->player.bodies.size(), 4u);
   ASSERT_EQ(content->enemy.bodies.size(), 4u);
   for (const auto* side : {&content->player, &content->enemy}) {
-    for (const scene::BodyData& body : side->bodies) EXPECT_EQ(body.stats.size(), 4u) << body.name;
+    for (const KRU_Body& body : side->bodies) EXPECT_EQ(body.stats.size(), 4u) << body.name;
+    EXPECT_EQ(side->clips.size(), side->bodies.size());
   }
   // The tutorial's buy-and-merge step assumes a lone basic fighter in cell (3, 2).
-  const scene::LevelData& tutorial = content->levels[0];
-  EXPECT_EQ(CountFighters(tutorial.my_types), 1);
-  EXPECT_EQ(tutorial.my_types[2].at(3), 0);
-  EXPECT_EQ(tutorial.my_levels[2].at(3), 0);
+  const KRU_Level& tutorial = content->levels[0];
+  EXPECT_EQ(CountPlayerFighters(tutorial), 1);
+  EXPECT_EQ(tutorial.my_types_2.at(3), 0);
+  EXPECT_EQ(tutorial.my_levels_2.at(3), 0);
 }
 
 TEST(Content, TinySetResolvesPresetsAndMaterials) {
@@ -119,14 +121,14 @@ TEST(Content, TinySetResolvesPresetsAndMaterials) {
   EXPECT_FLOAT_EQ(content->scene.camera.near_clip, 0.3f);
   EXPECT_EQ(content->scene.remote_config_ready_frames, 30);
   ASSERT_EQ(content->levels.size(), 3u);
-  EXPECT_EQ(content->levels[0].my_types[2], (std::vector<int>{-1, -1, -1, 0}));
-  EXPECT_TRUE(content->levels[2].types[2].empty());
+  EXPECT_EQ(content->levels[0].my_types_2, (std::vector<int>{-1, -1, -1, 0}));
+  EXPECT_TRUE(content->levels[2].types_2.empty());
 
-  const scene::SpecificationData& brawler_1 = content->player.bodies.at(0).stats.at(1);
+  const KRU_Unit_Specification& brawler_1 = content->player.bodies.at(0).stats.at(1);
   EXPECT_EQ(brawler_1.life, 200);
   EXPECT_EQ(brawler_1.man_preset, nullptr);
   ASSERT_EQ(brawler_1.woman_preset, content->FindWomanPreset("w_brawler_1"));
-  const scene::WomanPresetData& look = *brawler_1.woman_preset;
+  const KRU_Woman_Presets& look = *brawler_1.woman_preset;
   EXPECT_FLOAT_EQ(look.hair_blend, 50);
   ASSERT_EQ(look.materials.size(), 8u);
   EXPECT_EQ(look.materials[1], content->FindMaterial("cloth_red"));
@@ -134,10 +136,14 @@ TEST(Content, TinySetResolvesPresetsAndMaterials) {
   EXPECT_EQ(look.shoes->name, "cloth_red");
   EXPECT_EQ(content->FindWomanPreset("w_lasher_0")->eye, nullptr);
 
-  const scene::BodyData& thrower = content->enemy.bodies.at(1);
+  const KRU_Body& thrower = content->enemy.bodies.at(1);
   EXPECT_TRUE(thrower.fire);
   EXPECT_EQ(thrower.stats.at(0).woman_preset, nullptr);
   EXPECT_EQ(thrower.stats.at(0).man_preset, content->FindManPreset("m_thrower_0"));
+  // Clips stay with their body.
+  ASSERT_EQ(content->enemy.clips.size(), 2u);
+  EXPECT_FLOAT_EQ(content->enemy.clips[1].attack, 1.0f);
+  EXPECT_FLOAT_EQ(content->player.clips[1].hit, 0.7f);
   EXPECT_EQ(content->FindManPreset("w_lasher_0"), nullptr);
 }
 
