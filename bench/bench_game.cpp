@@ -31,7 +31,8 @@ struct FullBoard {
     platform::core::Log::SetStderrEnabled(false);
     platform::core::Random::Seed(1);
     prefs.SetInt("KRU_merge_096__tutor", kTutorialDone);
-    session = std::make_unique<scene::GameSession>(scene::LoadContent(MB_ASSETS_DIR), prefs);
+    session =
+        std::make_unique<scene::GameSession>(scene::LoadContent(MB_ASSETS_DIR).value(), prefs);
     session->Step(kDt);
     Fill(variant);
   }

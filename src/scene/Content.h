@@ -6,12 +6,12 @@
 #include <glm/vec3.hpp>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "field/KRU_Level.h"
+#include "platform/core/Result.h"
 #include "platform/render/Material.h"
 #include "units/KRU_Body.h"
 #include "visuals/KRU_Man_Presets.h"
@@ -74,19 +74,14 @@ struct Content {
   const KRU_Man_Presets* FindManPreset(std::string_view name) const;
 };
 
-/// One line: the file, where in it (a JSON pointer, or line and column for a syntax error) and
-/// what was expected there.
-class ContentError : public std::runtime_error {
- public:
-  using runtime_error::runtime_error;
-};
-
 /// The files LoadContent reads from its folder, in the order it reads them.
 inline constexpr const char* kContentFiles[] = {"materials.json", "presets.json", "scene.json",
                                                 "levels.json", "fighters.json"};
 
-/// Reads and checks the kContentFiles from `directory`, in that order. Throws ContentError at
-/// the first problem.
-std::unique_ptr<Content> LoadContent(const std::filesystem::path& directory);
+/// Reads and checks the kContentFiles from `directory`, in that order, up to the first problem.
+/// The error is one line: its place is the file and where in it (a JSON pointer, or line and
+/// column for a syntax error), its message what was expected there.
+platform::core::Result<std::unique_ptr<Content>> LoadContent(
+    const std::filesystem::path& directory);
 
 }  // namespace scene

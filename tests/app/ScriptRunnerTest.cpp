@@ -13,8 +13,8 @@
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "progress/KRU_Storage.h"
-#include "scene/Content.h"
 #include "scene/GameSession.h"
+#include "support/LoadedContent.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ class Script : public ::testing::Test {
     platform::core::Random::Seed(3);
     store_->SetInt("KRU_merge_096__tutor", 7);
     session_ = std::make_unique<scene::GameSession>(
-        scene::LoadContent(std::string(MB_TEST_DATA_DIR) + "/tiny"), *store_);
+        test_support::LoadedContent(std::string(MB_TEST_DATA_DIR) + "/tiny"), *store_);
     out_ = std::tmpfile();
     runner_ = std::make_unique<app::ScriptRunner>(*session_, 1.0f / 60, out_);
   }

@@ -3,9 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scene/Content.h"
@@ -14,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-using scene::ContentError;
 using scene::LoadContent;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
@@ -74,17 +75,25 @@ class ContentDir {
   fs::path path_;
 };
 
-// The ContentError message, or "" when the set loads. Any other exception fails the test.
+// The loader's error as one line, or "" when the set loads. Nothing may be thrown past it.
 std::string LoadError(const fs::path& directory) {
   try {
-    LoadContent(directory);
-    return "";
-  } catch (const ContentError& error) {
-    return error.what();
+    const auto content = LoadContent(directory);
+    return content ? "" : content.error().Text();
   } catch (const std::exception& error) {
-    ADD_FAILURE() << "not a ContentError: " << error.what();
+    ADD_FAILURE() << "loading threw: " << error.what();
     return error.what();
   }
+}
+
+// The set in `directory`, which must load.
+std::unique_ptr<scene::Content> Loaded(const fs::path& directory) {
+  auto content = LoadContent(directory);
+  if (!content) {
+    ADD_FAILURE() << content.error().Text();
+    return std::make_unique<scene::Content>();
+  }
+  return std::move(content).value();
 }
 
 int CountPlayerFighters(const KRU_Level& level) {
@@ -97,7 +106,7 @@ int CountPlayerFighters(const KRU_Level& level) {
 }
 
 TEST(Content, ShippedAssetsLoadWithTheTutorialLayout) {
-  const auto content = LoadContent(MB_ASSETS_DIR);
+  const auto content = Loaded(MB_ASSETS_DIR);
   EXPECT_EQ(content->scene.field.width, 5);
   EXPECT_EQ(content->scene.field.height, 3);
   ASSERT_GE(content->levels.size(), 20u);
@@ -115,7 +124,7 @@ TEST(Content, ShippedAssetsLoadWithTheTutorialLayout) {
 }
 
 TEST(Content, TinySetResolvesPresetsAndMaterials) {
-  const auto content = LoadContent(kTiny);
+  const auto content = Loaded(kTiny);
   EXPECT_EQ(content->scene.field.width, 4);
   EXPECT_EQ(content->scene.camera.carrier_position, glm::vec3(0, 82, -65));
   EXPECT_FLOAT_EQ(content->scene.camera.near_clip, 0.3f);
@@ -156,6 +165,31 @@ TEST(Content, MissingOrUnreadableFileIsNamed) {
     fs::create_directory(dir.File(name));
     EXPECT_EQ(LoadError(dir.path()),
               dir.File(name).string() + ": cannot read the file: not a regular file");
+  }
+}
+
+// The place names the file and where in it; the message says only what was expected there.
+TEST(Content, ErrorKeepsThePlaceApartFromTheMessage) {
+  struct Case {
+    std::string name, pointer, value, place, message;
+  };
+  const std::vector<Case> cases = {
+      {"scene.json", "/field/width", "\"four\"", ": /field/width", "expected an integer"},
+      {"levels.json", "/levels/1/types_1/1", "2", ": /levels/1/types_1/1",
+       "body type 2 but the enemy template has 2 bodies"},
+      {"presets.json", "", "", "", "cannot read the file: it does not exist"},
+  };
+  for (const Case& c : cases) {
+    ContentDir dir;
+    if (c.pointer.empty()) {
+      fs::remove(dir.File(c.name));
+    } else {
+      dir.Patch(c.name, c.pointer, c.value);
+    }
+    const auto content = LoadContent(dir.path());
+    ASSERT_FALSE(content) << c.name << c.pointer;
+    EXPECT_EQ(content.error().place, dir.File(c.name).string() + c.place);
+    EXPECT_EQ(content.error().message, c.message);
   }
 }
 
@@ -396,7 +430,7 @@ TEST(Content, OversizedFileIsRefusedUnread) {
                                        "of 16 MiB");
 }
 
-// Whatever the input, loading ends in success or one one-line ContentError naming a file.
+// Whatever the input, loading ends in success or one one-line error naming a file.
 void ExpectLoadsOrOneLineError(const ContentDir& dir, const std::string& context) {
   const std::string error = LoadError(dir.path());
   if (error.empty()) return;
