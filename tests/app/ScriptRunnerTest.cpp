@@ -8,6 +8,7 @@
 #include "app/ScriptRunner.h"
 #include "field/KRU_Field.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/sdk/Json.h"
 #include "platform/ui/LayoutRect.h"

@@ -2,6 +2,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Outline.h"
+#include "platform/sdk/SimulatedAnalytics.h"
 #include "platform/ui/Selection.h"
 
 namespace {
