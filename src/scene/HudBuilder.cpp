@@ -1,6 +1,7 @@
 #include "scene/HudBuilder.h"
 
 #include <string>
+#include <string_view>
 
 #include "field/KRU_Field.h"
 #include "flow/KRU_Btn.h"
@@ -87,8 +88,9 @@ platform::ui::Image& Backdrop(GameObject& object, Color color = kPanel) {
 }
 
 // One row of the tuning panel: its name, value and comment, and the minus and plus buttons.
-void AddTuningRow(Scene& scene, GameObject& panel, KRU_Stat& stat, const std::string& name,
+void AddTuningRow(Scene& scene, GameObject& panel, KRU_Stat& stat, std::string_view row_name,
                   float y) {
+  const std::string name(row_name);
   GameObject& row = Rect(scene, &panel, "Row " + name, {0, y}, {960, 120});
   auto& element = row.AddComponent<KRU_Stat_Element>();
   element._STATS = &stat;
@@ -116,16 +118,16 @@ void BuildTuningPanel(Scene& scene, GameObject& canvas, GameRefs& refs) {
   rect.SetAnchoredPosition({540, 985});
   rect.SetSize({1000, 1310});
   Backdrop(panel);
-  // The selection rows, then one row per statistic. They start below the close button in the
-  // top corner, so it covers none of them.
+  // The rows start below the close button in the top corner, so it covers none of them.
   constexpr float kRowStep = 140;
   float y = 470;
-  for (const char* name : {"name", "level", "cost"}) {
+  for (const std::string_view name :
+       {KRU_Stat::kNameRow, KRU_Stat::kLevelRow, KRU_Stat::kCostRow}) {
     AddTuningRow(scene, panel, stat, name, y);
     y -= kRowStep;
   }
   for (const StatField& field : kStatFields) {
-    AddTuningRow(scene, panel, stat, std::string(field.row), y);
+    AddTuningRow(scene, panel, stat, field.row, y);
     y -= kRowStep;
   }
   const ObjRef<KRU_Main> main(refs.main);

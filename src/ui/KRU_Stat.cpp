@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr std::string_view kNameRow = "name";
-constexpr std::string_view kLevelRow = "level";
-constexpr std::string_view kCostRow = "cost";
-
 // Single precision on purpose: 84 tenths read "8.400001", as the HUD's numbers do. Up to seven
 // significant digits and never an exponent.
 std::string FormatTenths(int tenths) {
