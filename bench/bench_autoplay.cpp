@@ -23,7 +23,7 @@ int PlayNewGame(int levels, std::uint64_t seed) {
   platform::core::Log::SetStderrEnabled(false);
   platform::core::Random::Seed(seed);
   platform::prefs::MemoryPrefStore store;
-  scene::GameSession session(scene::LoadContent(MB_ASSETS_DIR), store);
+  scene::GameSession session(scene::LoadContent(MB_ASSETS_DIR).value(), store);
   app::AutoplayBot bot(session, kDt);
   int played = 0;
   while (played < levels && bot.PlayLevel()) ++played;

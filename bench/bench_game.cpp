@@ -12,6 +12,7 @@
 #include "flow/KRU_Main.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/input/TouchInput.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/SqlitePrefStore.h"
@@ -31,7 +32,8 @@ struct FullBoard {
     platform::core::Log::SetStderrEnabled(false);
     platform::core::Random::Seed(1);
     prefs.SetInt("KRU_merge_096__tutor", kTutorialDone);
-    session = std::make_unique<scene::GameSession>(scene::LoadContent(MB_ASSETS_DIR), prefs);
+    session =
+        std::make_unique<scene::GameSession>(scene::LoadContent(MB_ASSETS_DIR).value(), prefs);
     session->Step(kDt);
     Fill(variant);
   }

@@ -109,13 +109,12 @@ int RunHeadless(const RunOptions& options) {
 
   // Content first: a broken data file must stop us before the store is touched.
   const std::string assets = AssetsDir(options);
-  std::unique_ptr<scene::Content> content;
-  try {
-    content = scene::LoadContent(assets);
-  } catch (const scene::ContentError& error) {
-    std::fprintf(stderr, "merge_battle: %s\n", error.what());
+  auto loaded = scene::LoadContent(assets);
+  if (!loaded) {
+    std::fprintf(stderr, "merge_battle: %s\n", loaded.error().Text().c_str());
     return 2;
   }
+  std::unique_ptr<scene::Content> content = std::move(loaded).value();
 
   std::unique_ptr<FileLogSink> log_file;
   if (!options.log_path.empty()) {

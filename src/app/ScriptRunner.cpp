@@ -10,6 +10,7 @@
 #include "field/KRU_Field.h"
 #include "flow/KRU_Game_State.h"
 #include "flow/KRU_Main.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/TouchInput.h"
 #include "platform/render/Camera.h"

@@ -142,7 +142,12 @@ std::vector<LevelRecord> PlayGame(const SimulateOptions& o, std::uint64_t seed,
   platform::core::Log::SetStderrEnabled(false);
   platform::core::Random::Seed(seed);
   platform::prefs::MemoryPrefStore store;
-  scene::GameSession session(scene::LoadContent(o.assets), store);
+  auto content = scene::LoadContent(o.assets);
+  if (!content) {  // changed on disk since the check before the games started
+    stuck = content.error().Text();
+    return {};
+  }
+  scene::GameSession session(std::move(content).value(), store);
   AutoplayBot bot(session, 1.0f / 60.0f);
   const int layouts = static_cast<int>(session.refs().storage->levels.size());
   // The level counter stops at the last layout, so no game gets past it.
@@ -326,10 +331,9 @@ int RunSimulate(const std::vector<std::string>& args) {
     return Fail(prepared.error().Text());
   }
   if (o.assets.empty()) o.assets = DefaultAssetsDir();
-  try {
-    scene::LoadContent(o.assets);  // one clear message before any thread starts
-  } catch (const scene::ContentError& e) {
-    return Fail(e.what());
+  // One clear message before any thread starts.
+  if (const auto loaded = scene::LoadContent(o.assets); !loaded) {
+    return Fail(loaded.error().Text());
   }
 
   std::vector<std::vector<LevelRecord>> games(static_cast<std::size_t>(o.runs));

@@ -9,6 +9,26 @@
 
 namespace {
 
+// One fighter of the saved line-up, as the store keeps it.
+struct SavedFighter {
+  int side = 0;  // 1 for the player's; 0, or a missing key, reads as the enemy's
+  int life = 0;  // kept in the record, never applied
+  int type = 0;
+  int level = 0;
+  int x = 0;
+  int z = 0;
+};
+
+// Its keys, "<prefix><key><n>", in the order they are written.
+constexpr struct {
+  const char* key;
+  int SavedFighter::*field;
+} kSavedFighterKeys[] = {
+    {"_enemy_", &SavedFighter::side}, {"_life_", &SavedFighter::life},
+    {"_type_", &SavedFighter::type},  {"_level_", &SavedFighter::level},
+    {"_x_", &SavedFighter::x},        {"_y_", &SavedFighter::z},
+};
+
 std::string RecordKey(const KRU_Storage& storage, const char* field, int n) {
   return storage.Key(std::string(field) + std::to_string(n));
 }
@@ -22,12 +42,11 @@ void KRU_Field::SaveLevel() {
   for (const auto& ref : _units_stack) {
     const KRU_Unit* unit = ref.get();
     if (!unit || unit->GetLife() <= 0 || unit->enemy) continue;
-    store.SetInt(RecordKey(storage, "_enemy_", n), 1);
-    store.SetInt(RecordKey(storage, "_life_", n), unit->GetLife());
-    store.SetInt(RecordKey(storage, "_type_", n), unit->type());
-    store.SetInt(RecordKey(storage, "_level_", n), unit->level());
-    store.SetInt(RecordKey(storage, "_x_", n), unit->map_x);
-    store.SetInt(RecordKey(storage, "_y_", n), unit->map_z);
+    const SavedFighter fighter{1,           unit->GetLife(), unit->type(), unit->level(),
+                               unit->map_x, unit->map_z};
+    for (const auto& [key, field] : kSavedFighterKeys) {
+      store.SetInt(RecordKey(storage, key, n), fighter.*field);
+    }
     ++n;
   }
   store.SetInt(storage.Key("_cnt"), n);
@@ -46,13 +65,13 @@ void KRU_Field::LoadLevel() {
                                  "; the rest is skipped");
   }
   for (int n = 0; n < count && n < capacity; ++n) {
-    const int d = store.GetInt(RecordKey(storage, "_enemy_", n), 0);
-    store.GetInt(RecordKey(storage, "_life_", n), 0);  // kept in the record, never applied
-    const int t = store.GetInt(RecordKey(storage, "_type_", n), 0);
-    const int l = store.GetInt(RecordKey(storage, "_level_", n), 0);
-    const int x = store.GetInt(RecordKey(storage, "_x_", n), 0);
-    const int z = store.GetInt(RecordKey(storage, "_y_", n), 0);
-    const bool enemy = d == 0;
+    SavedFighter fighter;
+    for (const auto& [key, field] : kSavedFighterKeys) {
+      fighter.*field = store.GetInt(RecordKey(storage, key, n), 0);
+    }
+    const int x = fighter.x;
+    const int z = fighter.z;
+    const bool enemy = fighter.side == 0;
     // Damaged or foreign data: keep the rest of the line-up rather than stack or lose fighters.
     if (!InGrid(x, z)) {
       platform::core::Log::Warning("Saved fighter " + std::to_string(n) + " skipped: cell (" +
@@ -69,8 +88,8 @@ void KRU_Field::LoadLevel() {
     }
     KRU_Unit& unit = Spawn(storage.GetPrototype(enemy), grid, x, z);
     unit.enemy = enemy;
-    unit.set_type(t);
-    unit.set_level(l);
+    unit.set_type(fighter.type);
+    unit.set_level(fighter.level);
     SetPos(unit);
   }
 }

@@ -25,15 +25,10 @@ void KRU_Field::InitLevel(const KRU_Level& lev) {
     if (!unit) continue;
     (unit->enemy ? any_enemy : any_player) = true;
   }
-  if (!any_enemy) {
-    InitLine(lev.types_0, lev.levels_0, 0, true);
-    InitLine(lev.types_1, lev.levels_1, 1, true);
-    InitLine(lev.types_2, lev.levels_2, 2, true);
-  }
-  if (!any_player) {
-    InitLine(lev.my_types_0, lev.my_levels_0, 0, false);
-    InitLine(lev.my_types_1, lev.my_levels_1, 1, false);
-    InitLine(lev.my_types_2, lev.my_levels_2, 2, false);
+  // A side with a saved line-up keeps it.
+  for (const LevelLine& line : kLevelLines) {
+    if (line.enemy ? any_enemy : any_player) continue;
+    InitLine(lev.*line.types, lev.*line.levels, line.row, line.enemy);
   }
   evt_field_change_units.Fire();
 }

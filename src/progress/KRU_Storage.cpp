@@ -11,7 +11,7 @@
 #include "platform/prefs/PrefsCommitSystem.h"
 #include "progress/KRU_Cards.h"
 #include "progress/SafeMath.h"
-#include "progress/StatRanges.h"
+#include "progress/StatFields.h"
 #include "sdk/QuorvaneAnalyticsManager.h"
 #include "units/KRU_Unit.h"
 
@@ -229,14 +229,14 @@ void KRU_Storage::SaveSpecification(int type, int level) {
     store.SetInt(Key("_cost_" + std::to_string(type)), _current_cost);
   }
   const KRU_Unit_Specification& s = GetSpecification(type)[level];
-  for (const StatRange& stat : kStatRanges) {
+  for (const StatField& stat : kStatFields) {
     store.SetInt(SpecKey(stat.key, type, level), s.*stat.field);
   }
 }
 
 void KRU_Storage::LoadSpecification(KRU_Unit_Specification& stats, int type, int level) {
   auto& store = prefs();
-  for (const StatRange& stat : kStatRanges) {
+  for (const StatField& stat : kStatFields) {
     const int current = GetSpecification(type)[level].*stat.field;
     // A damaged save is read as the nearest value the tuning panel could have made.
     stats.*stat.field = stat.Clamp(store.GetInt(SpecKey(stat.key, type, level), current));

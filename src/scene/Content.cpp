@@ -8,10 +8,11 @@
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <utility>
 
-#include "progress/StatRanges.h"
+#include "progress/StatFields.h"
 
 namespace scene {
 
@@ -19,6 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using platform::core::Error;
+using platform::core::Result;
+using platform::core::Status;
 using platform::render::Material;
 
 constexpr int kLayoutRows = 3;
@@ -52,16 +56,6 @@ constexpr Range kLayoutType{std::numeric_limits<int>::min(), kMaxBodies - 1};
 constexpr Range kLayoutLevel{0, 99};  // above the highest level is clamped in play
 constexpr Range kBodies{1, kMaxBodies};
 constexpr Range kStats{1, 10};
-// The statistics keep to the ranges the tuning panel steps in and the store reads saves in.
-constexpr Range StatBounds(int KRU_Unit_Specification::*field) {
-  const StatRange* range = FindStatRange(field);
-  return {static_cast<double>(range->min), static_cast<double>(range->max)};
-}
-constexpr Range kLife = StatBounds(&KRU_Unit_Specification::life);
-constexpr Range kAttack = StatBounds(&KRU_Unit_Specification::attack);
-constexpr Range kEarnPerAttack = StatBounds(&KRU_Unit_Specification::earn_per_attack);
-constexpr Range kEarnPerHit = StatBounds(&KRU_Unit_Specification::earn_per_hit);
-constexpr Range kReload = StatBounds(&KRU_Unit_Specification::second_to_attack);
 constexpr Range kClipLength{0.05, 10};
 constexpr Range kClipMoment{0, 10};
 constexpr Range kDieDestroy{0, 60};
@@ -100,8 +94,9 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
-[[noreturn]] void Fail(const fs::path& file, std::string_view where, std::string_view what) {
-  throw ContentError(OneLine(Str(file.string(), ": ", where, where.empty() ? "" : ": ", what)));
+// "<file>: <where>: <what>", or "<file>: <what>" when there is no place inside the file.
+Error FileError(const fs::path& file, std::string_view where, std::string_view what) {
+  return {OneLine(what), OneLine(where.empty() ? file.string() : Str(file.string(), ": ", where))};
 }
 
 std::string Quoted(std::string_view name) { return Str('\'', name, '\''); }
@@ -136,66 +131,108 @@ std::string PointerKey(std::string_view key) {
   return out;
 }
 
-/// A value in one file, with its JSON pointer for messages. Accessors check the type and fail
-/// with the pointer instead of letting the JSON library throw.
-class Node {
+/// The first problem found in one file. Once there is one, every Node of the file reads as
+/// absent: its accessors return a default and record nothing, so the reading code runs on to its
+/// end without touching the document again and the file reports that first problem alone.
+class Problems {
  public:
-  Node(const fs::path& file, const Json& value, std::string pointer)
-      : file_(&file), value_(&value), pointer_(std::move(pointer)) {}
+  explicit Problems(fs::path file) : file_(std::move(file)) {}
 
-  [[noreturn]] void Fail(std::string_view what) const {
-    scene::Fail(*file_, pointer_.empty() ? "(root)" : pointer_, what);
+  bool any() const { return first_.has_value(); }
+
+  void Add(std::string_view where, std::string_view what) {
+    if (!first_) first_ = FileError(file_, where, what);
   }
 
-  bool Has(std::string_view key) const { return Object().contains(key); }
+  Status status() const {
+    if (first_) return *first_;
+    return {};
+  }
+
+ private:
+  fs::path file_;
+  std::optional<Error> first_;
+};
+
+/// A value in one file, with its JSON pointer for messages. Accessors check the type and report
+/// a mismatch with the pointer instead of letting the JSON library throw.
+class Node {
+ public:
+  Node(Problems& problems, const Json* value, std::string pointer)
+      : problems_(&problems), value_(value), pointer_(std::move(pointer)) {}
+
+  void Fail(std::string_view what) const {
+    problems_->Add(pointer_.empty() ? "(root)" : pointer_, what);
+  }
+
+  bool Has(std::string_view key) const {
+    const Json* object = Object();
+    return object != nullptr && object->contains(key);
+  }
 
   Node operator[](std::string_view key) const {
-    const Json& object = Object();
-    const auto found = object.find(key);
-    Node child(*file_, found == object.end() ? *value_ : *found, pointer_ + "/" + PointerKey(key));
-    if (found == object.end()) child.Fail("required field is missing");
-    return child;
+    const std::string pointer = pointer_ + "/" + PointerKey(key);
+    const Json* object = Object();
+    if (object == nullptr) return Node(*problems_, nullptr, pointer);
+    const auto found = object->find(key);
+    if (found == object->end()) {
+      Node missing(*problems_, nullptr, pointer);
+      missing.Fail("required field is missing");
+      return missing;
+    }
+    return Node(*problems_, &*found, pointer);
   }
 
   Node operator[](std::size_t index) const {
-    return Node(*file_, Array().at(index), Str(pointer_, '/', index));
+    const Json* array = Array();
+    return Node(*problems_, array ? &array->at(index) : nullptr, Str(pointer_, '/', index));
   }
 
-  std::size_t Size() const { return Array().size(); }
+  std::size_t Size() const {
+    const Json* array = Array();
+    return array ? array->size() : 0;
+  }
 
   template <class Visit>
   void ForEachMember(Visit visit) const {
-    for (const auto& [key, value] : Object().get_ref<const Json::object_t&>()) {
-      visit(key, Node(*file_, value, pointer_ + "/" + PointerKey(key)));
+    const Json* object = Object();
+    if (object == nullptr) return;
+    for (const auto& [key, value] : object->get_ref<const Json::object_t&>()) {
+      visit(key, Node(*problems_, &value, pointer_ + "/" + PointerKey(key)));
     }
   }
 
-  bool IsNull() const { return value_->is_null(); }
+  bool IsNull() const { return Readable() && value_->is_null(); }
 
   bool Bool() const {
-    if (!value_->is_boolean()) Fail("expected true or false");
-    return value_->get<bool>();
+    const Json* value = Typed(&Json::is_boolean, "expected true or false");
+    return value != nullptr && value->get<bool>();
   }
 
   const std::string& String() const {
-    if (!value_->is_string()) Fail("expected a string");
-    return value_->get_ref<const std::string&>();
+    static const std::string kNone;
+    const Json* value = Typed(&Json::is_string, "expected a string");
+    return value != nullptr ? value->get_ref<const std::string&>() : kNone;
   }
 
   int Int(Range range) const {
-    const int value = Int32();
-    if (!InRange(value, range)) {
-      Fail(Str("expected an integer from ", RangeText(range), ", got ", value));
+    const std::optional<int> value = Int32();
+    if (!value) return 0;
+    if (!InRange(*value, range)) {
+      Fail(Str("expected an integer from ", RangeText(range), ", got ", *value));
+      return 0;
     }
-    return value;
+    return *value;
   }
 
   // Checked as a double, before narrowing: every range lies well inside the float range.
   float Float(Range range) const {
-    if (!value_->is_number()) Fail("expected a number");
-    const auto value = value_->get<double>();
+    const Json* number = Typed(&Json::is_number, "expected a number");
+    if (number == nullptr) return 0;
+    const auto value = number->get<double>();
     if (!InRange(value, range)) {
       Fail(Str("expected a number from ", RangeText(range), ", got ", Number(value)));
+      return 0;
     }
     return static_cast<float>(value);
   }
@@ -204,20 +241,27 @@ class Node {
   float Float(std::string_view key, Range range) const { return (*this)[key].Float(range); }
 
   glm::vec3 Vec3(Range range) const {
-    if (Size() != 3) Fail("expected 3 numbers (x, y, z)");
+    if (Readable() && Size() != 3) Fail("expected 3 numbers (x, y, z)");
     return {(*this)[0].Float(range), (*this)[1].Float(range), (*this)[2].Float(range)};
   }
 
-  /// The entries of an array, or the members of an object, with `what` naming them.
+  /// The entries of an array, or the members of an object, with `what` naming them; 0 when
+  /// their count is out of `range`.
   std::size_t Count(Range range, std::string_view what) const {
-    return CheckCount(Array().size(), range, what);
+    const Json* array = Array();
+    return array ? CheckCount(array->size(), range, what) : 0;
   }
   std::size_t MemberCount(Range range, std::string_view what) const {
-    return CheckCount(Object().size(), range, what);
+    const Json* object = Object();
+    return object ? CheckCount(object->size(), range, what) : 0;
   }
 
  private:
-  int Int32() const {
+  // False once the file has a problem, and for a value that is not there.
+  bool Readable() const { return value_ != nullptr && !problems_->any(); }
+
+  std::optional<int> Int32() const {
+    if (!Readable()) return std::nullopt;
     if (value_->is_number_unsigned()) {
       const auto value = value_->get<std::uint64_t>();
       if (value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
@@ -230,29 +274,36 @@ class Node {
       }
     } else {
       Fail("expected an integer");
+      return std::nullopt;
     }
     Fail("expected an integer that fits in 32 bits");
+    return std::nullopt;
   }
 
   std::size_t CheckCount(std::size_t count, Range range, std::string_view what) const {
     if (!InRange(static_cast<double>(count), range)) {
       Fail(Str("expected ", RangeText(range), ' ', what, ", got ", count));
+      return 0;
     }
     return count;
   }
 
-  const Json& Object() const {
-    if (!value_->is_object()) Fail("expected an object");
-    return *value_;
+  // The value when it is readable and of the type `is` asks for; otherwise null, with a problem
+  // for a value of another type.
+  const Json* Typed(bool (Json::*is)() const noexcept, std::string_view expected) const {
+    if (!Readable()) return nullptr;
+    if (!(value_->*is)()) {
+      Fail(expected);
+      return nullptr;
+    }
+    return value_;
   }
 
-  const Json& Array() const {
-    if (!value_->is_array()) Fail("expected an array");
-    return *value_;
-  }
+  const Json* Object() const { return Typed(&Json::is_object, "expected an object"); }
+  const Json* Array() const { return Typed(&Json::is_array, "expected an array"); }
 
-  const fs::path* file_;
-  const Json* value_;
+  Problems* problems_;
+  const Json* value_;  // null for a value that is not there
   std::string pointer_;
 };
 
@@ -286,21 +337,22 @@ class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
   std::string message_;
 };
 
-std::string ReadFile(const fs::path& file) {
+Result<std::string> ReadFile(const fs::path& file) {
+  const auto refuse = [&](std::string_view why) {
+    return FileError(file, "", Str("cannot read the file: ", why));
+  };
   std::error_code error;
   const fs::file_status status = fs::status(file, error);
-  if (!fs::exists(status)) Fail(file, "", "cannot read the file: it does not exist");
-  if (!fs::is_regular_file(status)) Fail(file, "", "cannot read the file: not a regular file");
+  if (!fs::exists(status)) return refuse("it does not exist");
+  if (!fs::is_regular_file(status)) return refuse("not a regular file");
   const std::uintmax_t size = fs::file_size(file, error);
   if (!error && size > kMaxFileBytes) {
-    Fail(file, "",
-         Str("cannot read the file: ", size, " bytes, over the limit of ", kMaxFileBytes >> 20,
-             " MiB"));
+    return refuse(Str(size, " bytes, over the limit of ", kMaxFileBytes >> 20, " MiB"));
   }
   std::ifstream in(file, std::ios::binary);
-  if (!in) Fail(file, "", "cannot read the file: it cannot be opened");
+  if (!in) return refuse("it cannot be opened");
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) Fail(file, "", "cannot read the file: read error");
+  if (in.bad()) return refuse("read error");
   return text;
 }
 
@@ -314,27 +366,30 @@ std::string LineAndColumn(std::string_view text, std::size_t position) {
   return Str("line ", line, ", column ", offset - line_start + 1);
 }
 
-Json ParseFile(const fs::path& file) {
-  const std::string text = ReadFile(file);
-  Json root;
+Status Parse(const fs::path& file, const std::string& text, Json& root) {
   PositionedDomParser parser(root);
   if (!Json::sax_parse(text, &parser)) {
-    Fail(file, LineAndColumn(text, parser.position()), parser.Reason());
+    return FileError(file, LineAndColumn(text, parser.position()), parser.Reason());
   }
-  return root;
+  return {};
 }
 
-// Parses `name` in `directory` and hands its root to `read`.
+// Reads `name` in `directory` and hands its root to `read`.
 template <class Read>
-void ReadJsonFile(const fs::path& directory, std::string_view name, Read read) {
+Status ReadJsonFile(const fs::path& directory, std::string_view name, Read read) {
   const fs::path file = directory / name;
-  const Json root = ParseFile(file);
+  const Result<std::string> text = ReadFile(file);
+  if (!text) return text.error();
+  Problems problems(file);
   try {
-    read(Node(file, root, ""));
+    Json root;
+    if (Status parsed = Parse(file, text.value(), root); !parsed) return parsed;
+    read(Node(problems, &root, ""));
   } catch (const Json::exception& error) {
     // Node checks types before every access, so this is a gap in those checks; still one line.
-    Fail(file, "", error.what());
+    problems.Add("", error.what());
   }
+  return problems.status();
 }
 
 const Material* MaterialRef(const Node& node, const Content& content) {
@@ -379,7 +434,7 @@ void ForEachPreset(const Node& presets, Read read) {
 
 void ReadPresets(const Node& doc, Content& content) {
   ForEachPreset(doc["woman"], [&](const std::string& name, const Node& node) {
-    WomanPresetData preset;
+    KRU_Woman_Presets preset;
     preset.name = name;
     preset.boobs = node.Float("boobs", kBlendWeight);
     preset.buttocks = node.Float("buttocks", kBlendWeight);
@@ -393,7 +448,7 @@ void ReadPresets(const Node& doc, Content& content) {
     content.woman_presets.emplace(name, std::move(preset));
   });
   ForEachPreset(doc["man"], [&](const std::string& name, const Node& node) {
-    ManPresetData preset;
+    KRU_Man_Presets preset;
     preset.name = name;
     preset.val = node.Float("val", kBlendWeight);
     preset.materials = MaterialSlots(node["materials"], kManSlots, content);
@@ -448,14 +503,26 @@ std::vector<int> Row(const Node& node, int width, Range range) {
   return values;
 }
 
-void ReadRow(const Node& level, const std::string& types_key, const std::string& levels_key,
-             int width, std::vector<int>& types, std::vector<int>& levels) {
-  types = Row(level[types_key], width, kLayoutType);
-  const Node levels_node = level[levels_key];
+// The lines of a layout front row first, each row the enemy's line before the player's: the
+// order the files are checked in.
+template <class Visit>
+void ForEachLineFrontToBack(Visit visit) {
+  for (int row = 0; row < kLayoutRows; ++row) {
+    for (const LevelLine& line : kLevelLines) {
+      if (line.row == row) visit(line);
+    }
+  }
+}
+
+void ReadLine(const Node& node, const LevelLine& line, int width, KRU_Level& level) {
+  std::vector<int>& types = level.*line.types;
+  std::vector<int>& levels = level.*line.levels;
+  types = Row(node[line.types_key], width, kLayoutType);
+  const Node levels_node = node[line.levels_key];
   levels = Row(levels_node, width, kLayoutLevel);
   if (levels.size() < types.size()) {
-    levels_node.Fail(
-        Str("has ", levels.size(), " entries but ", types_key, " has ", types.size(), " cells"));
+    levels_node.Fail(Str("has ", levels.size(), " entries but ", line.types_key, " has ",
+                         types.size(), " cells"));
   }
 }
 
@@ -465,20 +532,16 @@ void ReadLevels(const Node& doc, Content& content) {
   const int width = content.scene.field.width;
   for (std::size_t i = 0; i < count; ++i) {
     const Node node = levels[i];
-    LevelData& level = content.levels.emplace_back();
-    for (int row = 0; row < kLayoutRows; ++row) {
-      ReadRow(node, Str("types_", row), Str("levels_", row), width, level.types[row],
-              level.levels[row]);
-      ReadRow(node, Str("my_types_", row), Str("my_levels_", row), width, level.my_types[row],
-              level.my_levels[row]);
-    }
+    KRU_Level& level = content.levels.emplace_back();
+    ForEachLineFrontToBack([&](const LevelLine& line) { ReadLine(node, line, width, level); });
   }
 }
 
 enum class Side { kPlayer, kEnemy };
 
 // Each side takes its own kind of preset; naming the other kind is a mistake, not extra data.
-void ReadPreset(const Node& node, Side side, const Content& content, SpecificationData& stats) {
+void ReadPreset(const Node& node, Side side, const Content& content,
+                KRU_Unit_Specification& stats) {
   const bool player = side == Side::kPlayer;
   const std::string_view own = player ? "woman_preset" : "man_preset";
   const std::string_view other = player ? "man_preset" : "woman_preset";
@@ -501,13 +564,12 @@ void ReadPreset(const Node& node, Side side, const Content& content, Specificati
   preset.Fail(Str("unknown ", player ? "woman" : "man", " preset ", Quoted(name)));
 }
 
-SpecificationData ReadStats(const Node& node, Side side, const Content& content) {
-  SpecificationData stats;
-  stats.life = node.Int("life", kLife);
-  stats.attack = node.Int("attack", kAttack);
-  stats.earn_per_attack = node.Int("earn_per_attack", kEarnPerAttack);
-  stats.earn_per_hit = node.Int("earn_per_hit", kEarnPerHit);
-  stats.second_to_attack = node.Int("second_to_attack", kReload);
+KRU_Unit_Specification ReadStats(const Node& node, Side side, const Content& content) {
+  KRU_Unit_Specification stats;
+  for (const StatField& stat : kStatFields) {
+    stats.*stat.field =
+        node.Int(stat.name, {static_cast<double>(stat.min), static_cast<double>(stat.max)});
+  }
   ReadPreset(node, side, content, stats);
   return stats;
 }
@@ -525,17 +587,16 @@ BodyClipsData ReadClips(const Node& node) {
   return clips;
 }
 
-BodyData ReadBody(const Node& node, Side side, const Content& content) {
-  BodyData body;
+void ReadBody(const Node& node, Side side, const Content& content, TemplateData& fighters) {
+  KRU_Body& body = fighters.bodies.emplace_back();
   body.name = node["name"].String();
   body.fire = node["fire"].Bool();
-  body.clips = ReadClips(node["clips"]);
+  fighters.clips.push_back(ReadClips(node["clips"]));
   const Node stats = node["stats"];
   const std::size_t count = stats.Count(kStats, "entries (one per level)");
   for (std::size_t i = 0; i < count; ++i) {
     body.stats.push_back(ReadStats(stats[i], side, content));
   }
-  return body;
 }
 
 TemplateData ReadTemplate(const Node& node, Side side, const Content& content) {
@@ -545,9 +606,7 @@ TemplateData ReadTemplate(const Node& node, Side side, const Content& content) {
   fighters.die_force = node.Float("die_force", kDieForce);
   const Node bodies = node["bodies"];
   const std::size_t count = bodies.Count(kBodies, "bodies");
-  for (std::size_t i = 0; i < count; ++i) {
-    fighters.bodies.push_back(ReadBody(bodies[i], side, content));
-  }
+  for (std::size_t i = 0; i < count; ++i) ReadBody(bodies[i], side, content, fighters);
   return fighters;
 }
 
@@ -557,23 +616,21 @@ void ReadFighters(const Node& doc, Content& content) {
 }
 
 // The layouts come before the fighters, so their body types are checked once both are in.
-void CheckBodyTypes(const fs::path& directory, const Content& content) {
-  const fs::path file = directory / "levels.json";
-  auto check = [&](std::size_t level, std::string_view key, int row, const std::vector<int>& types,
-                   const TemplateData& fighters, std::string_view side) {
-    for (std::size_t i = 0; i < types.size(); ++i) {
-      if (types[i] < static_cast<int>(fighters.bodies.size())) continue;
-      Fail(file, Str("/levels/", level, '/', key, row, '/', i),
-           Str("body type ", types[i], " but the ", side, " template has ", fighters.bodies.size(),
-               " bodies"));
-    }
-  };
+Status CheckBodyTypes(const fs::path& directory, const Content& content) {
+  Problems problems(directory / "levels.json");
   for (std::size_t level = 0; level < content.levels.size(); ++level) {
-    for (int row = 0; row < kLayoutRows; ++row) {
-      check(level, "types_", row, content.levels[level].types[row], content.enemy, "enemy");
-      check(level, "my_types_", row, content.levels[level].my_types[row], content.player, "player");
-    }
+    ForEachLineFrontToBack([&](const LevelLine& line) {
+      const std::vector<int>& types = content.levels[level].*line.types;
+      const std::size_t bodies = (line.enemy ? content.enemy : content.player).bodies.size();
+      for (std::size_t i = 0; i < types.size(); ++i) {
+        if (types[i] < static_cast<int>(bodies)) continue;
+        problems.Add(Str("/levels/", level, '/', line.types_key, '/', i),
+                     Str("body type ", types[i], " but the ", line.enemy ? "enemy" : "player",
+                         " template has ", bodies, " bodies"));
+      }
+    });
   }
+  return problems.status();
 }
 
 template <class Map>
@@ -588,22 +645,26 @@ const Material* Content::FindMaterial(std::string_view name) const {
   return FindIn(materials, name);
 }
 
-const WomanPresetData* Content::FindWomanPreset(std::string_view name) const {
+const KRU_Woman_Presets* Content::FindWomanPreset(std::string_view name) const {
   return FindIn(woman_presets, name);
 }
 
-const ManPresetData* Content::FindManPreset(std::string_view name) const {
+const KRU_Man_Presets* Content::FindManPreset(std::string_view name) const {
   return FindIn(man_presets, name);
 }
 
-std::unique_ptr<Content> LoadContent(const std::filesystem::path& directory) {
+Result<std::unique_ptr<Content>> LoadContent(const fs::path& directory) {
+  using Reader = void (*)(const Node&, Content&);
+  // One for each of kContentFiles, in its order.
+  constexpr Reader kReaders[] = {ReadMaterials, ReadPresets, ReadScene, ReadLevels, ReadFighters};
+  static_assert(std::size(kReaders) == std::size(kContentFiles));
   auto content = std::make_unique<Content>();
-  ReadJsonFile(directory, "materials.json", [&](const Node& doc) { ReadMaterials(doc, *content); });
-  ReadJsonFile(directory, "presets.json", [&](const Node& doc) { ReadPresets(doc, *content); });
-  ReadJsonFile(directory, "scene.json", [&](const Node& doc) { ReadScene(doc, *content); });
-  ReadJsonFile(directory, "levels.json", [&](const Node& doc) { ReadLevels(doc, *content); });
-  ReadJsonFile(directory, "fighters.json", [&](const Node& doc) { ReadFighters(doc, *content); });
-  CheckBodyTypes(directory, *content);
+  for (std::size_t i = 0; i < std::size(kReaders); ++i) {
+    const Status status = ReadJsonFile(directory, kContentFiles[i],
+                                       [&](const Node& doc) { kReaders[i](doc, *content); });
+    if (!status) return status.error();
+  }
+  if (const Status status = CheckBodyTypes(directory, *content); !status) return status.error();
   return content;
 }
 

@@ -1,17 +1,20 @@
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <glm/vec3.hpp>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "field/KRU_Level.h"
+#include "platform/core/Result.h"
 #include "platform/render/Material.h"
+#include "units/KRU_Body.h"
+#include "visuals/KRU_Man_Presets.h"
+#include "visuals/KRU_Woman_Presets.h"
 
 namespace scene {
 
@@ -34,53 +37,19 @@ struct SceneData {
   int remote_config_ready_frames = 0;
 };
 
-/// One level's line-up, rows front to back. A negative type leaves the cell empty; otherwise it
-/// indexes that side's bodies and the paired entry is the fighter's level.
-struct LevelData {
-  std::array<std::vector<int>, 3> types, levels, my_types, my_levels;
-};
-
-/// Blend weights are authored 0..100. A null eye, shoes or hair leaves that mesh as it is.
-struct WomanPresetData {
-  std::string name;
-  float boobs = 0, buttocks = 0, legs = 0, hands = 0, hair_blend = 0;
-  std::vector<const platform::render::Material*> materials;  // at least 8 slots, none null
-  const platform::render::Material* eye = nullptr;
-  const platform::render::Material* shoes = nullptr;
-  const platform::render::Material* hair = nullptr;
-};
-
-struct ManPresetData {
-  std::string name;
-  float val = 0;
-  std::vector<const platform::render::Material*> materials;  // at least 10 slots, none null
-};
-
-/// One body at one level. Player bodies set woman_preset, enemy bodies man_preset; the other
-/// stays null. The reload is in tenths of a second.
-struct SpecificationData {
-  int life = 0, attack = 0, earn_per_attack = 0, earn_per_hit = 0, second_to_attack = 0;
-  const WomanPresetData* woman_preset = nullptr;
-  const ManPresetData* man_preset = nullptr;
-};
-
 /// Lengths in seconds of a body's three clips, and the clip time at which its attack lands.
 struct BodyClipsData {
   float idle = 1, run = 1, attack = 1, hit = 0.5f;
 };
 
-struct BodyData {
-  std::string name;
-  bool fire = false;  // ranged: stands and throws
-  BodyClipsData clips;
-  std::vector<SpecificationData> stats;  // index = level; never empty
-};
-
 struct TemplateData {
   float die_destroy = 0;  // seconds a dead fighter stays
   float level_scale = 0;
-  float die_force = 0;           // bound of the random push each rag-doll part gets at death
-  std::vector<BodyData> bodies;  // 1 to 4
+  float die_force = 0;  // bound of the random push each rag-doll part gets at death
+  // 1 to 4, each with 1 to 10 levels of statistics. A player body's statistics set
+  // woman_preset, an enemy body's man_preset, pointing into the Content; the other stays null.
+  std::vector<KRU_Body> bodies;
+  std::vector<BodyClipsData> clips;  // index = body
 };
 
 /// Everything the content files describe. The preset and material pointers point into the
@@ -91,32 +60,27 @@ struct Content {
   Content& operator=(const Content&) = delete;
 
   SceneData scene;
-  std::vector<LevelData> levels;  // never empty
+  std::vector<KRU_Level> levels;  // never empty
   TemplateData player, enemy;
 
   std::map<std::string, platform::render::Material, std::less<>> materials;
-  std::map<std::string, WomanPresetData, std::less<>> woman_presets;
-  std::map<std::string, ManPresetData, std::less<>> man_presets;
+  std::map<std::string, KRU_Woman_Presets, std::less<>> woman_presets;
+  std::map<std::string, KRU_Man_Presets, std::less<>> man_presets;
 
   /// Null when there is none of that name.
   const platform::render::Material* FindMaterial(std::string_view name) const;
-  const WomanPresetData* FindWomanPreset(std::string_view name) const;
-  const ManPresetData* FindManPreset(std::string_view name) const;
-};
-
-/// One line: the file, where in it (a JSON pointer, or line and column for a syntax error) and
-/// what was expected there.
-class ContentError : public std::runtime_error {
- public:
-  using runtime_error::runtime_error;
+  const KRU_Woman_Presets* FindWomanPreset(std::string_view name) const;
+  const KRU_Man_Presets* FindManPreset(std::string_view name) const;
 };
 
 /// The files LoadContent reads from its folder, in the order it reads them.
 inline constexpr const char* kContentFiles[] = {"materials.json", "presets.json", "scene.json",
                                                 "levels.json", "fighters.json"};
 
-/// Reads and checks the kContentFiles from `directory`, in that order. Throws ContentError at
-/// the first problem.
-std::unique_ptr<Content> LoadContent(const std::filesystem::path& directory);
+/// Reads and checks the kContentFiles from `directory`, in that order, up to the first problem.
+/// The error is one line: its place is the file and where in it (a JSON pointer, or line and
+/// column for a syntax error), its message what was expected there.
+platform::core::Result<std::unique_ptr<Content>> LoadContent(
+    const std::filesystem::path& directory);
 
 }  // namespace scene

@@ -1,8 +1,11 @@
 #include "scene/GameSession.h"
 
+#include "platform/core/Scene.h"
 #include "platform/prefs/PrefsCommitSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/sdk/AnalyticsPumpSystem.h"
+#include "platform/sdk/SimulatedAnalytics.h"
+#include "scene/Content.h"
 
 namespace scene {
 
@@ -22,8 +25,9 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
                          const SessionOptions& options)
     : content_(std::move(content)),
       assets_(*content_),
-      analytics_(AnalyticsOptions(*content_, options)),
-      analytics_scope_(analytics_),
+      analytics_(std::make_unique<platform::sdk::SimulatedAnalytics>(
+          AnalyticsOptions(*content_, options))),
+      analytics_scope_(*analytics_),
       scene_(std::make_unique<platform::core::Scene>()) {
   scene_->Service<platform::prefs::PrefsCommitSystem>().Attach(&prefs);
   scene_->Service<platform::render::Screen>().SetSize(options.screen_width, options.screen_height);
@@ -31,6 +35,8 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
   refs_ = BuildGameScene(*scene_, *content_, assets_);
   scene_->Begin();
 }
+
+void GameSession::Step(float dt) { scene_->Step(dt); }
 
 GameSession::~GameSession() {
   // The scene goes first: its components still talk to the backend and the store on the way out.

@@ -3,18 +3,23 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/core/Scene.h"
 #include "platform/sdk/GameAnalyticsSdk.h"
-#include "platform/sdk/SimulatedAnalytics.h"
-#include "scene/Content.h"
 #include "scene/GameAssets.h"
 #include "scene/SceneBuilder.h"
 
+namespace platform::core {
+class Scene;
+}
 namespace platform::prefs {
 class PrefStore;
 }
+namespace platform::sdk {
+class SimulatedAnalytics;
+}
 
 namespace scene {
+
+struct Content;
 
 struct SessionOptions {
   std::filesystem::path analytics_log;  // empty: calls are kept in memory only
@@ -35,14 +40,14 @@ class GameSession {
   platform::core::Scene& scene() { return *scene_; }
   const GameRefs& refs() const { return refs_; }
   const Content& content() const { return *content_; }
-  platform::sdk::SimulatedAnalytics& analytics() { return analytics_; }
+  platform::sdk::SimulatedAnalytics& analytics() { return *analytics_; }
 
-  void Step(float dt) { scene_->Step(dt); }
+  void Step(float dt);
 
  private:
   std::unique_ptr<Content> content_;
   GameAssets assets_;
-  platform::sdk::SimulatedAnalytics analytics_;
+  std::unique_ptr<platform::sdk::SimulatedAnalytics> analytics_;
   platform::sdk::ScopedAnalyticsBackend analytics_scope_;
   std::unique_ptr<platform::core::Scene> scene_;
   GameRefs refs_;

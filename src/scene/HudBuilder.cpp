@@ -1,6 +1,7 @@
 #include "scene/HudBuilder.h"
 
 #include <string>
+#include <string_view>
 
 #include "field/KRU_Field.h"
 #include "flow/KRU_Btn.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/TextLabel.h"
 #include "progress/KRU_Cards.h"
 #include "progress/KRU_Storage.h"
+#include "progress/StatFields.h"
+#include "scene/Content.h"
 #include "scene/HudAction.h"
 #include "ui/KRU_GUI.h"
 #include "ui/KRU_GUI_fail.h"
@@ -85,6 +88,27 @@ platform::ui::Image& Backdrop(GameObject& object, Color color = kPanel) {
   return image;
 }
 
+// One row of the tuning panel: its name, value and comment, and the minus and plus buttons.
+void AddTuningRow(Scene& scene, GameObject& panel, KRU_Stat& stat, std::string_view row_name,
+                  float y) {
+  const std::string name(row_name);
+  GameObject& row = Rect(scene, &panel, "Row " + name, {0, y}, {960, 120});
+  auto& element = row.AddComponent<KRU_Stat_Element>();
+  element._STATS = &stat;
+  element._NAME = name;
+  Label(scene, &row, "Name", {-330, 0}, name);
+  element._VAL = &Label(scene, &row, "Value", {40, 0}, "");
+  element._COMMENT = &Label(scene, &row, "Comment", {40, -40}, "");
+  const ObjRef<KRU_Stat_Element> target(element);
+  Button(scene, &row, names::MinusButton(name), {300, 0}, {100, 100}, [target] {
+    if (target) target->OnDel();
+  });
+  Button(scene, &row, names::PlusButton(name), {420, 0}, {100, 100}, [target] {
+    if (target) target->OnAdd();
+  });
+  stat._ELEMENTS.emplace_back(element);
+}
+
 void BuildTuningPanel(Scene& scene, GameObject& canvas, GameRefs& refs) {
   KRU_Stat& stat = *refs.stat;
   stat._STORAGE = refs.storage;
@@ -95,27 +119,17 @@ void BuildTuningPanel(Scene& scene, GameObject& canvas, GameRefs& refs) {
   rect.SetAnchoredPosition({540, 985});
   rect.SetSize({1000, 1310});
   Backdrop(panel);
-  const char* rows[] = {"name",   "level",       "cost",        "life",
-                        "attack", "reload time", "punch price", "hit price"};
   // The rows start below the close button in the top corner, so it covers none of them.
+  constexpr float kRowStep = 140;
   float y = 470;
-  for (const char* name : rows) {
-    GameObject& row = Rect(scene, &panel, std::string("Row ") + name, {0, y}, {960, 120});
-    auto& element = row.AddComponent<KRU_Stat_Element>();
-    element._STATS = &stat;
-    element._NAME = name;
-    Label(scene, &row, "Name", {-330, 0}, name);
-    element._VAL = &Label(scene, &row, "Value", {40, 0}, "");
-    element._COMMENT = &Label(scene, &row, "Comment", {40, -40}, "");
-    const ObjRef<KRU_Stat_Element> target(element);
-    Button(scene, &row, names::MinusButton(name), {300, 0}, {100, 100}, [target] {
-      if (target) target->OnDel();
-    });
-    Button(scene, &row, names::PlusButton(name), {420, 0}, {100, 100}, [target] {
-      if (target) target->OnAdd();
-    });
-    stat._ELEMENTS.emplace_back(element);
-    y -= 140;
+  for (const std::string_view name :
+       {KRU_Stat::kNameRow, KRU_Stat::kLevelRow, KRU_Stat::kCostRow}) {
+    AddTuningRow(scene, panel, stat, name, y);
+    y -= kRowStep;
+  }
+  for (const StatField& field : kStatFields) {
+    AddTuningRow(scene, panel, stat, field.row, y);
+    y -= kRowStep;
   }
   const ObjRef<KRU_Main> main(refs.main);
   Button(scene, &panel, names::kStatsCloseButton, {420, 590}, {120, 120}, [main] {

@@ -22,6 +22,8 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiInput.h"
 #include "progress/KRU_Storage.h"
+#include "scene/Content.h"
+#include "scene/GameAssets.h"
 #include "scene/HudBuilder.h"
 #include "sdk/QuorvaneAnalyticsManager.h"
 #include "ui/KRU_GUI.h"
@@ -181,33 +183,11 @@ void AddCommonParts(GameObject& root, KRU_Unit& unit, const TemplateData& data,
   unit._BORN_PARTS = &Child(root, "BornParts").AddComponent<ParticleEffect>();
 }
 
-std::vector<KRU_Body> Bodies(const TemplateData& data, GameAssets& assets) {
-  std::vector<KRU_Body> bodies;
-  for (const BodyData& body_data : data.bodies) {
-    KRU_Body body;
-    body.name = body_data.name;
-    body.fire = body_data.fire;
-    for (const SpecificationData& spec : body_data.stats) {
-      KRU_Unit_Specification s;
-      s.woman_preset = assets.Woman(spec.woman_preset);
-      s.man_preset = assets.Man(spec.man_preset);
-      s.life = spec.life;
-      s.attack = spec.attack;
-      s.earn_per_attack = spec.earn_per_attack;
-      s.earn_per_hit = spec.earn_per_hit;
-      s.second_to_attack = spec.second_to_attack;
-      body.stats.push_back(s);
-    }
-    bodies.push_back(std::move(body));
-  }
-  return bodies;
-}
-
-KRU_Unit& BuildWomanTemplate(Scene& scene, const Content& content, GameAssets& assets,
+KRU_Unit& BuildWomanTemplate(Scene& scene, const Content& content, const GameAssets& assets,
                              const SharedTemplates& shared) {
   GameObject& root = scene.CreateTemplate("Woman");
   auto& unit = root.AddComponent<KRU_Unit>();
-  unit._BODYES = Bodies(content.player, assets);
+  unit._BODYES = content.player.bodies;
   root.AddComponent<platform::render::Outline>();
   AddCommonParts(root, unit, content.player, shared);
 
@@ -228,13 +208,13 @@ KRU_Unit& BuildWomanTemplate(Scene& scene, const Content& content, GameAssets& a
   return unit;
 }
 
-KRU_Unit& BuildManTemplate(Scene& scene, const Content& content, GameAssets& assets,
+KRU_Unit& BuildManTemplate(Scene& scene, const Content& content, const GameAssets& assets,
                            const SharedTemplates& shared) {
   GameObject& root = scene.CreateTemplate("Man");
   auto& unit = root.AddComponent<KRU_Unit>();
   auto& view = root.AddComponent<KRU_Man_View>();
   unit._MAN_BODY = &view;
-  unit._BODYES = Bodies(content.enemy, assets);
+  unit._BODYES = content.enemy.bodies;
   AddCommonParts(root, unit, content.enemy, shared);
 
   GameObject& pivot = Child(root, "Figures");
@@ -302,7 +282,7 @@ KRU_Field& BuildField(Scene& scene, const FieldData& data) {
 
 }  // namespace
 
-GameRefs BuildGameScene(Scene& scene, const Content& content, GameAssets& assets) {
+GameRefs BuildGameScene(Scene& scene, const Content& content, const GameAssets& assets) {
   GameRefs refs;
   // Touches reach the buttons before the game's own frame sees them.
   scene.Service<platform::ui::UiInput>();
@@ -316,7 +296,7 @@ GameRefs BuildGameScene(Scene& scene, const Content& content, GameAssets& assets
 
   GameObject& storage_object = scene.CreateObject("Storage");
   auto& storage = storage_object.AddComponent<KRU_Storage>();
-  for (const auto& level : assets.levels()) storage.levels.push_back(level.get());
+  for (const KRU_Level& level : content.levels) storage.levels.push_back(&level);
   storage._CARD_PAUSE = content.scene.card_pause;
   storage._WOMAN = &BuildWomanTemplate(scene, content, assets, shared);
   storage._ENEMY = &BuildManTemplate(scene, content, assets, shared);

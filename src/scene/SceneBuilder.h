@@ -1,8 +1,5 @@
 #pragma once
 
-#include "scene/Content.h"
-#include "scene/GameAssets.h"
-
 namespace platform::core {
 class Scene;
 class Transform;
@@ -20,6 +17,9 @@ class KRU_Tutor;
 
 namespace scene {
 
+struct Content;
+class GameAssets;
+
 // The components a driver of the game (the runner, scripts, tests) talks to.
 struct GameRefs {
   KRU_Main* main = nullptr;
@@ -34,6 +34,7 @@ struct GameRefs {
 
 // Builds every object and template of the game scene from the content and wires the
 // components' references and tuning values. The scene has not begun yet when this returns.
-GameRefs BuildGameScene(platform::core::Scene& scene, const Content& content, GameAssets& assets);
+GameRefs BuildGameScene(platform::core::Scene& scene, const Content& content,
+                        const GameAssets& assets);
 
 }  // namespace scene

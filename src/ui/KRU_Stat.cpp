@@ -9,38 +9,11 @@
 #include "platform/core/GameObject.h"
 #include "progress/KRU_Storage.h"
 #include "progress/SafeMath.h"
-#include "progress/StatRanges.h"
+#include "progress/StatFields.h"
 #include "ui/KRU_Stat_Element.h"
 #include "units/KRU_Unit_Specification.h"
 
 namespace {
-
-constexpr std::string_view kNameRow = "name";
-constexpr std::string_view kLevelRow = "level";
-constexpr std::string_view kCostRow = "cost";
-
-// The rows that tune one statistic of the selected type and level, within the range the store
-// also reads it in. Naming a field without a range fails to compile.
-struct StatRow {
-  std::string_view name;
-  StatRange stat;
-  bool tenths;  // shown in seconds
-};
-
-constexpr StatRow kStatRows[] = {
-    {"life", *FindStatRange(&KRU_Unit_Specification::life), false},
-    {"attack", *FindStatRange(&KRU_Unit_Specification::attack), false},
-    {"reload time", *FindStatRange(&KRU_Unit_Specification::second_to_attack), true},
-    {"punch price", *FindStatRange(&KRU_Unit_Specification::earn_per_attack), false},
-    {"hit price", *FindStatRange(&KRU_Unit_Specification::earn_per_hit), false},
-};
-
-const StatRow* FindStatRow(std::string_view name) {
-  for (const StatRow& row : kStatRows) {
-    if (row.name == name) return &row;
-  }
-  return nullptr;
-}
 
 // Single precision on purpose: 84 tenths read "8.400001", as the HUD's numbers do. Up to seven
 // significant digits and never an exponent.
@@ -68,11 +41,11 @@ std::string KRU_Stat::GetVal(const std::string& name) const {
     if (_type >= storage->GetTypesCount(false)) return "not use";
     return std::to_string(storage->GetUnitCost(_type)) + " $";
   }
-  const StatRow* row = FindStatRow(name);
+  const StatField* stat = FindStatRow(name);
   const KRU_Unit_Specification* s = Current();
-  if (!row || !s) return {};
-  const int value = s->*row->stat.field;
-  return row->tenths ? FormatTenths(value) : std::to_string(value);
+  if (!stat || !s) return {};
+  const int value = s->*stat->field;
+  return stat->tenths ? FormatTenths(value) : std::to_string(value);
 }
 
 std::string KRU_Stat::GetComment(const std::string& name) const {
@@ -118,10 +91,10 @@ void KRU_Stat::Step(const std::string& name, int delta) {
     if (_type < storage->GetTypesCount(false)) storage->SaveSpecification(_type, _level);
     return;
   }
-  const StatRow* row = FindStatRow(name);
-  if (!row) return;
-  int& value = s->*row->stat.field;
-  value = row->stat.Clamp(SaturatingAdd(value, delta));
+  const StatField* stat = FindStatRow(name);
+  if (!stat) return;
+  int& value = s->*stat->field;
+  value = stat->Clamp(SaturatingAdd(value, delta));
   storage->SaveSpecification(_type, _level);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -16,6 +17,12 @@ struct KRU_Unit_Specification;
 // the change event makes every fighter re-read its statistics.
 class KRU_Stat : public platform::core::Behaviour<KRU_Stat> {
  public:
+  // The rows that pick the body type and level and show the price, in the panel's order; one row
+  // per statistic of kStatFields follows them.
+  static constexpr std::string_view kNameRow = "name";
+  static constexpr std::string_view kLevelRow = "level";
+  static constexpr std::string_view kCostRow = "cost";
+
   platform::core::ObjRef<KRU_Storage> _STORAGE;
   std::vector<platform::core::ObjRef<KRU_Stat_Element>> _ELEMENTS;
   platform::core::Event<> evt_stat_change;

@@ -13,8 +13,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/PrefStore.h"
-#include "scene/Content.h"
 #include "scene/GameSession.h"
+#include "support/LoadedContent.h"
 
 // What the game decided, boiled down to one number each: a change of behaviour anywhere (a
 // different roll, a fighter one frame late, a log line more) changes the number. When a change of
@@ -65,7 +65,7 @@ class Determinism : public ::testing::Test {
   void SetUp() override { platform::core::Random::Seed(11); }
   std::unique_ptr<scene::GameSession> Start() {
     return std::make_unique<scene::GameSession>(
-        scene::LoadContent(std::string(MB_TEST_DATA_DIR) + "/tiny"), store_);
+        test_support::LoadedContent(std::string(MB_TEST_DATA_DIR) + "/tiny"), store_);
   }
   // The store's contents and every log line so far, after `decided`.
   std::string Finish(Fingerprint& decided) {

@@ -10,13 +10,14 @@
 #include "field/KRU_Field.h"
 #include "flow/Names.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/sdk/Json.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "progress/KRU_Storage.h"
-#include "scene/Content.h"
 #include "scene/GameSession.h"
+#include "support/LoadedContent.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class Script : public ::testing::Test {
     platform::core::Random::Seed(3);
     store_->SetInt("KRU_merge_096__tutor", 7);
     session_ = std::make_unique<scene::GameSession>(
-        scene::LoadContent(std::string(MB_TEST_DATA_DIR) + "/tiny"), *store_);
+        test_support::LoadedContent(std::string(MB_TEST_DATA_DIR) + "/tiny"), *store_);
     out_ = std::tmpfile();
     runner_ = std::make_unique<app::ScriptRunner>(*session_, 1.0f / 60, out_);
   }

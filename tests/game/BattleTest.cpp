@@ -136,7 +136,7 @@ class ShippedLevels : public GameFixture {
 };
 
 TEST_F(ShippedLevels, EveryLevelFallsToAFullBoardOfTopFighters) {
-  const auto content = scene::LoadContent(AssetsDir());
+  const auto content = test_support::LoadedContent(AssetsDir());
   const auto cells =
       static_cast<std::size_t>(content->scene.field.width * content->scene.field.height);
   for (int level = 1; level < static_cast<int>(content->levels.size()); ++level) {

@@ -2,6 +2,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Outline.h"
+#include "platform/sdk/SimulatedAnalytics.h"
 #include "platform/ui/Selection.h"
 
 namespace {
@@ -207,7 +208,7 @@ TEST_F(Dragging, TouchPicksUpFollowsTheFingerAndDropsOnACell) {
 // landed. The board is full of equal fighters, so any stray move would show as a merge.
 TEST_F(Dragging, ATapAnywhereOnAFigureLeavesTheBoardAsItWas) {
   // The shipped camera: the tiny set's frames the back row behind the battle button.
-  const auto content = scene::LoadContent(AssetsDir());
+  const auto content = test_support::LoadedContent(AssetsDir());
   std::vector<Record> board;
   for (int x = 0; x < content->scene.field.width; ++x) {
     for (int z = 0; z < content->scene.field.height; ++z) board.push_back({0, 0, x, z});

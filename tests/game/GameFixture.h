@@ -11,12 +11,14 @@
 #include "flow/KRU_Main.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/input/TouchInput.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/render/Camera.h"
 #include "progress/KRU_Storage.h"
 #include "scene/Content.h"
 #include "scene/GameSession.h"
+#include "support/LoadedContent.h"
 #include "ui/KRU_GUI.h"
 #include "ui/KRU_Tutor.h"
 #include "units/KRU_Unit.h"
@@ -34,7 +36,8 @@ class GameFixture : public ::testing::Test {
   void Start(const std::string& dir = TinyDir(), const scene::SessionOptions& options = {}) {
     session_.reset();
     platform::core::Random::Seed(seed);
-    session_ = std::make_unique<scene::GameSession>(scene::LoadContent(dir), prefs, options);
+    session_ =
+        std::make_unique<scene::GameSession>(test_support::LoadedContent(dir), prefs, options);
   }
   void StartAndRun(const std::string& dir = TinyDir()) {
     Start(dir);

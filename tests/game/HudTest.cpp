@@ -1,3 +1,7 @@
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "GameFixture.h"
 #include "flow/Names.h"
 #include "platform/render/Screen.h"
@@ -10,6 +14,7 @@
 #include "platform/ui/UiInput.h"
 #include "progress/KRU_Cards.h"
 #include "ui/KRU_Stat.h"
+#include "ui/KRU_Stat_Element.h"
 
 namespace {
 
@@ -130,6 +135,32 @@ TEST_F(Hud, ButtonsWorkThroughRealTaps) {
   EXPECT_EQ(state().State(), "start");
   Tap(names::kBattleButton);
   EXPECT_EQ(state().Stage(), Stages::battle);
+}
+
+// The tuning panel's rows top to bottom, each with its value showing and its plus button
+// tapped through the real UI.
+TEST_F(Hud, TheTuningPanelListsEveryRowTopToBottom) {
+  SetPref("_tutor", 7);
+  StartAndRun();
+  Tap("Stats");
+  const std::vector<std::string> expected = {"name",   "level",       "cost",        "life",
+                                             "attack", "reload time", "punch price", "hit price"};
+  std::vector<std::string> names;
+  float above = std::numeric_limits<float>::infinity();
+  for (const auto& ref : session().refs().stat->_ELEMENTS) {
+    ASSERT_TRUE(ref);
+    names.push_back(ref->_NAME);
+    const float y =
+        ref->gameObject().GetComponent<platform::ui::LayoutRect>()->anchoredPosition().y;
+    EXPECT_LT(y, above) << ref->_NAME;
+    above = y;
+    EXPECT_NE(ref->_VAL->text(), "") << ref->_NAME;
+  }
+  EXPECT_EQ(names, expected);
+  const int life = storage().GetSpecification(0)[0].life;
+  Tap("Plus life");
+  EXPECT_EQ(storage().GetSpecification(0)[0].life, life + 1);
+  EXPECT_EQ(Pref("_life_0_0"), life + 1);
 }
 
 // A button or a panel over a fighter takes the touch that should pick the fighter up; the

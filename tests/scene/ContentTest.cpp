@@ -3,9 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scene/Content.h"
@@ -14,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-using scene::ContentError;
 using scene::LoadContent;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
@@ -74,59 +75,69 @@ class ContentDir {
   fs::path path_;
 };
 
-// The ContentError message, or "" when the set loads. Any other exception fails the test.
+// The loader's error as one line, or "" when the set loads. Nothing may be thrown past it.
 std::string LoadError(const fs::path& directory) {
   try {
-    LoadContent(directory);
-    return "";
-  } catch (const ContentError& error) {
-    return error.what();
+    const auto content = LoadContent(directory);
+    return content ? "" : content.error().Text();
   } catch (const std::exception& error) {
-    ADD_FAILURE() << "not a ContentError: " << error.what();
+    ADD_FAILURE() << "loading threw: " << error.what();
     return error.what();
   }
 }
 
-int CountFighters(const std::array<std::vector<int>, 3>& rows) {
+// The set in `directory`, which must load.
+std::unique_ptr<scene::Content> Loaded(const fs::path& directory) {
+  auto content = LoadContent(directory);
+  if (!content) {
+    ADD_FAILURE() << content.error().Text();
+    return std::make_unique<scene::Content>();
+  }
+  return std::move(content).value();
+}
+
+int CountPlayerFighters(const KRU_Level& level) {
   int count = 0;
-  for (const auto& row : rows) {
-    for (const int type : row) count += type >= 0;
+  for (const LevelLine& line : kLevelLines) {
+    if (line.enemy) continue;
+    for (const int type : level.*line.types) count += type >= 0;
   }
   return count;
 }
 
 TEST(Content, ShippedAssetsLoadWithTheTutorialLayout) {
-  const auto content = LoadContent(MB_ASSETS_DIR);
+  const auto content = Loaded(MB_ASSETS_DIR);
   EXPECT_EQ(content->scene.field.width, 5);
   EXPECT_EQ(content->scene.field.height, 3);
   ASSERT_GE(content->levels.size(), 20u);
   ASSERT_EQ(content->player.bodies.size(), 4u);
   ASSERT_EQ(content->enemy.bodies.size(), 4u);
   for (const auto* side : {&content->player, &content->enemy}) {
-    for (const scene::BodyData& body : side->bodies) EXPECT_EQ(body.stats.size(), 4u) << body.name;
+    for (const KRU_Body& body : side->bodies) EXPECT_EQ(body.stats.size(), 4u) << body.name;
+    EXPECT_EQ(side->clips.size(), side->bodies.size());
   }
   // The tutorial's buy-and-merge step assumes a lone basic fighter in cell (3, 2).
-  const scene::LevelData& tutorial = content->levels[0];
-  EXPECT_EQ(CountFighters(tutorial.my_types), 1);
-  EXPECT_EQ(tutorial.my_types[2].at(3), 0);
-  EXPECT_EQ(tutorial.my_levels[2].at(3), 0);
+  const KRU_Level& tutorial = content->levels[0];
+  EXPECT_EQ(CountPlayerFighters(tutorial), 1);
+  EXPECT_EQ(tutorial.my_types_2.at(3), 0);
+  EXPECT_EQ(tutorial.my_levels_2.at(3), 0);
 }
 
 TEST(Content, TinySetResolvesPresetsAndMaterials) {
-  const auto content = LoadContent(kTiny);
+  const auto content = Loaded(kTiny);
   EXPECT_EQ(content->scene.field.width, 4);
   EXPECT_EQ(content->scene.camera.carrier_position, glm::vec3(0, 82, -65));
   EXPECT_FLOAT_EQ(content->scene.camera.near_clip, 0.3f);
   EXPECT_EQ(content->scene.remote_config_ready_frames, 30);
   ASSERT_EQ(content->levels.size(), 3u);
-  EXPECT_EQ(content->levels[0].my_types[2], (std::vector<int>{-1, -1, -1, 0}));
-  EXPECT_TRUE(content->levels[2].types[2].empty());
+  EXPECT_EQ(content->levels[0].my_types_2, (std::vector<int>{-1, -1, -1, 0}));
+  EXPECT_TRUE(content->levels[2].types_2.empty());
 
-  const scene::SpecificationData& brawler_1 = content->player.bodies.at(0).stats.at(1);
+  const KRU_Unit_Specification& brawler_1 = content->player.bodies.at(0).stats.at(1);
   EXPECT_EQ(brawler_1.life, 200);
   EXPECT_EQ(brawler_1.man_preset, nullptr);
   ASSERT_EQ(brawler_1.woman_preset, content->FindWomanPreset("w_brawler_1"));
-  const scene::WomanPresetData& look = *brawler_1.woman_preset;
+  const KRU_Woman_Presets& look = *brawler_1.woman_preset;
   EXPECT_FLOAT_EQ(look.hair_blend, 50);
   ASSERT_EQ(look.materials.size(), 8u);
   EXPECT_EQ(look.materials[1], content->FindMaterial("cloth_red"));
@@ -134,10 +145,14 @@ TEST(Content, TinySetResolvesPresetsAndMaterials) {
   EXPECT_EQ(look.shoes->name, "cloth_red");
   EXPECT_EQ(content->FindWomanPreset("w_lasher_0")->eye, nullptr);
 
-  const scene::BodyData& thrower = content->enemy.bodies.at(1);
+  const KRU_Body& thrower = content->enemy.bodies.at(1);
   EXPECT_TRUE(thrower.fire);
   EXPECT_EQ(thrower.stats.at(0).woman_preset, nullptr);
   EXPECT_EQ(thrower.stats.at(0).man_preset, content->FindManPreset("m_thrower_0"));
+  // Clips stay with their body.
+  ASSERT_EQ(content->enemy.clips.size(), 2u);
+  EXPECT_FLOAT_EQ(content->enemy.clips[1].attack, 1.0f);
+  EXPECT_FLOAT_EQ(content->player.clips[1].hit, 0.7f);
   EXPECT_EQ(content->FindManPreset("w_lasher_0"), nullptr);
 }
 
@@ -150,6 +165,31 @@ TEST(Content, MissingOrUnreadableFileIsNamed) {
     fs::create_directory(dir.File(name));
     EXPECT_EQ(LoadError(dir.path()),
               dir.File(name).string() + ": cannot read the file: not a regular file");
+  }
+}
+
+// The place names the file and where in it; the message says only what was expected there.
+TEST(Content, ErrorKeepsThePlaceApartFromTheMessage) {
+  struct Case {
+    std::string name, pointer, value, place, message;
+  };
+  const std::vector<Case> cases = {
+      {"scene.json", "/field/width", "\"four\"", ": /field/width", "expected an integer"},
+      {"levels.json", "/levels/1/types_1/1", "2", ": /levels/1/types_1/1",
+       "body type 2 but the enemy template has 2 bodies"},
+      {"presets.json", "", "", "", "cannot read the file: it does not exist"},
+  };
+  for (const Case& c : cases) {
+    ContentDir dir;
+    if (c.pointer.empty()) {
+      fs::remove(dir.File(c.name));
+    } else {
+      dir.Patch(c.name, c.pointer, c.value);
+    }
+    const auto content = LoadContent(dir.path());
+    ASSERT_FALSE(content) << c.name << c.pointer;
+    EXPECT_EQ(content.error().place, dir.File(c.name).string() + c.place);
+    EXPECT_EQ(content.error().message, c.message);
   }
 }
 
@@ -390,7 +430,7 @@ TEST(Content, OversizedFileIsRefusedUnread) {
                                        "of 16 MiB");
 }
 
-// Whatever the input, loading ends in success or one one-line ContentError naming a file.
+// Whatever the input, loading ends in success or one one-line error naming a file.
 void ExpectLoadsOrOneLineError(const ContentDir& dir, const std::string& context) {
   const std::string error = LoadError(dir.path());
   if (error.empty()) return;
