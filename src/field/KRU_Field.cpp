@@ -95,8 +95,3 @@ void KRU_Field::RefreshStats() {
     if (unit) unit->RefreshStats();
   }
 }
-
-void KRU_Field::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_CELL_PROTO);
-  remap(_FINGER);
-}

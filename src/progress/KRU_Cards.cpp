@@ -111,16 +111,3 @@ void KRU_Cards::ShowType(int type) {
   const bool type_2 = type == kAlwaysTypePage;
   SetTypePanels(!type_2, type_2);
 }
-
-void KRU_Cards::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_STORAGE);
-  for (int k = 0; k < kCardTypes; ++k) {
-    for (auto& card : *CardsOf(k)) remap(card);
-  }
-  remap(_TXT_LIFE);
-  remap(_TXT_STRANGE);
-  for (auto& object : _TYPE_OBJECTS) remap(object);
-  for (auto& object : _CARD_OBJECTS) remap(object);
-  for (auto& object : _TYPES) remap(object);
-  remap(_CARD_MAIN);
-}

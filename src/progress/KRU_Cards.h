@@ -46,8 +46,6 @@ class KRU_Cards : public platform::core::Behaviour<KRU_Cards> {
 
   int type_to_show() const { return _type_to_show; }
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
-
  private:
   ObjectList* CardsOf(int type);
   void SetTypePanels(bool other, bool type_2);

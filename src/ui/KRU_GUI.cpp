@@ -153,13 +153,3 @@ void KRU_GUI::OnFinishFail() {
   if (auto* fail = _FAIL.get()) fail->Hide();
   evt_fail_fin.Fire();
 }
-
-void KRU_GUI::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_SHOP);
-  remap(_SETKA);
-  remap(_BTN_BATTLE);
-  remap(_MONEY);
-  remap(_TUTOR_COSTS);
-  for (auto& label : _COSTS) remap(label);
-  for (auto& parts : _WIN_PARTS) remap(parts);
-}

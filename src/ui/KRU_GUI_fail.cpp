@@ -35,10 +35,3 @@ platform::core::Routine KRU_GUI_fail::CR_Show(float time) {
   SetActive(_BTN_EXIT, true);
   if (_STORAGE) _STORAGE->TakeLevelEarned();
 }
-
-void KRU_GUI_fail::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_STORAGE);
-  remap(_EARN_WND);
-  remap(_TXT_EARNED);
-  remap(_BTN_EXIT);
-}

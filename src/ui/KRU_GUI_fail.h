@@ -27,8 +27,6 @@ class KRU_GUI_fail : public platform::core::Behaviour<KRU_GUI_fail> {
   void Show();
   void Hide();
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
-
  private:
   platform::core::Routine CR_Show(float time);
 

@@ -53,14 +53,3 @@ void KRU_GUI_win::AdvanceProgress() {
   if (_PARTS) _PARTS->Play();
   evt_item_opened.Fire();
 }
-
-void KRU_GUI_win::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_STORAGE);
-  remap(_ITEM_OPEN_WND);
-  remap(_BAR_PROGRESS);
-  remap(_TXT_PERCENT);
-  remap(_PARTS);
-  remap(_EARN_WND);
-  remap(_TXT_EARNED);
-  remap(_BTN_EXIT);
-}

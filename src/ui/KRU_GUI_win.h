@@ -40,8 +40,6 @@ class KRU_GUI_win : public platform::core::Behaviour<KRU_GUI_win> {
   float start_percent() const { return _start_percent; }
   float add_percent() const { return _add_percent; }
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
-
  private:
   platform::core::Routine CR_Show(float time);
   void ShowProgress(float p);

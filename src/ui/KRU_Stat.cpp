@@ -102,10 +102,6 @@ void KRU_Stat::Show() { gameObject().SetActive(true); }
 
 void KRU_Stat::Hide() { gameObject().SetActive(false); }
 
-void KRU_Stat::RemapRefs(const platform::core::RefRemap& remap) {
-  for (auto& element : _ELEMENTS) remap(element);
-}
-
 void KRU_Stat::Step(const std::string& name, int delta) {
   KRU_Storage* storage = _STORAGE.get();
   if (!storage || storage->GetTypesCount() == 0) return;

@@ -30,9 +30,3 @@ void KRU_Stat_Element::OnDel() {
   std::string text = stats->Del(_NAME);
   if (_VAL) _VAL->SetText(std::move(text));
 }
-
-void KRU_Stat_Element::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_STATS);
-  remap(_VAL);
-  remap(_COMMENT);
-}

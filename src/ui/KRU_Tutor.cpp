@@ -107,10 +107,3 @@ void KRU_Tutor::FinishType(int id) {
     NextStep(7);
   }
 }
-
-void KRU_Tutor::RemapRefs(const platform::core::RefRemap& remap) {
-  for (int k = 0; k < 8; ++k) {
-    for (auto& object : ToShow(k)) remap(object);
-    for (auto& object : ToHide(k)) remap(object);
-  }
-}

@@ -47,10 +47,3 @@ void KRU_Health::Update() {
     transform().LookAt(transform().position() + camera->transform().forward());
   }
 }
-
-void KRU_Health::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_PROGRESS);
-  remap(_STARS_PLACE);
-  remap(_STAR_PROTO);
-  for (auto& star : _stars) remap(star);
-}

@@ -24,8 +24,6 @@ class KRU_Health : public platform::core::Behaviour<KRU_Health> {
     return _stars;
   }
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
-
  protected:
   void Update() override;
 

@@ -374,23 +374,3 @@ void KRU_Unit::StartParticle(int earn) {
   }
   if (_storage) _storage->Earn(earn);
 }
-
-void KRU_Unit::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_WOMAN_BODY);
-  remap(_MAN_BODY);
-  for (auto& body : _BODYES) remap(body.body);
-  remap(_BODY_TRANSFORM);
-  remap(_START_PARTICLE_POSITION);
-  remap(_PROGRESS);
-  remap(_MERGE_PARTS);
-  remap(_HIT_PARTS);
-  remap(_BORN_PARTS);
-  remap(_fire);
-  remap(_current_body);
-  remap(_doll);
-  remap(_anim);
-  remap(_hair);
-  remap(_out);
-  remap(_collider);
-  remap(_controller);
-}

@@ -11,8 +11,3 @@ glm::vec3 KRU_Segment::GetPosition() const {
   const auto* cube = _CUBE.get();
   return cube ? cube->position() : transform().position();
 }
-
-void KRU_Segment::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_ROT);
-  remap(_CUBE);
-}

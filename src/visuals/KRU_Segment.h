@@ -20,6 +20,4 @@ class KRU_Segment : public platform::core::Behaviour<KRU_Segment> {
   void SetPosition(glm::vec3 pos, glm::vec3 trg, float progress);
   // World position of `_CUBE`; the segment's own position when it has none.
   glm::vec3 GetPosition() const;
-
-  void RemapRefs(const platform::core::RefRemap& remap) override;
 };

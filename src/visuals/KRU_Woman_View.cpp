@@ -114,11 +114,3 @@ Routine KRU_Woman_View::CR_Nail(float time, float magnitude) {
     co_await NextFrame{};
   }
 }
-
-void KRU_Woman_View::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(skinnedMeshRenderer);
-  remap(skinnedMeshRendererHair);
-  for (auto* list : {&eyes, &shoes, &hair}) {
-    for (auto& mesh : *list) remap(mesh);
-  }
-}

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TypeName.h"
 
 using platform::core::GameObject;
 using platform::core::ObjRef;
@@ -27,6 +30,31 @@ TEST(ObjRef, ReadsAsNoneOnceTheTargetIsGoneEvenWhenItsSlotIsReused) {
   EXPECT_TRUE(second);
   EXPECT_EQ(second->name(), "Second");
   EXPECT_FALSE(ObjRef<GameObject>());
+}
+
+class Gauge : public platform::core::Behaviour<Gauge> {};
+
+TEST(ObjRef, DereferencingWithoutATargetAbortsNamingTheType) {
+  Scene scene;
+  ObjRef<GameObject> empty;
+  EXPECT_DEATH((void)empty->name(), "ObjRef<.*GameObject> dereferenced while empty");
+  ObjRef<Transform> transform = &scene.CreateObject("Gone").transform();
+  ObjRef<Gauge> gauge = &transform->gameObject().AddComponent<Gauge>();
+  scene.Destroy(transform->gameObject());
+  scene.Step(0.1f);
+  EXPECT_DEATH((void)*transform, "ObjRef<.*Transform> dereferenced after its target was destroyed");
+  EXPECT_DEATH((void)gauge->enabled(),
+               "ObjRef<.*Gauge> dereferenced after its target was destroyed");
+  // The unchecked ways stay quiet.
+  EXPECT_EQ(gauge.get(), nullptr);
+  EXPECT_FALSE(empty);
+}
+
+TEST(TypeName, SpellsTheTypeWithoutTheRestOfTheSignature) {
+  static_assert(platform::core::TypeName<int>() == "int");
+  static_assert(platform::core::TypeName<GameObject>().ends_with("GameObject"));
+  EXPECT_TRUE(platform::core::TypeName<std::vector<Gauge>>().starts_with("std::vector<"));
+  EXPECT_TRUE(platform::core::TypeName<std::vector<Gauge>>().ends_with(">"));
 }
 
 TEST(Resources, LoadsRegisteredTemplatesWhileTheyLive) {
