@@ -46,6 +46,9 @@ class KRU_Cards : public platform::core::Behaviour<KRU_Cards> {
 
   int type_to_show() const { return _type_to_show; }
 
+ protected:
+  void Awake() override;
+
  private:
   ObjectList* CardsOf(int type);
   void SetTypePanels(bool other, bool type_2);

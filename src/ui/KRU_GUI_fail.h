@@ -27,6 +27,9 @@ class KRU_GUI_fail : public platform::core::Behaviour<KRU_GUI_fail> {
   void Show();
   void Hide();
 
+ protected:
+  void Awake() override;
+
  private:
   platform::core::Routine CR_Show(float time);
 

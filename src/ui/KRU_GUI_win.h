@@ -40,6 +40,9 @@ class KRU_GUI_win : public platform::core::Behaviour<KRU_GUI_win> {
   float start_percent() const { return _start_percent; }
   float add_percent() const { return _add_percent; }
 
+ protected:
+  void Awake() override;
+
  private:
   platform::core::Routine CR_Show(float time);
   void ShowProgress(float p);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/RequireRefs.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeName.h"
@@ -48,6 +49,39 @@ TEST(ObjRef, DereferencingWithoutATargetAbortsNamingTheType) {
   // The unchecked ways stay quiet.
   EXPECT_EQ(gauge.get(), nullptr);
   EXPECT_FALSE(empty);
+}
+
+// Wired by hand, checked when it wakes.
+class Panel : public platform::core::Behaviour<Panel> {
+ public:
+  ObjRef<GameObject> _LABEL;
+  std::vector<ObjRef<GameObject>> _ROWS;
+
+ protected:
+  void Awake() override {
+    platform::core::RequireRefs(*this, {{"_LABEL", _LABEL}, {"_ROWS", _ROWS}});
+  }
+};
+
+TEST(RequireRefs, AMissingReferenceAbortsNamingOwnerObjectAndField) {
+  Scene scene;
+  GameObject& label = scene.CreateObject("Label");
+  GameObject& object = scene.CreateObject("Tuning");
+  object.SetActive(false);
+  Panel& panel = object.AddComponent<Panel>();
+  scene.Begin();
+  EXPECT_DEATH(object.SetActive(true), "Panel on \"Tuning\" has no _LABEL");
+
+  panel._LABEL = &label;
+  GameObject& gone = scene.CreateObject("Row");
+  panel._ROWS = {&label, &gone};
+  scene.Destroy(gone);
+  scene.Step(0.1f);
+  EXPECT_DEATH(object.SetActive(true), "Panel on \"Tuning\" has no _ROWS");
+
+  panel._ROWS.pop_back();
+  object.SetActive(true);
+  EXPECT_TRUE(panel.isActiveAndEnabled());
 }
 
 TEST(TypeName, SpellsTheTypeWithoutTheRestOfTheSignature) {
