@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/RequireRefs.h"
 #include "progress/KRU_Storage.h"
 #include "progress/SafeMath.h"
 #include "progress/StatRanges.h"
@@ -58,6 +59,10 @@ std::string FormatTenths(int tenths) {
 }
 
 }  // namespace
+
+void KRU_Stat::Awake() {
+  platform::core::RequireRefs(*this, {{"_STORAGE", _STORAGE}, {"_ELEMENTS", _ELEMENTS}});
+}
 
 std::string KRU_Stat::GetVal(const std::string& name) const {
   const KRU_Storage* storage = _STORAGE.get();

@@ -35,6 +35,9 @@ class KRU_Stat : public platform::core::Behaviour<KRU_Stat> {
   int type() const { return _type; }
   int level() const { return _level; }
 
+ protected:
+  void Awake() override;
+
  private:
   void Step(const std::string& name, int delta);
   void StepType(int delta);

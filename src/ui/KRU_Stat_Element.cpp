@@ -2,7 +2,12 @@
 
 #include <utility>
 
+#include "platform/core/RequireRefs.h"
 #include "ui/KRU_Stat.h"
+
+void KRU_Stat_Element::Awake() {
+  platform::core::RequireRefs(*this, {{"_STATS", _STATS}, {"_VAL", _VAL}, {"_COMMENT", _COMMENT}});
+}
 
 void KRU_Stat_Element::Start() {
   KRU_Stat* stats = _STATS.get();

@@ -23,5 +23,6 @@ class KRU_Stat_Element : public platform::core::Behaviour<KRU_Stat_Element> {
   void OnDel();
 
  protected:
+  void Awake() override;
   void Start() override;
 };

@@ -25,6 +25,7 @@ class KRU_Health : public platform::core::Behaviour<KRU_Health> {
   }
 
  protected:
+  void Awake() override;
   void Update() override;
 
  private:

@@ -27,6 +27,9 @@ class KRU_Woman_View : public platform::core::Behaviour<KRU_Woman_View> {
   void StopNails() { _nail_fire = false; }
   bool nail_fire() const { return _nail_fire; }
 
+ protected:
+  void Awake() override;
+
  private:
   void RefreshView();
   platform::core::Routine CR_Wave(const KRU_Woman_Presets* prev, float time);
