@@ -27,6 +27,8 @@ struct CardStage {
     GameObject& game = scene.CreateObject("Game");
     storage = &game.AddComponent<KRU_Storage>();
     storage->_CARD_PAUSE = 0.5f;
+    storage->_WOMAN = &scene.CreateTemplate("Woman").AddComponent<KRU_Unit>();
+    storage->_ENEMY = &scene.CreateTemplate("Man").AddComponent<KRU_Unit>();
     tutor = &game.AddComponent<KRU_Tutor>();
     tutor->_STORAGE = storage;
     WireTutorBoard();
