@@ -1,5 +1,7 @@
 #include "platform/core/CopyRecorder.h"
 
+#include <vector>
+
 #include "platform/core/Assert.h"
 
 namespace platform::core {
@@ -16,6 +18,8 @@ CopyRecorder::~CopyRecorder() {
 void CopyRecorder::Pair(const Object& original, const Object& copy) {
   counterparts_[original.handle().index] = {original.handle(), copy.handle()};
 }
+
+void CopyRecorder::Forget(ObjHandle* reference) { std::erase(references_, reference); }
 
 void CopyRecorder::Remap() {
   active_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/core/Object.h"
 
@@ -30,8 +30,8 @@ class CopyRecorder {
 
   /// The recorder of the copy running on this thread, or nullptr.
   static CopyRecorder* active() { return active_; }
-  void Record(ObjHandle* reference) { references_.insert(reference); }
-  void Forget(ObjHandle* reference) { references_.erase(reference); }
+  void Record(ObjHandle* reference) { references_.push_back(reference); }
+  void Forget(ObjHandle* reference);
 
  private:
   struct Counterpart {
@@ -41,7 +41,9 @@ class CopyRecorder {
 
   static inline constinit thread_local CopyRecorder* active_ = nullptr;
 
-  std::unordered_set<ObjHandle*> references_;
+  // In the order recorded; an ObjRef assigned to more than once during the copy stands more than
+  // once. Few are destroyed during a copy, so forgetting one may search them all.
+  std::vector<ObjHandle*> references_;
   std::unordered_map<std::uint32_t, Counterpart> counterparts_;  // by the original's slot
 };
 
