@@ -35,7 +35,7 @@ void KRU_Main::OnEnable() {
   _FIELD->evt_field_win.Add(this, &KRU_Main::OnWin);
 }
 
-// A scene coming down may have taken them already.
+// What it listens to may be gone by the time it stops listening.
 void KRU_Main::OnDisable() {
   if (auto* gui = _GUI.get()) {
     gui->evt_win_fin.Remove(this, &KRU_Main::OnFinishWin);

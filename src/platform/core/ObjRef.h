@@ -26,8 +26,10 @@ struct ObjRefTraits {
 ///
 /// `->` and `*` require a live target and abort naming the type when there is none, in every
 /// build. `get()` and `if (ref)` are the unchecked, optional way. The rule for components:
-/// references the scene wires are required, and checked once in Awake (RequireRefs); references
-/// set at run time (a target, a spawned fighter) are optional, and tested where they are used.
+/// references the scene wires are required, checked once in Awake (RequireRefs) and then used
+/// with `->`; references set at run time (a target, a spawned fighter), and those the scene sets
+/// only for some templates or content, are optional and tested where they are used. OnDisable
+/// and OnDestroy test even required ones: what they unhook from may already be gone.
 ///
 /// Copying a template tree points the references inside the copy into the copy by itself (see
 /// CopyRecorder): a component copies its references with its copy constructor and needs no more.
