@@ -35,7 +35,7 @@ class Holder : public Behaviour<Holder> {
 };
 
 // Builds its copy's list one push at a time, so the copy's references move while the tree is
-// copied and temporaries come and go.
+// copied and temporaries come and go, and assigns its anchor in the body, twice.
 class Grower : public Behaviour<Grower> {
  public:
   Grower() = default;
@@ -44,8 +44,11 @@ class Grower : public Behaviour<Grower> {
       ObjRef<GameObject> temporary = ref;
       refs.push_back(temporary);
     }
+    anchor = other.refs.front();
+    anchor = other.anchor;
   }
   std::vector<ObjRef<GameObject>> refs;
+  ObjRef<GameObject> anchor;
 };
 
 class CopyRefs : public testing::Test {
@@ -121,11 +124,13 @@ TEST_F(CopyRefs, ADeadReferenceStaysDeadWhenItsSlotNowHoldsAnObjectOfTheTree) {
 TEST_F(CopyRefs, ReferencesThatMoveOrComeAndGoDuringTheCopyAreFollowed) {
   auto& grower = unit_.AddComponent<Grower>();
   for (int i = 0; i < 20; ++i) grower.refs.emplace_back(i % 2 ? &hand_ : &outside_);
+  grower.anchor = &arm_;
 
   Grower& copy = *scene_.Instantiate(unit_).GetComponent<Grower>();
   GameObject& hand = In(copy.gameObject(), "Arm/Hand");
   ASSERT_EQ(copy.refs.size(), 20u);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(copy.refs[i].get(), i % 2 ? &hand : &outside_) << i;
+  EXPECT_EQ(copy.anchor.get(), &In(copy.gameObject(), "Arm"));
 }
 
 TEST_F(CopyRefs, ACopyOfACopyPointsIntoItself) {
