@@ -195,15 +195,17 @@ void KRU_Unit::SetTarget(KRU_Unit* obj) {
 
 void KRU_Unit::Update() {
   auto stage = [] { return KRU_Game_State::code ? KRU_Game_State::code->Stage() : Stages::start; };
-  if (stage() == Stages::battle && _field) _field->VerifyUnits();
-  if (stage() != Stages::battle || _life <= 0) return;
+  // Only a fighter the field placed takes part in a battle.
+  KRU_Field* field = _field.get();
+  if (stage() == Stages::battle && field) field->VerifyUnits();
+  if (stage() != Stages::battle || _life <= 0 || !field) return;
 
   const float dt = Time::deltaTime();
   _second_to_attack -= dt;
   _second_to_hit -= dt;
   if (!_have_started) {
     if (_second_to_hit > 0) return;
-    SetTarget(_field->GetTarget(this));
+    SetTarget(field->GetTarget(this));
     _have_started = true;
     if (!_fire && _anim) _anim->Run(_type);
   }
@@ -221,7 +223,7 @@ void KRU_Unit::Update() {
       if (_controller) _controller->Move(_move * dt);
     }
   }
-  if (!_target && _second_to_attack <= 0) SetTarget(_field->GetTarget(this));
+  if (!_target && _second_to_attack <= 0) SetTarget(field->GetTarget(this));
 }
 
 void KRU_Unit::ListenToAnim(bool hit, bool finish) {
