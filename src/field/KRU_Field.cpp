@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/RequireRefs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "ui/KRU_Stat.h"
@@ -10,25 +11,29 @@
 using platform::core::GameObject;
 
 void KRU_Field::Awake() {
-  if (auto* finger = _FINGER.get()) _fing = finger->GetComponent<platform::ui::LayoutRect>();
+  platform::core::RequireRefs(*this, {{"_STORAGE", _STORAGE},
+                                      {"_TUTOR", _TUTOR},
+                                      {"_STAT", _STAT},
+                                      {"_CELL_PROTO", _CELL_PROTO},
+                                      {"_FINGER", _FINGER}});
+  _fing = _FINGER->GetComponent<platform::ui::LayoutRect>();
   const int w = _FIELD_WIDTH;
   const int h = _FIELD_HEIGHT;
   _map.assign(static_cast<std::size_t>(w * h), UnitRef());
   _enemy_map.assign(static_cast<std::size_t>(w * h), UnitRef());
   _limit_x = (_CELL_DX * static_cast<float>(w - 1) + _CELL_WIDTH * static_cast<float>(w)) * 0.5f;
   _limit_z = _CELL_DY * static_cast<float>(h - 1) + _CELL_HEIGHT * static_cast<float>(h);
-  const GameObject* proto = _CELL_PROTO.get();
-  if (!proto) return;
+  const GameObject& proto = *_CELL_PROTO;
   for (int x = 0; x < w; ++x) {
     const float left = -_limit_x + static_cast<float>(x) * (_CELL_WIDTH + _CELL_DX);
     for (int z = 0; z < h; ++z) {
       const float d = static_cast<float>(z) * (_CELL_HEIGHT + _CELL_DY);
-      GameObject& mine = scene().Instantiate(*proto, &transform());
+      GameObject& mine = scene().Instantiate(proto, &transform());
       mine.transform().SetLocalPosition(
           {left + _CELL_WIDTH * 0.5f, 0.1f, -d - _CELL_HEIGHT * 0.5f});
       mine.SetActive(false);
       _my_cells_stack.emplace_back(mine);
-      GameObject& theirs = scene().Instantiate(*proto, &transform());
+      GameObject& theirs = scene().Instantiate(proto, &transform());
       theirs.transform().SetLocalPosition({left + _CELL_WIDTH * 0.5f, 0, d + _CELL_HEIGHT * 0.5f});
       theirs.SetActive(false);
       _enemy_cells_stack.emplace_back(theirs);
@@ -36,9 +41,7 @@ void KRU_Field::Awake() {
   }
 }
 
-void KRU_Field::OnEnable() {
-  if (auto* stat = _STAT.get()) stat->evt_stat_change.Add(this, &KRU_Field::RefreshStats);
-}
+void KRU_Field::OnEnable() { _STAT->evt_stat_change.Add(this, &KRU_Field::RefreshStats); }
 
 void KRU_Field::OnDisable() {
   if (auto* stat = _STAT.get()) stat->evt_stat_change.Remove(this, &KRU_Field::RefreshStats);
@@ -94,9 +97,4 @@ void KRU_Field::RefreshStats() {
   for (const auto& unit : std::vector<UnitRef>(_units_stack)) {
     if (unit) unit->RefreshStats();
   }
-}
-
-void KRU_Field::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_CELL_PROTO);
-  remap(_FINGER);
 }

@@ -71,8 +71,6 @@ class KRU_Field : public platform::core::Behaviour<KRU_Field> {
   // World centre of a cell of either half.
   glm::vec3 CellCenter(int x, int z, bool enemy) const;
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
-
  protected:
   void Awake() override;
   void OnEnable() override;

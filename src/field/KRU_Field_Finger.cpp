@@ -29,7 +29,7 @@ bool KRU_Field::LayoutPoint(glm::vec3 world, glm::vec2& out) {
 }
 
 void KRU_Field::StartTutorFirst() {
-  if (!_TUTOR || _TUTOR->step() != 1) return;
+  if (_TUTOR->step() != 1) return;
   // Both fighters are expected there; without them there is nothing to point at.
   KRU_Unit* from = MapAt(2, 2, false);
   KRU_Unit* to = MapAt(3, 2, false);
@@ -42,7 +42,7 @@ void KRU_Field::StartTutorFirst() {
 }
 
 void KRU_Field::StartTutorNext() {
-  if (!_TUTOR || _TUTOR->step() != 2) return;
+  if (_TUTOR->step() != 2) return;
   if (static_cast<int>(_my_cells_stack.size()) <= kSecondFrom) return;
   auto* from = _my_cells_stack[kSecondFrom].get();
   auto* to = _my_cells_stack[kSecondTo].get();
@@ -56,7 +56,7 @@ void KRU_Field::StartTutorNext() {
 
 void KRU_Field::StartMove(glm::vec2 start, glm::vec2 fin) {
   auto* rect = _fing.get();
-  auto* image = _FINGER ? _FINGER->GetComponent<platform::ui::Image>() : nullptr;
+  auto* image = _FINGER->GetComponent<platform::ui::Image>();
   if (!rect) return;
   if (image) platform::tween::Kill(*image);
   platform::tween::Kill(*rect);

@@ -89,7 +89,7 @@ KRU_Unit* KRU_Field::Born(const GameObject& proto, Grid& grid) {
   // The tutorial's cell only when it is free: two fighters never share a cell.
   const bool tutor_cell_free =
       InGrid(kTutorCellX, kTutorCellZ) && !Cell(grid, kTutorCellX, kTutorCellZ);
-  if (_TUTOR && _TUTOR->step() == 1 && tutor_cell_free) {
+  if (_TUTOR->step() == 1 && tutor_cell_free) {
     x = kTutorCellX;
     z = kTutorCellZ;
   }

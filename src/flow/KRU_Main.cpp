@@ -3,6 +3,7 @@
 #include "field/KRU_Field.h"
 #include "flow/KRU_Game_State.h"
 #include "platform/core/Log.h"
+#include "platform/core/RequireRefs.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Tweening.h"
 #include "progress/KRU_Storage.h"
@@ -19,20 +20,22 @@ constexpr float kCameraMoveSeconds = 1.65f;
 void KRU_Main::Awake() {
   // A new game starts with the finger up, whatever an earlier game on this thread left.
   control_is_mouse = false;
-  if (_STORAGE) _STORAGE->Load();
+  platform::core::RequireRefs(*this, {{"_STORAGE", _STORAGE},
+                                      {"_FIELD", _FIELD},
+                                      {"_GUI", _GUI},
+                                      {"_CAM_0", _CAM_0},
+                                      {"_CAM_1", _CAM_1}});
+  _STORAGE->Load();
 }
 
 void KRU_Main::OnEnable() {
-  if (auto* gui = _GUI.get()) {
-    gui->evt_win_fin.Add(this, &KRU_Main::OnFinishWin);
-    gui->evt_fail_fin.Add(this, &KRU_Main::OnFinishFail);
-  }
-  if (auto* field = _FIELD.get()) {
-    field->evt_field_fail.Add(this, &KRU_Main::OnFail);
-    field->evt_field_win.Add(this, &KRU_Main::OnWin);
-  }
+  _GUI->evt_win_fin.Add(this, &KRU_Main::OnFinishWin);
+  _GUI->evt_fail_fin.Add(this, &KRU_Main::OnFinishFail);
+  _FIELD->evt_field_fail.Add(this, &KRU_Main::OnFail);
+  _FIELD->evt_field_win.Add(this, &KRU_Main::OnWin);
 }
 
+// What it listens to may be gone by the time it stops listening.
 void KRU_Main::OnDisable() {
   if (auto* gui = _GUI.get()) {
     gui->evt_win_fin.Remove(this, &KRU_Main::OnFinishWin);
@@ -115,12 +118,12 @@ void KRU_Main::GameView(float time) { MoveCamera({0, -15, 0}, {-2, 82, -65}, tim
 void KRU_Main::ShopView(float time) { MoveCamera({0, 0, 0}, {0, 82, -65}, time); }
 
 void KRU_Main::MoveCamera(glm::vec3 pivot_rotation, glm::vec3 carrier_position, float time) {
-  auto* pivot = _CAM_0.get();
-  auto* carrier = _CAM_1.get();
-  if (pivot) platform::tween::Kill(*pivot);
-  if (carrier) platform::tween::Kill(*carrier);
-  if (pivot) platform::tween::LocalRotate(*pivot, pivot_rotation, time);
-  if (carrier) platform::tween::LocalMove(*carrier, carrier_position, time);
+  platform::core::Transform& pivot = *_CAM_0;
+  platform::core::Transform& carrier = *_CAM_1;
+  platform::tween::Kill(pivot);
+  platform::tween::Kill(carrier);
+  platform::tween::LocalRotate(pivot, pivot_rotation, time);
+  platform::tween::LocalMove(carrier, carrier_position, time);
 }
 
 platform::core::Routine KRU_Main::CR_Game(float time) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Activation.h"
+#include "platform/core/RequireRefs.h"
 #include "platform/tween/Tweening.h"
 #include "progress/KRU_Storage.h"
 #include "ui/KRU_Tutor.h"
@@ -29,6 +30,20 @@ int TutorStep() { return KRU_Tutor::code ? KRU_Tutor::code->step() : -1; }
 
 }  // namespace
 
+void KRU_Cards::Awake() {
+  platform::core::RequireRefs(*this, {{"_STORAGE", _STORAGE},
+                                      {"_CARDS_0", _CARDS_0},
+                                      {"_CARDS_1", _CARDS_1},
+                                      {"_CARDS_2", _CARDS_2},
+                                      {"_CARDS_3", _CARDS_3},
+                                      {"_TXT_LIFE", _TXT_LIFE},
+                                      {"_TXT_STRANGE", _TXT_STRANGE},
+                                      {"_TYPE_OBJECTS", _TYPE_OBJECTS},
+                                      {"_CARD_OBJECTS", _CARD_OBJECTS},
+                                      {"_TYPES", _TYPES},
+                                      {"_CARD_MAIN", _CARD_MAIN}});
+}
+
 KRU_Cards::ObjectList* KRU_Cards::CardsOf(int type) {
   switch (type) {
     case 0:
@@ -54,7 +69,7 @@ bool KRU_Cards::ShowCard(int type, int level, int life, int strange) {
   SetActive(_TYPE_OBJECTS, false);
   SetActive(_CARD_OBJECTS, true);
   // Only four player body types have cards and stored entries.
-  if (type < 0 || type >= kCardTypes || !_STORAGE) return false;
+  if (type < 0 || type >= kCardTypes) return false;
   if (_STORAGE->GetOpened(type) >= level) return false;
 
   const bool top = level == static_cast<int>(_CARDS_0.size());
@@ -67,8 +82,8 @@ bool KRU_Cards::ShowCard(int type, int level, int life, int strange) {
   }
   _STORAGE->SetOpened(type, level);
 
-  if (_TXT_LIFE) _TXT_LIFE->SetText(std::to_string(life));
-  if (_TXT_STRANGE) _TXT_STRANGE->SetText(std::to_string(strange));
+  _TXT_LIFE->SetText(std::to_string(life));
+  _TXT_STRANGE->SetText(std::to_string(strange));
   for (int k = 0; k < kCardTypes; ++k) {
     const ObjectList& cards = *CardsOf(k);
     for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -81,15 +96,11 @@ bool KRU_Cards::ShowCard(int type, int level, int life, int strange) {
 
 void KRU_Cards::StartShow() {
   gameObject().SetActive(true);
-  platform::ui::LayoutRect* card = _CARD_MAIN.get();
-  if (!card) {
-    TutorMerge();
-    return;
-  }
+  platform::ui::LayoutRect& card = *_CARD_MAIN;
   // A slide cut short by the next one must not leave the frame off its place.
-  if (platform::tween::Kill(*card) == 0) _rest_position = card->anchoredPosition();
-  card->SetAnchoredPosition(_rest_position + glm::vec2(0.0f, kSlideDistance));
-  platform::tween::AnchorMove(*card, _rest_position, kSlideTime).OnComplete(&TutorMerge);
+  if (platform::tween::Kill(card) == 0) _rest_position = card.anchoredPosition();
+  card.SetAnchoredPosition(_rest_position + glm::vec2(0.0f, kSlideDistance));
+  platform::tween::AnchorMove(card, _rest_position, kSlideTime).OnComplete(&TutorMerge);
 }
 
 void KRU_Cards::Close() {
@@ -110,17 +121,4 @@ void KRU_Cards::ShowType(int type) {
   SetActive(_CARD_OBJECTS, false);
   const bool type_2 = type == kAlwaysTypePage;
   SetTypePanels(!type_2, type_2);
-}
-
-void KRU_Cards::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_STORAGE);
-  for (int k = 0; k < kCardTypes; ++k) {
-    for (auto& card : *CardsOf(k)) remap(card);
-  }
-  remap(_TXT_LIFE);
-  remap(_TXT_STRANGE);
-  for (auto& object : _TYPE_OBJECTS) remap(object);
-  for (auto& object : _CARD_OBJECTS) remap(object);
-  for (auto& object : _TYPES) remap(object);
-  remap(_CARD_MAIN);
 }

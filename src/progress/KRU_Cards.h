@@ -46,7 +46,8 @@ class KRU_Cards : public platform::core::Behaviour<KRU_Cards> {
 
   int type_to_show() const { return _type_to_show; }
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
+ protected:
+  void Awake() override;
 
  private:
   ObjectList* CardsOf(int type);

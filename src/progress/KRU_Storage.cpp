@@ -6,6 +6,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
+#include "platform/core/RequireRefs.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/PrefsCommitSystem.h"
@@ -72,6 +73,10 @@ void KRU_Storage::set_current_level(int value) {
 void KRU_Storage::set_money(int value) {
   _money = value < 0 ? 0 : value;
   evt_storag_change_money.Fire();
+}
+
+void KRU_Storage::Awake() {
+  platform::core::RequireRefs(*this, {{"_WOMAN", _WOMAN}, {"_ENEMY", _ENEMY}, {"_CARDS", _CARDS}});
 }
 
 void KRU_Storage::Load() {

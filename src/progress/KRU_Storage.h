@@ -82,6 +82,9 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
   platform::prefs::PrefStore& prefs() const;
   std::string Key(std::string_view suffix) const;
 
+ protected:
+  void Awake() override;
+
  private:
   void LoadSpecification(KRU_Unit_Specification& stats, int type, int level);
   std::string SpecKey(std::string_view stat, int type, int level) const;

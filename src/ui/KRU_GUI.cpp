@@ -5,6 +5,7 @@
 #include "flow/KRU_Main.h"
 #include "platform/core/Activation.h"
 #include "platform/core/Log.h"
+#include "platform/core/RequireRefs.h"
 #include "progress/KRU_Storage.h"
 #include "ui/KRU_GUI_fail.h"
 #include "ui/KRU_GUI_win.h"
@@ -28,14 +29,25 @@ bool TutorOwnsShopping() {
 }  // namespace
 
 void KRU_GUI::Awake() {
+  platform::core::RequireRefs(*this, {{"_STORAGE", _STORAGE},
+                                      {"_FIELD", _FIELD},
+                                      {"_WIN", _WIN},
+                                      {"_FAIL", _FAIL},
+                                      {"_SHOP", _SHOP},
+                                      {"_SETKA", _SETKA},
+                                      {"_STATS", _STATS},
+                                      {"_MONEY", _MONEY},
+                                      {"_COSTS", _COSTS},
+                                      {"_TUTOR_COSTS", _TUTOR_COSTS},
+                                      {"_WIN_PARTS", _WIN_PARTS},
+                                      {"_BTN_BATTLE", _BTN_BATTLE}});
   _main = gameObject().GetComponent<KRU_Main>();
-  const int price = _STORAGE ? _STORAGE->GetUnitCost(0) : 0;
+  const int price = _STORAGE->GetUnitCost(0);
   for (auto& label : _COSTS) {
-    if (!label) continue;
     label->SetText(ToStr(price));
     label->SetColor(kWhite);
   }
-  if (_TUTOR_COSTS) _TUTOR_COSTS->SetText(ToStr(price));
+  _TUTOR_COSTS->SetText(ToStr(price));
 }
 
 void KRU_GUI::OnEnable() { Subscribe(true); }
@@ -66,31 +78,25 @@ void KRU_GUI::Subscribe(bool on) {
 }
 
 void KRU_GUI::Start() {
-  if (auto* stats = _STATS.get()) {
-    stats->Refresh();
-    stats->gameObject().SetActive(false);
-  }
+  _STATS->Refresh();
+  _STATS->gameObject().SetActive(false);
   OnMoneyRefresh();
 }
 
 void KRU_GUI::OnMoneyRefresh() {
-  KRU_Storage* storage = _STORAGE.get();
-  if (!storage) return;
-  const int money = storage->money();
-  const int price = storage->GetUnitCost(0);
+  KRU_Storage& storage = *_STORAGE;
+  const int money = storage.money();
+  const int price = storage.GetUnitCost(0);
   const std::string price_text = ToStr(price);
   const platform::ui::Color price_color = price > money ? kRed : kWhite;
-  if (_MONEY) _MONEY->SetText(ToStr(money));
+  _MONEY->SetText(ToStr(money));
   for (auto& label : _COSTS) {
-    if (!label) continue;
     label->SetText(price_text);
     label->SetColor(price_color);
   }
-  if (_TUTOR_COSTS) {
-    _TUTOR_COSTS->SetText(price_text);
-    _TUTOR_COSTS->SetColor(price_color);
-  }
-  storage->Save();
+  _TUTOR_COSTS->SetText(price_text);
+  _TUTOR_COSTS->SetColor(price_color);
+  storage.Save();
 }
 
 // A level start must not bring back a shop the tutorial hid, nor one under the open panel.
@@ -99,29 +105,26 @@ void KRU_GUI::ShowShop(bool shown) {
   SetActive(_SETKA, shown);
 }
 
-bool KRU_GUI::StatsOpen() const {
-  const KRU_Stat* stats = _STATS.get();
-  return stats && stats->gameObject().activeSelf();
-}
+bool KRU_GUI::StatsOpen() const { return _STATS->gameObject().activeSelf(); }
 
 void KRU_GUI::OnStartLevel() { ShowShop(true); }
 
 void KRU_GUI::OnStartBattle() { ShowShop(false); }
 
 void KRU_GUI::OnStatsOpen() {
-  if (auto* stats = _STATS.get()) stats->Show();
+  _STATS->Show();
   SetActive(_SHOP, false);
 }
 
 void KRU_GUI::OnStatsClose() {
-  if (auto* stats = _STATS.get()) stats->Hide();
+  _STATS->Hide();
   // The panel opens in any stage; closing it shows what that stage shows.
   SetActive(_SHOP, KRU_Game_State::Is(Stages::run) && !TutorOwnsShopping());
 }
 
 void KRU_GUI::OnChangeUnitsCount() {
   if (!KRU_Tutor::code || TutorOwnsShopping()) return;
-  SetActive(_BTN_BATTLE, _FIELD && _FIELD->GetUnitsCount() > 0);
+  SetActive(_BTN_BATTLE, _FIELD->GetUnitsCount() > 0);
 }
 
 void KRU_GUI::OnStartWin() {
@@ -130,36 +133,24 @@ void KRU_GUI::OnStartWin() {
 }
 
 platform::core::Routine KRU_GUI::CR_ShowPause() {
-  for (auto& parts : _WIN_PARTS) {
-    if (parts) parts->Play();
-  }
+  for (auto& parts : _WIN_PARTS) parts->Play();
   co_await platform::core::WaitSeconds{_WIN_PAUSE};
-  if (auto* win = _WIN.get()) win->Show();
+  _WIN->Show();
 }
 
 void KRU_GUI::OnStartFail() {
   Log::Info("Start fail");
-  if (auto* fail = _FAIL.get()) fail->Show();
+  _FAIL->Show();
 }
 
 void KRU_GUI::OnFinishWin() {
   Log::Info("Finish win");
-  if (auto* win = _WIN.get()) win->Hide();
+  _WIN->Hide();
   evt_win_fin.Fire();
 }
 
 void KRU_GUI::OnFinishFail() {
   Log::Info("Finish fail");
-  if (auto* fail = _FAIL.get()) fail->Hide();
+  _FAIL->Hide();
   evt_fail_fin.Fire();
-}
-
-void KRU_GUI::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_SHOP);
-  remap(_SETKA);
-  remap(_BTN_BATTLE);
-  remap(_MONEY);
-  remap(_TUTOR_COSTS);
-  for (auto& label : _COSTS) remap(label);
-  for (auto& parts : _WIN_PARTS) remap(parts);
 }

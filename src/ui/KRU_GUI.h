@@ -50,8 +50,6 @@ class KRU_GUI : public platform::core::Behaviour<KRU_GUI> {
   void OnFinishWin();
   void OnFinishFail();
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
-
  protected:
   void Awake() override;
   void OnEnable() override;

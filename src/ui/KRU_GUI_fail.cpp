@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Activation.h"
+#include "platform/core/RequireRefs.h"
 #include "platform/core/Time.h"
 #include "progress/KRU_Storage.h"
 #include "progress/SafeMath.h"
@@ -11,9 +12,16 @@
 using platform::core::IsActive;
 using platform::core::SetActive;
 
+void KRU_GUI_fail::Awake() {
+  platform::core::RequireRefs(*this, {{"_STORAGE", _STORAGE},
+                                      {"_EARN_WND", _EARN_WND},
+                                      {"_TXT_EARNED", _TXT_EARNED},
+                                      {"_BTN_EXIT", _BTN_EXIT}});
+}
+
 void KRU_GUI_fail::Show() {
   gameObject().SetActive(true);
-  _earned = _STORAGE ? static_cast<float>(_STORAGE->GetLevelEarned()) : 0.0f;
+  _earned = static_cast<float>(_STORAGE->GetLevelEarned());
   // One count-up at a time, so the earnings are paid once.
   StopAllCoroutines();
   if (IsActive(_EARN_WND)) StartCoroutine(CR_Show(kCountTime));
@@ -27,18 +35,11 @@ platform::core::Routine KRU_GUI_fail::CR_Show(float time) {
   while (time > 0) {
     time = std::max(time - platform::core::Time::deltaTime(), 0.0f);
     const float k = (max_time - time) / max_time;
-    if (IsActive(_EARN_WND) && _TXT_EARNED) {
+    if (IsActive(_EARN_WND)) {
       _TXT_EARNED->SetText("+ " + KRU_GUI::ToStr(FloorToIntSaturated(k * _earned)));
     }
     co_await platform::core::NextFrame{};
   }
   SetActive(_BTN_EXIT, true);
-  if (_STORAGE) _STORAGE->TakeLevelEarned();
-}
-
-void KRU_GUI_fail::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_STORAGE);
-  remap(_EARN_WND);
-  remap(_TXT_EARNED);
-  remap(_BTN_EXIT);
+  _STORAGE->TakeLevelEarned();
 }

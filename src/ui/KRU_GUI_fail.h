@@ -27,7 +27,8 @@ class KRU_GUI_fail : public platform::core::Behaviour<KRU_GUI_fail> {
   void Show();
   void Hide();
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
+ protected:
+  void Awake() override;
 
  private:
   platform::core::Routine CR_Show(float time);

@@ -5,6 +5,7 @@
 
 #include "platform/core/Activation.h"
 #include "platform/core/Log.h"
+#include "platform/core/RequireRefs.h"
 #include "platform/core/Time.h"
 #include "progress/KRU_Storage.h"
 #include "progress/SafeMath.h"
@@ -13,9 +14,20 @@
 using platform::core::IsActive;
 using platform::core::SetActive;
 
+void KRU_GUI_win::Awake() {
+  platform::core::RequireRefs(*this, {{"_STORAGE", _STORAGE},
+                                      {"_ITEM_OPEN_WND", _ITEM_OPEN_WND},
+                                      {"_BAR_PROGRESS", _BAR_PROGRESS},
+                                      {"_TXT_PERCENT", _TXT_PERCENT},
+                                      {"_PARTS", _PARTS},
+                                      {"_EARN_WND", _EARN_WND},
+                                      {"_TXT_EARNED", _TXT_EARNED},
+                                      {"_BTN_EXIT", _BTN_EXIT}});
+}
+
 void KRU_GUI_win::Show() {
   gameObject().SetActive(true);
-  _earned = _STORAGE ? static_cast<float>(_STORAGE->GetLevelEarned()) : 0.0f;
+  _earned = static_cast<float>(_STORAGE->GetLevelEarned());
   // One count-up at a time: a second one would step the bar twice for one win.
   StopAllCoroutines();
   if (IsActive(_EARN_WND) || IsActive(_ITEM_OPEN_WND)) StartCoroutine(CR_Show(kCountTime));
@@ -29,20 +41,20 @@ platform::core::Routine KRU_GUI_win::CR_Show(float time) {
   while (time > 0) {
     time = std::max(time - platform::core::Time::deltaTime(), 0.0f);
     const float k = (max_time - time) / max_time;
-    if (IsActive(_EARN_WND) && _TXT_EARNED) {
+    if (IsActive(_EARN_WND)) {
       _TXT_EARNED->SetText("+ " + KRU_GUI::ToStr(FloorToIntSaturated(k * _earned)));
     }
     if (IsActive(_ITEM_OPEN_WND)) ShowProgress(_start_percent + k * _add_percent);
     co_await platform::core::NextFrame{};
   }
   SetActive(_BTN_EXIT, true);
-  if (_STORAGE) _STORAGE->TakeLevelEarned();
+  _STORAGE->TakeLevelEarned();
   if (IsActive(_ITEM_OPEN_WND)) AdvanceProgress();
 }
 
 void KRU_GUI_win::ShowProgress(float p) {
-  if (_TXT_PERCENT) _TXT_PERCENT->SetText(std::to_string(FloorToIntSaturated(p * 100)) + " %");
-  if (_BAR_PROGRESS) _BAR_PROGRESS->SetFillAmount(p);
+  _TXT_PERCENT->SetText(std::to_string(FloorToIntSaturated(p * 100)) + " %");
+  _BAR_PROGRESS->SetFillAmount(p);
 }
 
 void KRU_GUI_win::AdvanceProgress() {
@@ -50,17 +62,6 @@ void KRU_GUI_win::AdvanceProgress() {
   if (_start_percent < 1) return;
   platform::core::Log::Info("New item opened");
   _start_percent = 0;
-  if (_PARTS) _PARTS->Play();
+  _PARTS->Play();
   evt_item_opened.Fire();
-}
-
-void KRU_GUI_win::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_STORAGE);
-  remap(_ITEM_OPEN_WND);
-  remap(_BAR_PROGRESS);
-  remap(_TXT_PERCENT);
-  remap(_PARTS);
-  remap(_EARN_WND);
-  remap(_TXT_EARNED);
-  remap(_BTN_EXIT);
 }

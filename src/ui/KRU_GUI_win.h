@@ -40,7 +40,8 @@ class KRU_GUI_win : public platform::core::Behaviour<KRU_GUI_win> {
   float start_percent() const { return _start_percent; }
   float add_percent() const { return _add_percent; }
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
+ protected:
+  void Awake() override;
 
  private:
   platform::core::Routine CR_Show(float time);

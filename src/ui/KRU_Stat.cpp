@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/RequireRefs.h"
 #include "progress/KRU_Storage.h"
 #include "progress/SafeMath.h"
 #include "progress/StatFields.h"
@@ -31,6 +32,10 @@ std::string FormatTenths(int tenths) {
 }
 
 }  // namespace
+
+void KRU_Stat::Awake() {
+  platform::core::RequireRefs(*this, {{"_STORAGE", _STORAGE}, {"_ELEMENTS", _ELEMENTS}});
+}
 
 std::string KRU_Stat::GetVal(const std::string& name) const {
   const KRU_Storage* storage = _STORAGE.get();
@@ -74,10 +79,6 @@ void KRU_Stat::Refresh() {
 void KRU_Stat::Show() { gameObject().SetActive(true); }
 
 void KRU_Stat::Hide() { gameObject().SetActive(false); }
-
-void KRU_Stat::RemapRefs(const platform::core::RefRemap& remap) {
-  for (auto& element : _ELEMENTS) remap(element);
-}
 
 void KRU_Stat::Step(const std::string& name, int delta) {
   KRU_Storage* storage = _STORAGE.get();

@@ -42,7 +42,8 @@ class KRU_Stat : public platform::core::Behaviour<KRU_Stat> {
   int type() const { return _type; }
   int level() const { return _level; }
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
+ protected:
+  void Awake() override;
 
  private:
   void Step(const std::string& name, int delta);

@@ -2,7 +2,12 @@
 
 #include <utility>
 
+#include "platform/core/RequireRefs.h"
 #include "ui/KRU_Stat.h"
+
+void KRU_Stat_Element::Awake() {
+  platform::core::RequireRefs(*this, {{"_STATS", _STATS}, {"_VAL", _VAL}, {"_COMMENT", _COMMENT}});
+}
 
 void KRU_Stat_Element::Start() {
   KRU_Stat* stats = _STATS.get();
@@ -29,10 +34,4 @@ void KRU_Stat_Element::OnDel() {
   if (!stats) return;
   std::string text = stats->Del(_NAME);
   if (_VAL) _VAL->SetText(std::move(text));
-}
-
-void KRU_Stat_Element::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_STATS);
-  remap(_VAL);
-  remap(_COMMENT);
 }

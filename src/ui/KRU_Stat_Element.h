@@ -22,8 +22,7 @@ class KRU_Stat_Element : public platform::core::Behaviour<KRU_Stat_Element> {
   void OnAdd();
   void OnDel();
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
-
  protected:
+  void Awake() override;
   void Start() override;
 };

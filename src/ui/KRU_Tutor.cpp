@@ -6,24 +6,45 @@
 #include "flow/KRU_Main.h"
 #include "platform/core/Activation.h"
 #include "platform/core/Log.h"
+#include "platform/core/RequireRefs.h"
 #include "progress/KRU_Storage.h"
 
 thread_local KRU_Tutor* KRU_Tutor::code = nullptr;
 
-void KRU_Tutor::Awake() { code = this; }
+void KRU_Tutor::Awake() {
+  platform::core::RequireRefs(*this, {{"_MAIN", _MAIN},
+                                      {"_FIELD", _FIELD},
+                                      {"_STORAGE", _STORAGE},
+                                      {"_STEP_0_TO_SHOW", _STEP_0_TO_SHOW},
+                                      {"_STEP_0_TO_HIDE", _STEP_0_TO_HIDE},
+                                      {"_STEP_1_TO_SHOW", _STEP_1_TO_SHOW},
+                                      {"_STEP_1_TO_HIDE", _STEP_1_TO_HIDE},
+                                      {"_STEP_2_TO_SHOW", _STEP_2_TO_SHOW},
+                                      {"_STEP_2_TO_HIDE", _STEP_2_TO_HIDE},
+                                      {"_STEP_3_TO_SHOW", _STEP_3_TO_SHOW},
+                                      {"_STEP_3_TO_HIDE", _STEP_3_TO_HIDE},
+                                      {"_STEP_4_TO_SHOW", _STEP_4_TO_SHOW},
+                                      {"_STEP_4_TO_HIDE", _STEP_4_TO_HIDE},
+                                      {"_STEP_5_TO_SHOW", _STEP_5_TO_SHOW},
+                                      {"_STEP_5_TO_HIDE", _STEP_5_TO_HIDE},
+                                      {"_STEP_6_TO_SHOW", _STEP_6_TO_SHOW},
+                                      {"_STEP_6_TO_HIDE", _STEP_6_TO_HIDE},
+                                      {"_STEP_7_TO_SHOW", _STEP_7_TO_SHOW},
+                                      {"_STEP_7_TO_HIDE", _STEP_7_TO_HIDE}});
+  code = this;
+}
 
 void KRU_Tutor::OnDestroy() {
   if (code == this) code = nullptr;
 }
 
 void KRU_Tutor::OnEnable() {
-  KRU_Main* main = _MAIN.get();
-  if (!main) return;
-  main->evt_main_finish_fail.Add(this, &KRU_Tutor::OnStep_0);
-  main->evt_main_unit_buyed.Add(this, &KRU_Tutor::OnStep_1);
-  main->evt_main_unit_change_pos.Add(this, &KRU_Tutor::OnStep_3);
-  main->evt_main_finish_win.Add(this, &KRU_Tutor::OnStep_4);
-  main->evt_main_finish_fail.Add(this, &KRU_Tutor::OnStep_4);
+  KRU_Main& main = *_MAIN;
+  main.evt_main_finish_fail.Add(this, &KRU_Tutor::OnStep_0);
+  main.evt_main_unit_buyed.Add(this, &KRU_Tutor::OnStep_1);
+  main.evt_main_unit_change_pos.Add(this, &KRU_Tutor::OnStep_3);
+  main.evt_main_finish_win.Add(this, &KRU_Tutor::OnStep_4);
+  main.evt_main_finish_fail.Add(this, &KRU_Tutor::OnStep_4);
 }
 
 void KRU_Tutor::OnDisable() {
@@ -55,7 +76,7 @@ void KRU_Tutor::Apply(const List& to_show, const List& to_hide) {
 
 void KRU_Tutor::Start() {
   Apply(_STEP_0_TO_SHOW, _STEP_0_TO_HIDE);
-  const int stored = _STORAGE ? _STORAGE->LoadTutor() : 0;
+  const int stored = _STORAGE->LoadTutor();
   _now_tutor_step = stored;
   if (_tutor_step == 0 && _tutor_step < stored) NextStep(1);
   if (_tutor_step < stored) OnStep_1();
@@ -65,13 +86,13 @@ void KRU_Tutor::Start() {
   }
   // The merge's card is marked seen at once, but the step moves on only when its slide-in ends.
   // A game closed in between would wait at this step for a merge the board no longer offers.
-  if (_tutor_step == 2 && _STORAGE && _STORAGE->AnyOpened()) OnStep_2();
+  if (_tutor_step == 2 && _STORAGE->AnyOpened()) OnStep_2();
 }
 
 void KRU_Tutor::NextStep(int k) {
   Apply(ToShow(k), ToHide(k));
   ++_tutor_step;
-  if (_STORAGE) _STORAGE->SaveTutor(_tutor_step);
+  _STORAGE->SaveTutor(_tutor_step);
   platform::core::Log::Info("Tutorial " + std::to_string(_tutor_step));
 }
 
@@ -81,13 +102,13 @@ void KRU_Tutor::OnStep_0() {
 
 void KRU_Tutor::OnStep_1() {
   if (_tutor_step != 1) return;
-  if (_now_tutor_step <= 2 && _FIELD) _FIELD->StartTutorFirst();
+  if (_now_tutor_step <= 2) _FIELD->StartTutorFirst();
   NextStep(2);
 }
 
 void KRU_Tutor::OnStep_2() {
   if (_tutor_step != 2) return;
-  if (_now_tutor_step <= 3 && _FIELD) _FIELD->StartTutorNext();
+  if (_now_tutor_step <= 3) _FIELD->StartTutorNext();
   NextStep(3);
 }
 
@@ -105,12 +126,5 @@ void KRU_Tutor::FinishType(int id) {
     NextStep(6);
   } else if (id == 2 && _tutor_step == 6) {
     NextStep(7);
-  }
-}
-
-void KRU_Tutor::RemapRefs(const platform::core::RefRemap& remap) {
-  for (int k = 0; k < 8; ++k) {
-    for (auto& object : ToShow(k)) remap(object);
-    for (auto& object : ToHide(k)) remap(object);
   }
 }

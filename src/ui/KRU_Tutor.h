@@ -35,8 +35,6 @@ class KRU_Tutor : public platform::core::Behaviour<KRU_Tutor> {
   List& ToShow(int k);
   List& ToHide(int k);
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
-
  protected:
   void Awake() override;
   void OnEnable() override;

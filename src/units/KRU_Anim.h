@@ -35,8 +35,6 @@ class KRU_Anim : public platform::core::Behaviour<KRU_Anim> {
   int idleCount() const { return idle_count_; }
   int lastIdleType() const { return last_idle_type_; }
 
-  void RemapRefs(const platform::core::RefRemap& remap) override { remap(_ANIM_PLAYER); }
-
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -14,9 +14,4 @@ class KRU_Fire : public platform::core::Behaviour<KRU_Fire> {
   platform::core::ObjRef<platform::core::GameObject> _BULLET_PROT;
 
   KRU_Bullet* Fire(KRU_Unit* trg, int earn_per_attack, int earn_per_hit, int attack);
-
-  void RemapRefs(const platform::core::RefRemap& remap) override {
-    remap(_FIRE_SRC);
-    remap(_BULLET_PROT);
-  }
 };

@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/core/RequireRefs.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 
 using platform::core::GameObject;
 using platform::core::ObjRef;
+
+void KRU_Health::Awake() {
+  platform::core::RequireRefs(
+      *this,
+      {{"_PROGRESS", _PROGRESS}, {"_STARS_PLACE", _STARS_PLACE}, {"_STAR_PROTO", _STAR_PROTO}});
+}
 
 void KRU_Health::SetLevel(int lev) {
   if (_level == static_cast<float>(lev)) return;
@@ -15,42 +22,32 @@ void KRU_Health::SetLevel(int lev) {
     if (star) scene().Destroy(*star);
   }
   _stars.clear();
-  auto* place = _STARS_PLACE.get();
-  for (int e = 0; e < lev && place && _STAR_PROTO; ++e) {
-    GameObject& star = scene().Instantiate(*_STAR_PROTO, place);
+  platform::core::Transform& place = *_STARS_PLACE;
+  for (int e = 0; e < lev; ++e) {
+    GameObject& star = scene().Instantiate(*_STAR_PROTO, &place);
     star.transform().SetLocalPosition({e * _DELTA_STAR, 0, 0});
     _stars.push_back(ObjRef<GameObject>(star));
   }
   _level = static_cast<float>(lev);
-  if (!place) return;
   const float n = static_cast<float>(_stars.size());
   const float width = _DELTA_STAR * n;
   const float s = width > 0 ? std::min(1.0f, 10.0f / width) : 1.0f;
-  place->SetLocalScale({s, s, s});
-  glm::vec3 local = place->localPosition();
+  place.SetLocalScale({s, s, s});
+  glm::vec3 local = place.localPosition();
   local.x = s * _DELTA_STAR * (_level - 1) * -0.5f;
-  place->SetLocalPosition(local);
+  place.SetLocalPosition(local);
 }
 
 void KRU_Health::SetProgress(float prg) {
   // NaN (a fighter without life) shows an empty bar.
   const float p = prg == prg ? std::clamp(prg, 0.0f, 1.0f) : 0.0f;
   _progress = p;
-  if (auto* fill = _PROGRESS.get()) {
-    fill->SetLocalPosition({-2.7f * (1 - p), 0, 0});
-    fill->SetLocalScale({p, 1, 1});
-  }
+  _PROGRESS->SetLocalPosition({-2.7f * (1 - p), 0, 0});
+  _PROGRESS->SetLocalScale({p, 1, 1});
 }
 
 void KRU_Health::Update() {
   if (auto* camera = platform::render::Camera::main(scene())) {
     transform().LookAt(transform().position() + camera->transform().forward());
   }
-}
-
-void KRU_Health::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_PROGRESS);
-  remap(_STARS_PLACE);
-  remap(_STAR_PROTO);
-  for (auto& star : _stars) remap(star);
 }

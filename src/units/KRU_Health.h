@@ -24,9 +24,8 @@ class KRU_Health : public platform::core::Behaviour<KRU_Health> {
     return _stars;
   }
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
-
  protected:
+  void Awake() override;
   void Update() override;
 
  private:

@@ -7,6 +7,7 @@
 #include "flow/KRU_Game_State.h"
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
+#include "platform/core/RequireRefs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "progress/KRU_Storage.h"
@@ -32,7 +33,16 @@ constexpr float kAttackRunning = 1'000'000;
 constexpr float kAttackTouchThreshold = 100'000;
 }  // namespace
 
+// A fighter is a woman or a man by which of _WOMAN_BODY and _MAN_BODY its template sets, and
+// only men's bodies carry a figure of their own: those are not required.
 void KRU_Unit::Awake() {
+  platform::core::RequireRefs(*this, {{"_BODY_TRANSFORM", _BODY_TRANSFORM},
+                                      {"_START_PARTICLE_POSITION", _START_PARTICLE_POSITION},
+                                      {"_TEXT_PARTICLE", _TEXT_PARTICLE},
+                                      {"_PROGRESS", _PROGRESS},
+                                      {"_MERGE_PARTS", _MERGE_PARTS},
+                                      {"_HIT_PARTS", _HIT_PARTS},
+                                      {"_BORN_PARTS", _BORN_PARTS}});
   _collider = gameObject().GetComponent<platform::physics::Collider>();
   _controller = gameObject().GetComponent<platform::physics::CharacterController>();
   if (_controller) _controller->onControllerHit().Add(this, &KRU_Unit::OnControllerHit);
@@ -66,7 +76,7 @@ void KRU_Unit::set_level(int value) {
   if (level > last) level = last;
   if (level > _max_level) level = _max_level;
   _level = level;
-  if (_PROGRESS) _PROGRESS->SetLevel(_level);
+  _PROGRESS->SetLevel(_level);
   RefreshBody();
   RefreshStats();
 }
@@ -95,12 +105,11 @@ void KRU_Unit::RefreshBody() {
   const float size = 1 + _LEVEL_SCALE * static_cast<float>(_level);
   transform().SetLocalScale(glm::vec3(size));
   GameObject* body = _current_body.get();
-  if (auto* bar = _PROGRESS.get()) {
-    bar->transform().SetLocalScale(glm::vec3(1 / size));
-    if (body) {
-      if (auto* view = body->GetComponentInChildren<KRU_View>()) {
-        bar->transform().SetPosition(view->transform().position());
-      }
+  platform::core::Transform& bar = _PROGRESS->transform();
+  bar.SetLocalScale(glm::vec3(1 / size));
+  if (body) {
+    if (auto* view = body->GetComponentInChildren<KRU_View>()) {
+      bar.SetPosition(view->transform().position());
     }
   }
   _doll = body ? body->GetComponent<KRU_Ragdoll>() : nullptr;
@@ -133,15 +142,12 @@ void KRU_Unit::SetLife(int l) {
 }
 
 void KRU_Unit::SetBarFraction() {
-  if (!_PROGRESS) return;
   // A body without life shows an empty bar rather than a NaN.
   const float full = static_cast<float>(_my_stats.life);
   _PROGRESS->SetProgress(full > 0 ? static_cast<float>(_life) / full : 0.0f);
 }
 
-void KRU_Unit::StartBornPart() {
-  if (_BORN_PARTS) _BORN_PARTS->Play();
-}
+void KRU_Unit::StartBornPart() { _BORN_PARTS->Play(); }
 
 void KRU_Unit::Select() {
   if (_out) _out->set_enabled(true);
@@ -160,7 +166,7 @@ bool KRU_Unit::Merge(KRU_Unit* unit) {
   if (auto* woman = _WOMAN_BODY.get()) {
     woman->StartWave(_BODYES[_type].stats[_level - 1].woman_preset, 1);
   }
-  if (_MERGE_PARTS) _MERGE_PARTS->Play();
+  _MERGE_PARTS->Play();
   if (_storage) _storage->TryShowCard(_type, _level, _life, _my_stats.attack);
   return true;
 }
@@ -189,21 +195,23 @@ void KRU_Unit::SetTarget(KRU_Unit* obj) {
 
 void KRU_Unit::Update() {
   auto stage = [] { return KRU_Game_State::code ? KRU_Game_State::code->Stage() : Stages::start; };
-  if (stage() == Stages::battle && _field) _field->VerifyUnits();
-  if (stage() != Stages::battle || _life <= 0) return;
+  // Only a fighter the field placed takes part in a battle.
+  KRU_Field* field = _field.get();
+  if (stage() == Stages::battle && field) field->VerifyUnits();
+  if (stage() != Stages::battle || _life <= 0 || !field) return;
 
   const float dt = Time::deltaTime();
   _second_to_attack -= dt;
   _second_to_hit -= dt;
   if (!_have_started) {
     if (_second_to_hit > 0) return;
-    SetTarget(_field->GetTarget(this));
+    SetTarget(field->GetTarget(this));
     _have_started = true;
     if (!_fire && _anim) _anim->Run(_type);
   }
   if (KRU_Unit* target = _target.get()) {
     const glm::vec3 there = target->transform().position();
-    if (auto* body = _BODY_TRANSFORM.get()) body->LookAt(there);
+    _BODY_TRANSFORM->LookAt(there);
     if (_fire) {
       if (_second_to_attack <= 0 && _life >= 1 && _second_to_hit <= 0) StartAttack();
     } else if (_second_to_attack <= 0) {
@@ -215,7 +223,7 @@ void KRU_Unit::Update() {
       if (_controller) _controller->Move(_move * dt);
     }
   }
-  if (!_target && _second_to_attack <= 0) SetTarget(_field->GetTarget(this));
+  if (!_target && _second_to_attack <= 0) SetTarget(field->GetTarget(this));
 }
 
 void KRU_Unit::ListenToAnim(bool hit, bool finish) {
@@ -299,7 +307,7 @@ void KRU_Unit::FinishAttack() {
 int KRU_Unit::Hit(KRU_Unit* obj, int attack, int earn_per_hit, int earn_per_attack) {
   (void)obj;
   if (_life <= 0) return 0;
-  if (_HIT_PARTS) _HIT_PARTS->Play();
+  _HIT_PARTS->Play();
   int damage = attack;
   if (attack < _life) {
     if (enemy) StartParticle(SaturatingAdd(earn_per_attack, SaturatingMul(attack, earn_per_hit)));
@@ -347,7 +355,7 @@ void KRU_Unit::Die() {
   if (_field) _field->DropUnit(this, false);
   if (_collider) _collider->set_enabled(false);
   if (_controller) _controller->set_enabled(false);
-  if (_PROGRESS) _PROGRESS->gameObject().SetActive(false);
+  _PROGRESS->gameObject().SetActive(false);
   if (_doll) _doll->Kill();
   StartCoroutine(CR_Die(_DIE_DESTROY));
 }
@@ -361,36 +369,12 @@ platform::core::Routine KRU_Unit::CR_Die(float time) {
 }
 
 void KRU_Unit::StartParticle(int earn) {
-  const GameObject* proto = _TEXT_PARTICLE.get();
-  const auto* anchor = _START_PARTICLE_POSITION.get();
-  if (proto && anchor) {
-    const glm::vec3 a = anchor->position();
-    const glm::vec3 p = transform().position();
-    GameObject& copy = scene().Instantiate(*proto, a, glm::quat(1, 0, 0, 0));
-    if (auto* text = copy.GetComponent<KRU_Text_Particle>()) {
-      // The text rises half as far again along the line from the fighter through the anchor.
-      text->StartPart(p + (a - p) * 1.5f, "+ " + KRU_GUI::ToStr(earn) + " $", 1);
-    }
+  const glm::vec3 a = _START_PARTICLE_POSITION->position();
+  const glm::vec3 p = transform().position();
+  GameObject& copy = scene().Instantiate(*_TEXT_PARTICLE, a, glm::quat(1, 0, 0, 0));
+  if (auto* text = copy.GetComponent<KRU_Text_Particle>()) {
+    // The text rises half as far again along the line from the fighter through the anchor.
+    text->StartPart(p + (a - p) * 1.5f, "+ " + KRU_GUI::ToStr(earn) + " $", 1);
   }
   if (_storage) _storage->Earn(earn);
-}
-
-void KRU_Unit::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_WOMAN_BODY);
-  remap(_MAN_BODY);
-  for (auto& body : _BODYES) remap(body.body);
-  remap(_BODY_TRANSFORM);
-  remap(_START_PARTICLE_POSITION);
-  remap(_PROGRESS);
-  remap(_MERGE_PARTS);
-  remap(_HIT_PARTS);
-  remap(_BORN_PARTS);
-  remap(_fire);
-  remap(_current_body);
-  remap(_doll);
-  remap(_anim);
-  remap(_hair);
-  remap(_out);
-  remap(_collider);
-  remap(_controller);
 }

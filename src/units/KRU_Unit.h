@@ -86,8 +86,6 @@ class KRU_Unit : public platform::core::Behaviour<KRU_Unit> {
   bool have_started() const { return _have_started; }
   KRU_Bullet* bullet() const;
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
-
  protected:
   void Awake() override;
   void Update() override;

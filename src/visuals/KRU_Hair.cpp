@@ -101,11 +101,3 @@ void KRU_Hair::OnDisable() {
   _hair_fire = false;
   HideSpline();
 }
-
-void KRU_Hair::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_SPLINE);
-  remap(_FIRST_STEP);
-  for (auto& segment : _SEGMENTS) remap(segment);
-  remap(_MESH);
-  remap(_target);
-}

@@ -38,8 +38,6 @@ class KRU_Hair : public platform::core::Behaviour<KRU_Hair> {
   bool hair_fire() const { return _hair_fire; }
   platform::core::Transform* target() const { return _target.get(); }
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
-
  protected:
   // Deactivation kills the routine without a last step; without this the strand would count
   // as out for good and ignore every later start.

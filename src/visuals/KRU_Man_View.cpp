@@ -70,12 +70,3 @@ void KRU_Man_View::RefreshView() {
     }
   }
 }
-
-void KRU_Man_View::RemapRefs(const platform::core::RefRemap& remap) {
-  for (MeshRef* mesh :
-       {&skinnedMeshRenderer_0, &skinnedMeshRenderer_1, &skinnedMeshRenderer_2,
-        &skinnedMeshRenderer_3, &skinnedMeshRenderer_0_eye, &skinnedMeshRenderer_1_eye,
-        &skinnedMeshRenderer_2_addite, &skinnedMeshRenderer_3_eye}) {
-    remap(*mesh);
-  }
-}

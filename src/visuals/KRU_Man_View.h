@@ -26,8 +26,6 @@ class KRU_Man_View : public platform::core::Behaviour<KRU_Man_View> {
 
   void SetView(int type, const KRU_Man_Presets* w);
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
-
  private:
   void RefreshView();
 

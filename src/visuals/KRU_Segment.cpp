@@ -1,18 +1,16 @@
 #include "visuals/KRU_Segment.h"
 
+#include "platform/core/RequireRefs.h"
+
+void KRU_Segment::Awake() {
+  platform::core::RequireRefs(*this, {{"_ROT", _ROT}, {"_CUBE", _CUBE}});
+}
+
 void KRU_Segment::SetPosition(glm::vec3 pos, glm::vec3 trg, float progress) {
   (void)progress;
   transform().SetPosition(pos);
   transform().LookAt(trg);
-  if (auto* cube = _CUBE.get()) cube->SetLocalPosition(glm::vec3(0.0f));
+  _CUBE->SetLocalPosition(glm::vec3(0.0f));
 }
 
-glm::vec3 KRU_Segment::GetPosition() const {
-  const auto* cube = _CUBE.get();
-  return cube ? cube->position() : transform().position();
-}
-
-void KRU_Segment::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(_ROT);
-  remap(_CUBE);
-}
+glm::vec3 KRU_Segment::GetPosition() const { return _CUBE->position(); }

@@ -18,8 +18,9 @@ class KRU_Segment : public platform::core::Behaviour<KRU_Segment> {
   // Moves the segment to `pos` and turns it towards `trg`, so it lies along the curve.
   // `progress` (the strand's reach) does not change the placement.
   void SetPosition(glm::vec3 pos, glm::vec3 trg, float progress);
-  // World position of `_CUBE`; the segment's own position when it has none.
+  // World position of `_CUBE`.
   glm::vec3 GetPosition() const;
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
+ protected:
+  void Awake() override;
 };

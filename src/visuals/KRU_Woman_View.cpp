@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/RequireRefs.h"
 #include "platform/core/Time.h"
 
 using platform::core::NextFrame;
@@ -39,21 +40,28 @@ void KRU_Woman_View::SetView(const KRU_Woman_Presets* w) {
   RefreshView();
 }
 
+void KRU_Woman_View::Awake() {
+  platform::core::RequireRefs(*this, {{"skinnedMeshRenderer", skinnedMeshRenderer},
+                                      {"skinnedMeshRendererHair", skinnedMeshRendererHair},
+                                      {"eyes", eyes},
+                                      {"shoes", shoes},
+                                      {"hair", hair}});
+}
+
 void KRU_Woman_View::RefreshView() {
   const KRU_Woman_Presets* p = _current_view;
   if (!p) return;
   float weights[5];
   ReadWeights(*p, weights);
   SetWeights(weights);
-  if (skinnedMeshRenderer) skinnedMeshRenderer->SetSharedMaterials(p->materials);
+  skinnedMeshRenderer->SetSharedMaterials(p->materials);
   SetMaterialOn(eyes, p->eye);
   SetMaterialOn(shoes, p->shoes);
   SetMaterialOn(hair, p->hair);
 }
 
 void KRU_Woman_View::SetWeights(const float (&weights)[5]) {
-  if (skinnedMeshRendererHair) skinnedMeshRendererHair->SetBlendShapeWeight(0, weights[0]);
-  if (!skinnedMeshRenderer) return;
+  skinnedMeshRendererHair->SetBlendShapeWeight(0, weights[0]);
   for (int shape = 0; shape < 4; ++shape) {
     skinnedMeshRenderer->SetBlendShapeWeight(shape, weights[shape + 1]);
   }
@@ -91,8 +99,7 @@ Routine KRU_Woman_View::CR_Wave(const KRU_Woman_Presets* prev, float time) {
 void KRU_Woman_View::StartNails(float time, float magnitude) {
   if (_nail_fire) return;
   _nail_fire = true;
-  _current_nail_val =
-      skinnedMeshRenderer ? skinnedMeshRenderer->GetBlendShapeWeight(kHandsShape) : 0.0f;
+  _current_nail_val = skinnedMeshRenderer->GetBlendShapeWeight(kHandsShape);
   StartCoroutine(CR_Nail(time, magnitude));
 }
 
@@ -100,9 +107,7 @@ Routine KRU_Woman_View::CR_Nail(float time, float magnitude) {
   const float total = time;
   while (true) {
     if (time <= 0 || !_nail_fire) {
-      if (skinnedMeshRenderer) {
-        skinnedMeshRenderer->SetBlendShapeWeight(kHandsShape, _current_nail_val);
-      }
+      skinnedMeshRenderer->SetBlendShapeWeight(kHandsShape, _current_nail_val);
       _nail_fire = false;
       co_return;
     }
@@ -110,15 +115,7 @@ Routine KRU_Woman_View::CR_Nail(float time, float magnitude) {
     const float phase = (total - time) / total * std::numbers::pi_v<float> * 4;
     const float weight =
         _current_nail_val + std::abs(std::sin(phase)) * (magnitude - _current_nail_val);
-    if (skinnedMeshRenderer) skinnedMeshRenderer->SetBlendShapeWeight(kHandsShape, weight);
+    skinnedMeshRenderer->SetBlendShapeWeight(kHandsShape, weight);
     co_await NextFrame{};
-  }
-}
-
-void KRU_Woman_View::RemapRefs(const platform::core::RefRemap& remap) {
-  remap(skinnedMeshRenderer);
-  remap(skinnedMeshRendererHair);
-  for (auto* list : {&eyes, &shoes, &hair}) {
-    for (auto& mesh : *list) remap(mesh);
   }
 }

@@ -27,7 +27,8 @@ class KRU_Woman_View : public platform::core::Behaviour<KRU_Woman_View> {
   void StopNails() { _nail_fire = false; }
   bool nail_fire() const { return _nail_fire; }
 
-  void RemapRefs(const platform::core::RefRemap& remap) override;
+ protected:
+  void Awake() override;
 
  private:
   void RefreshView();

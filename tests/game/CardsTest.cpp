@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefsCommitSystem.h"
 #include "progress/KRU_Cards.h"
+#include "ui/KRU_Stat.h"
 
 using platform::core::GameObject;
 
@@ -26,8 +27,11 @@ struct CardStage {
     GameObject& game = scene.CreateObject("Game");
     storage = &game.AddComponent<KRU_Storage>();
     storage->_CARD_PAUSE = 0.5f;
+    storage->_WOMAN = &scene.CreateTemplate("Woman").AddComponent<KRU_Unit>();
+    storage->_ENEMY = &scene.CreateTemplate("Man").AddComponent<KRU_Unit>();
     tutor = &game.AddComponent<KRU_Tutor>();
     tutor->_STORAGE = storage;
+    WireTutorBoard();
 
     root = &scene.CreateObject("Cards");
     cards = &root->AddComponent<KRU_Cards>();
@@ -51,6 +55,26 @@ struct CardStage {
     cards->_CARD_MAIN = frame;
     root->SetActive(false);
     scene.Step(kFrame);
+  }
+
+  // What the tutorial points at on the board: an empty field, and a game controller that never
+  // runs, since the cards need only its events.
+  void WireTutorBoard() {
+    GameObject& idle = scene.CreateObject("Idle Main");
+    idle.SetActive(false);
+    tutor->_MAIN = &idle.AddComponent<KRU_Main>();
+    auto& field = scene.CreateObject("Field").AddComponent<KRU_Field>();
+    field._STORAGE = storage;
+    field._TUTOR = tutor;
+    auto& stat = scene.CreateObject("Stat").AddComponent<KRU_Stat>();
+    stat._STORAGE = storage;
+    field._STAT = &stat;
+    field._CELL_PROTO = &scene.CreateTemplate("Cell");
+    GameObject& finger = scene.CreateObject("Finger");
+    finger.AddComponent<platform::ui::LayoutRect>();
+    finger.SetActive(false);
+    field._FINGER = &finger;
+    tutor->_FIELD = &field;
   }
 
   GameObject& Child(const std::string& name) { return scene.CreateObject(name, root); }
@@ -221,13 +245,14 @@ TEST_F(CardsInGame, MergingIntoANewLevelShowsItsCard) {
   Start();
   auto& scene = session().scene();
   GameObject& root = scene.CreateObject("Cards");
+  root.SetActive(false);  // wakes when it shows, wired by then
   auto& cards = root.AddComponent<KRU_Cards>();
   cards._STORAGE = &storage();
   cards._CARDS_0 = {&scene.CreateObject("Card 0 0", &root), &scene.CreateObject("Card 0 1", &root)};
   cards._TXT_LIFE = &scene.CreateObject("Life", &root).AddComponent<platform::ui::TextLabel>();
   cards._TXT_STRANGE =
       &scene.CreateObject("Strange", &root).AddComponent<platform::ui::TextLabel>();
-  root.SetActive(false);
+  cards._CARD_MAIN = &scene.CreateObject("Frame", &root).AddComponent<platform::ui::LayoutRect>();
   storage()._CARDS = &cards;
   Frames(1);
 

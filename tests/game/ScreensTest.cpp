@@ -7,9 +7,11 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/PrefsCommitSystem.h"
+#include "progress/KRU_Cards.h"
 #include "progress/KRU_Storage.h"
 #include "ui/KRU_GUI_fail.h"
 #include "ui/KRU_GUI_win.h"
+#include "units/KRU_Unit.h"
 
 using platform::core::GameObject;
 
@@ -21,6 +23,7 @@ struct ScreenStage {
   explicit ScreenStage(float frame_time) : frame(frame_time) {
     scene.Service<platform::prefs::PrefsCommitSystem>().Attach(&store);
     storage = &scene.CreateObject("Storage").AddComponent<KRU_Storage>();
+    WireStorage();
 
     win_root = &scene.CreateObject("Win");
     win = &win_root->AddComponent<KRU_GUI_win>();
@@ -47,6 +50,15 @@ struct ScreenStage {
 
     // Screens open from a routine of the HUD, inside a frame of this length.
     scene.Step(frame);
+  }
+
+  // The store's fighter templates and card presenter, which the screens never use.
+  void WireStorage() {
+    storage->_WOMAN = &scene.CreateTemplate("Woman").AddComponent<KRU_Unit>();
+    storage->_ENEMY = &scene.CreateTemplate("Man").AddComponent<KRU_Unit>();
+    GameObject& cards = scene.CreateObject("Cards");
+    cards.SetActive(false);
+    storage->_CARDS = &cards.AddComponent<KRU_Cards>();
   }
 
   platform::ui::TextLabel& Label(const std::string& name, GameObject* parent) {

@@ -36,6 +36,7 @@ class Tuning : public GameFixture {
     stat()._ELEMENTS.clear();
     for (const char* name : kRowNames) {
       auto& object = scene.CreateObject(name, &stat().gameObject());
+      object.SetActive(false);  // the row wakes once it is wired
       auto& element = object.AddComponent<KRU_Stat_Element>();
       auto& val = scene.CreateObject("Val", &object).AddComponent<TextLabel>();
       auto& comment = scene.CreateObject("Comment", &object).AddComponent<TextLabel>();
@@ -45,6 +46,7 @@ class Tuning : public GameFixture {
       element._COMMENT = &comment;
       stat()._ELEMENTS.emplace_back(element);
       rows_.push_back({&element, &val, &comment});
+      object.SetActive(true);
     }
     Frames(1);
     // The HUD hides the panel when it starts; its rows start when it is first opened.

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 
 #include "platform/core/ObjRef.h"
 #include "platform/core/Routine.h"
@@ -13,35 +12,6 @@ namespace platform::core {
 class GameObject;
 class Scene;
 class Transform;
-
-/// Maps the objects of a template tree to their copies while a tree is instantiated, so that
-/// references inside the tree can be pointed into the new tree.
-class RefRemap {
- public:
-  void Add(const Object& original, Object& copy) {
-    map_[original.handle().index] = {original.handle(), &copy};
-  }
-  /// Points `ref` at the copy of its target when the target belongs to the copied tree; leaves
-  /// references to anything outside the tree as they are.
-  template <class T>
-  void operator()(ObjRef<T>& ref) const {
-    T* target = ref.get();
-    if (!target) return;
-    Object* copy = Find(ObjRefTraits<T>::ToObject(target)->handle());
-    if (copy) ref = ObjRefTraits<T>::FromObject(copy);
-  }
-
- private:
-  struct Entry {
-    ObjHandle original;
-    Object* copy;
-  };
-  Object* Find(ObjHandle handle) const {
-    auto it = map_.find(handle.index);
-    return it != map_.end() && it->second.original == handle ? it->second.copy : nullptr;
-  }
-  std::unordered_map<std::uint32_t, Entry> map_;
-};
 
 using RoutineId = std::uint64_t;
 using DelayedCallId = std::uint64_t;
@@ -78,10 +48,9 @@ class Component : public Object {
   void CancelInvoke();
   void CancelInvoke(DelayedCallId id);
 
-  /// A fresh copy of this component's data members, for instantiating templates.
+  /// A fresh copy of this component's data members, for instantiating templates. References
+  /// copied here are pointed into the new tree afterwards (see CopyRecorder).
   virtual std::unique_ptr<Component> Clone() const = 0;
-  /// Override to pass every ObjRef member to `remap` when it may point inside the template.
-  virtual void RemapRefs(const RefRemap& remap) { (void)remap; }
 
  protected:
   Component() = default;

@@ -276,31 +276,28 @@ void Scene::Step(float unscaled_delta) {
 // Instantiation
 
 std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original, GameObject* parent,
-                                             RefRemap& remap) {
+                                             CopyRecorder& recorder) {
   auto copy = std::make_unique<GameObject>(*this, original.name_);
   copy->tag_ = original.tag_;
   copy->active_self_ = original.active_self_;
   copy->parent_ = parent;
   copy->transform_.CopyLocalFrom(original.transform_);
-  remap.Add(original, *copy);
+  recorder.Pair(original, *copy);
   for (const auto& component : original.components_) {
     std::unique_ptr<Component> clone = component->Clone();
     clone->owner_ = copy.get();
-    remap.Add(*component, *clone);
+    recorder.Pair(*component, *clone);
     copy->components_.push_back(std::move(clone));
   }
   for (const auto& child : original.children_) {
-    copy->children_.push_back(CloneTree(*child, copy.get(), remap));
+    copy->children_.push_back(CloneTree(*child, copy.get(), recorder));
   }
   return copy;
 }
 
-void Scene::RemapTree(GameObject& object, const RefRemap& remap) {
-  for (auto& component : object.components_) {
-    component->RemapRefs(remap);
-    Register(*component);
-  }
-  for (auto& child : object.children_) RemapTree(*child, remap);
+void Scene::RegisterTree(GameObject& object) {
+  for (auto& component : object.components_) Register(*component);
+  for (auto& child : object.children_) RegisterTree(*child);
 }
 
 GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
@@ -314,11 +311,12 @@ GameObject& Scene::Instantiate(const GameObject& original, glm::vec3 position, g
 
 GameObject& Scene::InstantiateTree(const GameObject& original, Transform* parent,
                                    const glm::vec3* position, const glm::quat* rotation) {
-  RefRemap remap;
   GameObject* parent_object = parent ? &parent->gameObject() : nullptr;
-  std::unique_ptr<GameObject> copy = CloneTree(original, parent_object, remap);
+  CopyRecorder recorder;
+  std::unique_ptr<GameObject> copy = CloneTree(original, parent_object, recorder);
+  recorder.Remap();
   GameObject& ref = *copy;
-  RemapTree(ref, remap);
+  RegisterTree(ref);
   if (parent_object) {
     parent_object->children_.push_back(std::move(copy));
   } else {

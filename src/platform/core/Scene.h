@@ -34,9 +34,10 @@ class Scene {
   /// A new template root: an object tree that never runs and serves as Instantiate's original.
   GameObject& CreateTemplate(std::string name);
 
-  /// Copies `original`'s tree (components through Clone, then RemapRefs) under `parent`. In a
-  /// running scene the copy's components get Awake and OnEnable at once and Start before their
-  /// next Update. The copy is never a template.
+  /// Copies `original`'s tree (components through Clone) under `parent`; every reference the
+  /// copy holds to an object of the original tree points at that object's copy, references to
+  /// anything else stay as they are. In a running scene the copy's components get Awake and
+  /// OnEnable at once and Start before their next Update. The copy is never a template.
   GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
   GameObject& Instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
                           Transform* parent = nullptr);
@@ -109,8 +110,8 @@ class Scene {
   void MarkDestroyPending(GameObject& object);
 
   std::unique_ptr<GameObject> CloneTree(const GameObject& original, GameObject* parent,
-                                        RefRemap& remap);
-  void RemapTree(GameObject& object, const RefRemap& remap);
+                                        CopyRecorder& recorder);
+  void RegisterTree(GameObject& object);
   GameObject& InstantiateTree(const GameObject& original, Transform* parent,
                               const glm::vec3* position, const glm::quat* rotation);
 

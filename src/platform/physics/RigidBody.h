@@ -72,7 +72,6 @@ class Joint : public core::Component {
   ~Joint() override;
 
   std::unique_ptr<core::Component> Clone() const override;
-  void RemapRefs(const core::RefRemap& remap) override { remap(connectedBody); }
 
   core::ObjRef<RigidBody> connectedBody;
   /// The pivot, local to this object; read when the constraint is made.

@@ -153,11 +153,6 @@ class Linked : public Behaviour<Linked> {
   ObjRef<GameObject> outer;
   ObjRef<platform::core::Transform> inner_transform;
   int value = 0;
-  void RemapRefs(const platform::core::RefRemap& remap) override {
-    remap(inner);
-    remap(outer);
-    remap(inner_transform);
-  }
 };
 
 TEST(Lifecycle, InstantiateCopiesDataAndPointsInnerReferencesIntoTheCopy) {
