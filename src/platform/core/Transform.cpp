@@ -130,13 +130,11 @@ glm::mat4 Transform::localToWorldMatrix() const {
   return world_matrix_;
 }
 
-glm::vec3 Transform::position() const {
-  if ((world_valid_ & kWorldPosition) == 0) {
-    const Transform* p = parent();
-    if (p) p->position();  // validates the chain above first
-    world_position_ = p ? p->TransformPoint(local_position_) : local_position_;
-    world_valid_ |= kWorldPosition;
-  }
+glm::vec3 Transform::RefreshPosition() const {
+  const Transform* p = parent();
+  if (p) p->position();  // validates the chain above first
+  world_position_ = p ? p->TransformPoint(local_position_) : local_position_;
+  world_valid_ |= kWorldPosition;
   return world_position_;
 }
 
@@ -145,12 +143,10 @@ void Transform::SetPosition(glm::vec3 world_position) {
   SetLocalPosition(p ? p->InverseTransformPoint(world_position) : world_position);
 }
 
-glm::quat Transform::rotation() const {
-  if ((world_valid_ & kWorldRotation) == 0) {
-    const Transform* p = parent();
-    world_rotation_ = p ? p->rotation() * local_rotation_ : local_rotation_;
-    world_valid_ |= kWorldRotation;
-  }
+glm::quat Transform::RefreshRotation() const {
+  const Transform* p = parent();
+  world_rotation_ = p ? p->rotation() * local_rotation_ : local_rotation_;
+  world_valid_ |= kWorldRotation;
   return world_rotation_;
 }
 
@@ -160,12 +156,10 @@ void Transform::SetRotation(glm::quat world_rotation) {
       glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation));
 }
 
-glm::vec3 Transform::lossyScale() const {
-  if ((world_valid_ & kWorldScale) == 0) {
-    const Transform* p = parent();
-    world_scale_ = p ? p->lossyScale() * local_scale_ : local_scale_;
-    world_valid_ |= kWorldScale;
-  }
+glm::vec3 Transform::RefreshScale() const {
+  const Transform* p = parent();
+  world_scale_ = p ? p->lossyScale() * local_scale_ : local_scale_;
+  world_valid_ |= kWorldScale;
   return world_scale_;
 }
 

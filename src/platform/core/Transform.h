@@ -43,16 +43,22 @@ class Transform {
   glm::vec3 localScale() const { return local_scale_; }
   void SetLocalScale(glm::vec3 scale);
 
-  glm::vec3 position() const;
+  glm::vec3 position() const {
+    return (world_valid_ & kWorldPosition) ? world_position_ : RefreshPosition();
+  }
   void SetPosition(glm::vec3 position);
-  glm::quat rotation() const;
+  glm::quat rotation() const {
+    return (world_valid_ & kWorldRotation) ? world_rotation_ : RefreshRotation();
+  }
   void SetRotation(glm::quat rotation);
   glm::vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
   void SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
   /// World placement is kept from one read to the next until this transform, an ancestor or the
   /// parent chain changes, so repeated reads cost nothing.
   /// World scale as the product of the local scales up the chain (rotation skew ignored).
-  glm::vec3 lossyScale() const;
+  glm::vec3 lossyScale() const {
+    return (world_valid_ & kWorldScale) ? world_scale_ : RefreshScale();
+  }
 
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -88,6 +94,9 @@ class Transform {
   static constexpr std::uint8_t kWorldMatrix = 8;
   static constexpr std::uint8_t kAllWorld = 15;
 
+  glm::vec3 RefreshPosition() const;
+  glm::quat RefreshRotation() const;
+  glm::vec3 RefreshScale() const;
   void AssignLocalRotation(glm::quat rotation);
   // After a local change: the world values it puts out of date here, and those it puts out of
   // date in the subtree.
