@@ -313,18 +313,23 @@ class ButtonPress : public testing::Test {
 };
 
 TEST_F(ButtonPress, DownShrinksAndUpRestores) {
+  // A flag rather than a member pointer: g++ 12's vptr check misreads calls through one.
   struct Case {
     const char* what;
-    void (KRU_Btn::*press)(GameObject&);
+    bool down;
     float from, to;
   };
   const Case cases[] = {
-      {"down", &KRU_Btn::OnDown, 1, 0.92f},
-      {"up", &KRU_Btn::OnUp, 0.92f, 1},
+      {"down", true, 1, 0.92f},
+      {"up", false, 0.92f, 1},
   };
   for (const Case& c : cases) {
     button.transform().SetLocalScale(glm::vec3(0.5f));
-    (feedback.*c.press)(button);
+    if (c.down) {
+      feedback.OnDown(button);
+    } else {
+      feedback.OnUp(button);
+    }
     EXPECT_FLOAT_EQ(Scale(), c.from) << c.what;
     EXPECT_EQ(Tweens(), 1) << c.what;
     scene.Step(0.05f);

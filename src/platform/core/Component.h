@@ -80,13 +80,14 @@ class Component : public Object {
 
   GameObject* owner_ = nullptr;
   std::uint8_t hooks_unused_ = 0;
+  std::uint8_t hooks_listed_ = 0;  // the scene's hook lists this component is in
   bool enabled_ = true;
   bool awoken_ = false;
   bool on_ = false;  // OnEnable ran and OnDisable has not
   bool started_ = false;
   bool start_queued_ = false;
   bool destroy_pending_ = false;
-  std::size_t update_index_ = static_cast<std::size_t>(-1);
+  std::uint64_t creation_order_ = 0;  // per scene; decides the order of the per-frame hooks
   int routine_count_ = 0;
 };
 

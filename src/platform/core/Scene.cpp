@@ -8,7 +8,6 @@
 namespace platform::core {
 namespace {
 
-constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
 // A long hitch must not make the next frame run hundreds of fixed steps.
 constexpr int kMaxFixedStepsPerFrame = 8;
 
@@ -20,7 +19,6 @@ Scene::~Scene() {
   tearing_down_ = true;
   for (auto& root : roots_) RetireTree(*root);
   for (auto& root : roots_) NotifyDestroyed(*root);
-  update_list_.clear();
   start_queue_.clear();
   roots_.clear();
   templates_.clear();
@@ -64,11 +62,7 @@ void Scene::Attach(GameObject& object, std::unique_ptr<Component> component) {
   }
 }
 
-void Scene::Register(Component& component) {
-  component.update_index_ = update_list_.size();
-  update_list_.push_back(&component);
-  hook_lists_dirty_ = true;
-}
+void Scene::Register(Component& component) { component.creation_order_ = next_creation_order_++; }
 
 std::size_t Scene::IndexOf(const Component& component) {
   const auto& list = component.gameObject().components_;
@@ -173,6 +167,7 @@ void Scene::Enable(Component& component) {
   if (!component.enabled_ || component.on_ || component.destroyPending()) return;
   if (!component.awoken_ || !component.gameObject().activeInHierarchy()) return;
   component.on_ = true;
+  if (component.started_) StartRunning(component);
   component.OnEnable();
   if (!component.started_ && !component.start_queued_) {
     component.start_queued_ = true;
@@ -183,7 +178,25 @@ void Scene::Enable(Component& component) {
 void Scene::Disable(Component& component) {
   if (!component.on_) return;
   component.on_ = false;
+  if (component.started_) StopRunning(component);
   component.OnDisable();
+}
+
+void Scene::StartRunning(Component& component) {
+  for (int h = 0; h < 3; ++h) {
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << h);
+    if ((component.hooks_unused_ & bit) == 0 && (component.hooks_listed_ & bit) == 0) {
+      hook_lists_[h].Add(component, component.creation_order_);
+      component.hooks_listed_ |= bit;
+    }
+  }
+}
+
+void Scene::StopRunning(Component& component) {
+  for (int h = 0; h < 3; ++h) {
+    if (component.hooks_listed_ & (1u << h)) hook_lists_[h].Remove(component.creation_order_);
+  }
+  component.hooks_listed_ = 0;
 }
 
 void Scene::RunStarts() {
@@ -194,42 +207,27 @@ void Scene::RunStarts() {
     component->start_queued_ = false;
     if (component->on_ && !component->started_ && !component->destroyPending()) {
       component->started_ = true;
+      StartRunning(*component);
       component->Start();
     }
   }
   start_queue_.clear();
 }
 
-void Scene::RebuildHookLists() {
-  for (int h = 0; h < 3; ++h) {
-    const std::uint8_t bit = static_cast<std::uint8_t>(1u << h);
-    auto& list = hook_lists_[h];
-    list.clear();
-    for (Component* component : update_list_) {
-      if (component && (component->hooks_unused_ & bit) == 0) list.push_back(component);
-    }
-  }
-  hook_lists_dirty_ = false;
-}
-
 template <class Hook>
 void Scene::RunComponents(std::uint8_t hook_bit, Hook hook) {
-  if (hook_lists_dirty_) RebuildHookLists();
   const int h = hook_bit == Component::kFixedUpdateHook ? 0
                 : hook_bit == Component::kUpdateHook    ? 1
                                                         : 2;
-  // Components created during the pass join in the next one, as before; the list does not change
-  // under us because rebuilding waits for the next pass.
-  const std::vector<Component*>& list = hook_lists_[h];
-  const std::size_t count = list.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* component = list[i];
-    if ((component->hooks_unused_ & hook_bit) == 0 && component->on_ && component->started_ &&
-        !component->destroyPending()) {
-      hook(*component);
-      if (component->hooks_unused_ & hook_bit) hook_lists_dirty_ = true;
+  HookList& list = hook_lists_[h];
+  // Components created during the pass join in the next one: they have not started yet.
+  list.Run([&](Component& component) {
+    if ((component.hooks_unused_ & hook_bit) == 0) hook(component);
+    if (component.hooks_unused_ & hook_bit) {
+      list.Remove(component.creation_order_);
+      component.hooks_listed_ &= static_cast<std::uint8_t>(~hook_bit);
     }
-  }
+  });
 }
 
 void Scene::RunFixedSteps() {
@@ -332,8 +330,10 @@ GameObject& Scene::InstantiateTree(const GameObject& original, Transform* parent
 // ---------------------------------------------------------------------------------------------
 // Destruction
 
+// What waits for destruction runs no more hooks, so it leaves the hook lists at once.
 void Scene::MarkDestroyPending(GameObject& object) {
   object.destroy_pending_ = true;
+  for (auto& component : object.components_) StopRunning(*component);
   for (auto& child : object.children_) MarkDestroyPending(*child);
 }
 
@@ -346,6 +346,7 @@ void Scene::Destroy(GameObject& object) {
 void Scene::Destroy(Component& component) {
   if (tearing_down_ || component.destroyPending()) return;
   component.destroy_pending_ = true;
+  StopRunning(component);
   destroy_components_.push_back(&component);
 }
 
@@ -353,12 +354,6 @@ void Scene::Retire(Component& component) {
   Disable(component);
   routines_.StopAll(component);
   delayed_calls_.CancelAll(component);
-  if (component.update_index_ != kNotListed) {
-    update_list_[component.update_index_] = nullptr;
-    component.update_index_ = kNotListed;
-    update_list_has_holes_ = true;
-    hook_lists_dirty_ = true;
-  }
 }
 
 void Scene::TearDownTree(GameObject& object) {
@@ -401,10 +396,6 @@ void Scene::FlushDestroyed() {
       Detach(*object);  // the returned owner frees the tree here
     }
   }
-  if (!update_list_has_holes_) return;
-  update_list_has_holes_ = false;
-  std::erase(update_list_, nullptr);
-  for (std::size_t i = 0; i < update_list_.size(); ++i) update_list_[i]->update_index_ = i;
 }
 
 GameObject* Scene::Find(std::string_view path) const {

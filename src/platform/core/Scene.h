@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/HookList.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/SceneSystem.h"
 
@@ -103,6 +104,9 @@ class Scene {
   void Sleep(GameObject& object);
   void Enable(Component& component);
   void Disable(Component& component);
+  // A component runs from its Start (or, once started, its OnEnable) until its OnDisable.
+  void StartRunning(Component& component);
+  void StopRunning(Component& component);
   void Retire(Component& component);
   void TearDownTree(GameObject& object);
   void RetireTree(GameObject& object);
@@ -119,7 +123,6 @@ class Scene {
   void RunFixedSteps();
   template <class Hook>
   void RunComponents(std::uint8_t hook_bit, Hook hook);
-  void RebuildHookLists();
   void FlushDestroyed();
   void RunSystems(FramePhase phase);
 
@@ -128,16 +131,14 @@ class Scene {
   DelayedCalls delayed_calls_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<GameObject>> templates_;
-  std::vector<Component*> update_list_;  // creation order; null where destroyed this frame
   std::vector<ObjRef<Component>> start_queue_;
   std::vector<ObjRef<GameObject>> destroy_objects_;
   std::vector<ObjRef<Component>> destroy_components_;
   double fixed_accumulator_ = 0.0;
-  bool update_list_has_holes_ = false;
-  // Per hook (FixedUpdate, Update, LateUpdate), the listed components that may still use it, in
-  // creation order; rebuilt when the list changes or a component turns out not to.
-  std::vector<Component*> hook_lists_[3];
-  bool hook_lists_dirty_ = true;
+  // Per hook (FixedUpdate, Update, LateUpdate), the running components that may still use it,
+  // in creation order.
+  HookList hook_lists_[3];
+  std::uint64_t next_creation_order_ = 0;
   bool running_ = false;
   bool tearing_down_ = false;
 };

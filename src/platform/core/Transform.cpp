@@ -64,48 +64,103 @@ void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
   const glm::vec3 world_position = position();
   const glm::quat world_rotation = rotation();
   const glm::vec3 world_scale = lossyScale();
+  // Before the move: waking or sleeping components may read the new placement.
+  InvalidateSubtree(kAllWorld);
   owner_->scene().Reparent(*owner_, new_parent ? &new_parent->gameObject() : nullptr);
   if (!world_position_stays) return;
   SetPosition(world_position);
   SetRotation(world_rotation);
   const glm::vec3 parent_scale = new_parent ? new_parent->lossyScale() : glm::vec3(1.0f);
+  glm::vec3 local_scale;
   for (int axis = 0; axis < 3; ++axis) {
-    local_scale_[axis] =
+    local_scale[axis] =
         parent_scale[axis] != 0.0f ? world_scale[axis] / parent_scale[axis] : world_scale[axis];
   }
+  SetLocalScale(local_scale);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Keeping world values
+
+void Transform::Invalidate(std::uint8_t here, std::uint8_t below) {
+  // What is already out of date here is out of date below as well.
+  InvalidateChildren(below & world_valid_);
+  world_valid_ &= static_cast<std::uint8_t>(~here);
+}
+
+void Transform::InvalidateChildren(std::uint8_t stale) {
+  if (stale == 0) return;
+  for (const auto& child : owner_->children_) child->transform_.InvalidateSubtree(stale);
+}
+
+void Transform::InvalidateSubtree(std::uint8_t stale) {
+  const std::uint8_t still_valid = world_valid_ & stale;
+  if (still_valid == 0) return;
+  world_valid_ &= static_cast<std::uint8_t>(~still_valid);
+  InvalidateChildren(still_valid);
+}
+
+void Transform::SetLocalPosition(glm::vec3 position) {
+  local_position_ = position;
+  Invalidate(kWorldPosition | kWorldMatrix, kWorldPosition | kWorldMatrix);
+}
+
+void Transform::AssignLocalRotation(glm::quat rotation) {
+  local_rotation_ = rotation;
+  Invalidate(kWorldRotation | kWorldMatrix, kWorldPosition | kWorldRotation | kWorldMatrix);
+}
+
+void Transform::SetLocalScale(glm::vec3 scale) {
+  local_scale_ = scale;
+  Invalidate(kWorldScale | kWorldMatrix, kWorldPosition | kWorldScale | kWorldMatrix);
+}
+
+// Each world value is worked out from the parent's exactly as it would be without keeping it,
+// so keeping changes no result. A value only becomes valid after the parent's, which is what lets
+// a change stop spreading at the first out-of-date transform.
 
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) *
-                    glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
-  const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+  if ((world_valid_ & kWorldMatrix) == 0) {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) *
+                      glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
+    const Transform* p = parent();
+    world_matrix_ = p ? p->localToWorldMatrix() * local : local;
+    world_valid_ |= kWorldMatrix;
+  }
+  return world_matrix_;
 }
 
-glm::vec3 Transform::position() const {
+glm::vec3 Transform::RefreshPosition() const {
   const Transform* p = parent();
-  return p ? p->TransformPoint(local_position_) : local_position_;
+  if (p) p->position();  // validates the chain above first
+  world_position_ = p ? p->TransformPoint(local_position_) : local_position_;
+  world_valid_ |= kWorldPosition;
+  return world_position_;
 }
 
 void Transform::SetPosition(glm::vec3 world_position) {
   const Transform* p = parent();
-  local_position_ = p ? p->InverseTransformPoint(world_position) : world_position;
+  SetLocalPosition(p ? p->InverseTransformPoint(world_position) : world_position);
 }
 
-glm::quat Transform::rotation() const {
+glm::quat Transform::RefreshRotation() const {
   const Transform* p = parent();
-  return p ? p->rotation() * local_rotation_ : local_rotation_;
+  world_rotation_ = p ? p->rotation() * local_rotation_ : local_rotation_;
+  world_valid_ |= kWorldRotation;
+  return world_rotation_;
 }
 
 void Transform::SetRotation(glm::quat world_rotation) {
   const Transform* p = parent();
-  local_rotation_ =
-      glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation);
+  AssignLocalRotation(
+      glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation));
 }
 
-glm::vec3 Transform::lossyScale() const {
+glm::vec3 Transform::RefreshScale() const {
   const Transform* p = parent();
-  return p ? p->lossyScale() * local_scale_ : local_scale_;
+  world_scale_ = p ? p->lossyScale() * local_scale_ : local_scale_;
+  world_valid_ |= kWorldScale;
+  return world_scale_;
 }
 
 void Transform::LookAt(glm::vec3 world_point, glm::vec3 world_up) {
@@ -138,6 +193,7 @@ void Transform::CopyLocalFrom(const Transform& other) {
   local_position_ = other.local_position_;
   local_rotation_ = other.local_rotation_;
   local_scale_ = other.local_scale_;
+  InvalidateSubtree(kAllWorld);
 }
 
 glm::quat Transform::QuatFromEuler(glm::vec3 degrees) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -34,22 +35,30 @@ class Transform {
   bool IsChildOf(const Transform& ancestor) const;
 
   glm::vec3 localPosition() const { return local_position_; }
-  void SetLocalPosition(glm::vec3 position) { local_position_ = position; }
+  void SetLocalPosition(glm::vec3 position);
   glm::quat localRotation() const { return local_rotation_; }
-  void SetLocalRotation(glm::quat rotation) { local_rotation_ = glm::normalize(rotation); }
+  void SetLocalRotation(glm::quat rotation) { AssignLocalRotation(glm::normalize(rotation)); }
   glm::vec3 localEulerAngles() const { return EulerFromQuat(local_rotation_); }
-  void SetLocalEulerAngles(glm::vec3 degrees) { local_rotation_ = QuatFromEuler(degrees); }
+  void SetLocalEulerAngles(glm::vec3 degrees) { AssignLocalRotation(QuatFromEuler(degrees)); }
   glm::vec3 localScale() const { return local_scale_; }
-  void SetLocalScale(glm::vec3 scale) { local_scale_ = scale; }
+  void SetLocalScale(glm::vec3 scale);
 
-  glm::vec3 position() const;
+  glm::vec3 position() const {
+    return (world_valid_ & kWorldPosition) ? world_position_ : RefreshPosition();
+  }
   void SetPosition(glm::vec3 position);
-  glm::quat rotation() const;
+  glm::quat rotation() const {
+    return (world_valid_ & kWorldRotation) ? world_rotation_ : RefreshRotation();
+  }
   void SetRotation(glm::quat rotation);
   glm::vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
   void SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
+  /// World placement is kept from one read to the next until this transform, an ancestor or the
+  /// parent chain changes, so repeated reads cost nothing.
   /// World scale as the product of the local scales up the chain (rotation skew ignored).
-  glm::vec3 lossyScale() const;
+  glm::vec3 lossyScale() const {
+    return (world_valid_ & kWorldScale) ? world_scale_ : RefreshScale();
+  }
 
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -77,10 +86,33 @@ class Transform {
   static glm::vec3 EulerFromQuat(glm::quat rotation);
 
  private:
+  // Which world values are up to date. A value out of date here is out of date in the whole
+  // subtree too, so a change stops spreading where it meets one.
+  static constexpr std::uint8_t kWorldPosition = 1;
+  static constexpr std::uint8_t kWorldRotation = 2;
+  static constexpr std::uint8_t kWorldScale = 4;
+  static constexpr std::uint8_t kWorldMatrix = 8;
+  static constexpr std::uint8_t kAllWorld = 15;
+
+  glm::vec3 RefreshPosition() const;
+  glm::quat RefreshRotation() const;
+  glm::vec3 RefreshScale() const;
+  void AssignLocalRotation(glm::quat rotation);
+  // After a local change: the world values it puts out of date here, and those it puts out of
+  // date in the subtree.
+  void Invalidate(std::uint8_t here, std::uint8_t below);
+  void InvalidateChildren(std::uint8_t stale);
+  void InvalidateSubtree(std::uint8_t stale);
+
   GameObject* owner_;
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
+  mutable std::uint8_t world_valid_ = 0;
+  mutable glm::vec3 world_position_{0.0f};
+  mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 world_scale_{1.0f};
+  mutable glm::mat4 world_matrix_{1.0f};
 };
 
 // A reference to a transform lives as long as its game object.

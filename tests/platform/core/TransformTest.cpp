@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
+#include <random>
+#include <vector>
 
 #include "platform/core/Scene.h"
 
@@ -97,6 +99,114 @@ TEST(Transform, LookAtPointsForwardAndKeepsUpright) {
   const glm::quat before = eye.rotation();
   eye.LookAt(eye.position());  // nowhere to look: unchanged
   EXPECT_EQ(eye.rotation(), before);
+}
+
+// A new chain of objects with the same local values as `t` and its ancestors: its world values
+// are worked out from scratch.
+Transform& FreshChainLike(Scene& scene, const Transform& t) {
+  std::vector<const Transform*> chain;
+  for (const Transform* link = &t; link; link = link->parent()) chain.push_back(link);
+  GameObject* parent = nullptr;
+  for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+    parent = &scene.CreateObject("Fresh", parent);
+    parent->transform().CopyLocalFrom(**link);
+  }
+  return parent->transform();
+}
+
+void ExpectSameWorldAsFresh(Scene& fresh_scene, const Transform& t) {
+  const Transform& fresh = FreshChainLike(fresh_scene, t);
+  EXPECT_EQ(t.position(), fresh.position()) << t.gameObject().name();
+  EXPECT_EQ(t.rotation(), fresh.rotation()) << t.gameObject().name();
+  EXPECT_EQ(t.lossyScale(), fresh.lossyScale()) << t.gameObject().name();
+  EXPECT_EQ(t.localToWorldMatrix(), fresh.localToWorldMatrix()) << t.gameObject().name();
+}
+
+TEST(Transform, ReadOfAGrandchildAloneStillSeesAGrandparentMoveLater) {
+  Scene scene;
+  GameObject& root = scene.CreateObject("Root");
+  GameObject& middle = scene.CreateObject("Middle", &root);
+  GameObject& leaf = scene.CreateObject("Leaf", &middle);
+  middle.transform().SetLocalPosition({0, 1, 0});
+  leaf.transform().SetLocalPosition({0, 0, 2});
+  ExpectNear(leaf.transform().position(), {0, 1, 2});  // the middle is never read
+
+  root.transform().SetLocalEulerAngles({0, 90, 0});
+  ExpectNear(leaf.transform().position(), {2, 1, 0});
+  root.transform().SetLocalScale({3, 3, 3});
+  ExpectNear(leaf.transform().position(), {6, 3, 0});
+  ExpectNear(leaf.transform().lossyScale(), {3, 3, 3});
+  root.transform().SetPosition({0, 0, 10});
+  ExpectNear(leaf.transform().position(), {6, 3, 10});
+  ExpectNear(leaf.transform().forward(), {1, 0, 0});
+}
+
+// World values are kept between reads; whatever moves in between, a read must give exactly what
+// a freshly built tree with the same local values gives.
+TEST(Transform, KeptWorldPlacementMatchesAFreshTreeAfterAnyChange) {
+  Scene scene;
+  Scene fresh_scene;
+  std::vector<Transform*> nodes;
+  auto add = [&](const char* name, int parent) {
+    GameObject* up = parent < 0 ? nullptr : &nodes[static_cast<size_t>(parent)]->gameObject();
+    nodes.push_back(&scene.CreateObject(name, up).transform());
+  };
+  add("A", -1);
+  add("B", 0);
+  add("C", 1);
+  add("D", 2);
+  add("E", 0);
+  add("F", 4);
+  add("G", -1);
+
+  std::mt19937 rng(7);
+  auto pick = [&](size_t count) { return static_cast<size_t>(rng() % count); };
+  auto any = [&](float range) { return std::uniform_real_distribution<float>(-range, range)(rng); };
+  auto vec = [&](float range) { return glm::vec3(any(range), any(range), any(range)); };
+  for (int step = 0; step < 400; ++step) {
+    Transform& t = *nodes[pick(nodes.size())];
+    switch (pick(9)) {
+      case 0:
+        t.SetLocalPosition(vec(5));
+        break;
+      case 1:
+        t.SetLocalEulerAngles(vec(180));
+        break;
+      case 2:
+        t.SetLocalScale(glm::vec3(0.5f) + glm::abs(vec(2)));
+        break;
+      case 3:
+        t.SetPosition(vec(5));
+        break;
+      case 4:
+        t.SetRotation(Transform::QuatFromEuler(vec(180)));
+        break;
+      case 5:
+        t.LookAt(vec(10));
+        break;
+      case 6: {
+        Transform* parent = nodes[pick(nodes.size())];
+        if (parent->IsChildOf(t)) parent = nullptr;
+        t.SetParent(parent, pick(2) == 0);
+        break;
+      }
+      case 7:
+        t.CopyLocalFrom(*nodes[pick(nodes.size())]);
+        break;
+      default: {
+        // Reads in between, so that some values are kept and some are not.
+        const Transform& read = *nodes[pick(nodes.size())];
+        const size_t what = pick(4);
+        if (what == 0) read.position();
+        if (what == 1) read.rotation();
+        if (what == 2) read.lossyScale();
+        if (what == 3) read.localToWorldMatrix();
+      }
+    }
+    if (step % 10 == 9) {
+      for (const Transform* node : nodes) ExpectSameWorldAsFresh(fresh_scene, *node);
+    }
+  }
 }
 
 }  // namespace
