@@ -160,7 +160,10 @@ void PhysicsWorld::Leave(Collider& collider) {
       std::erase(dynamic_, body);
     }
   }
-  if (InWorld(collider.body_.get())) bullet_->world.removeCollisionObject(collider.body_.get());
+  if (InWorld(collider.body_.get())) {
+    bullet_->world.removeCollisionObject(collider.body_.get());
+    std::erase(solid_statics_, &collider);
+  }
 }
 
 // Puts the collider's Bullet object into the world, if the collider is registered.
@@ -173,14 +176,21 @@ void PhysicsWorld::Enter(Collider& collider) {
   }
   Sync(collider);
   btCollisionObject& plain = collider.PlainBody();
-  if (body) {
+  if (body || !collider.solid_) {
     bullet_->world.addCollisionObject(&plain, btBroadphaseProxy::KinematicFilter, kRayGroup);
   } else {
     bullet_->world.addCollisionObject(
         &plain, btBroadphaseProxy::StaticFilter,
         btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    solid_statics_.push_back(&collider);
   }
   plain.forceActivationState(ISLAND_SLEEPING);  // the step leaves it alone
+}
+
+void PhysicsWorld::Refilter(Collider& collider) {
+  if (collider.world_ != this) return;
+  Leave(collider);
+  Enter(collider);
 }
 
 // Puts a dynamic body into the world, at rest where its object is, awake.
@@ -318,12 +328,10 @@ void PhysicsWorld::DisconnectAll(const RigidBody& body) {
 
 void PhysicsWorld::Step(float dt) {
   if (dynamic_.empty()) return;
-  // Static colliders move with their objects (fighters walk); those of kinematic bodies only
-  // matter to rays and wait for the next one.
-  for (Collider* collider : colliders_) {
-    const RigidBody* body = collider->rigid_body_;
-    if (!body || !body->kinematic_) Sync(*collider);
-  }
+  // Solid static colliders may have moved with their objects; the rest only matter to rays and
+  // wait for the next one.
+  for (Collider* collider : solid_statics_) Sync(*collider);
+  for (RigidBody* body : dynamic_) Sync(*body->collider_);  // a new scale is a new shape
   SyncJoints();
   for (RigidBody* body : dynamic_) {
     if (body->pending_force_ == glm::vec3(0.0f)) continue;

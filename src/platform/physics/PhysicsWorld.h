@@ -77,6 +77,7 @@ class PhysicsWorld : public core::SceneSystem {
   void Leave(Collider& collider);
   void Enter(Collider& collider);
   void Reconfigure(RigidBody& body);
+  void Refilter(Collider& collider);
   void Simulate(RigidBody& body);
   void SetMass(RigidBody& body);
 
@@ -92,8 +93,9 @@ class PhysicsWorld : public core::SceneSystem {
   struct Bullet;
   std::unique_ptr<Bullet> bullet_;
   std::vector<Collider*> colliders_;
-  std::vector<RigidBody*> bodies_;   // registered, with their collider or waiting for it
-  std::vector<RigidBody*> dynamic_;  // simulated
+  std::vector<Collider*> solid_statics_;  // in the world without a body: what dynamic ones hit
+  std::vector<RigidBody*> bodies_;        // registered, with their collider or waiting for it
+  std::vector<RigidBody*> dynamic_;       // simulated
   std::vector<Joint*> joints_;
   std::vector<std::pair<int, RigidBody*>> write_order_;  // scratch of WriteBack
   glm::vec3 gravity_ = kDefaultGravity;
