@@ -20,6 +20,9 @@ namespace {
 
 // Below this Bullet would take a dynamic body for a static one.
 constexpr float kMinMass = 1e-6f;
+// Bullet puts a body to sleep after two seconds at rest; a rag doll lies still long before that,
+// and its whole time on the board is a few seconds, so time at rest counts this many times over.
+constexpr float kRestHurry = 4.0f;
 // Rays carry a group of their own, so that colliders only rays should meet (those of kinematic
 // bodies) can take rays and nothing else.
 constexpr int kRayGroup = 1 << 6;
@@ -340,7 +343,16 @@ void PhysicsWorld::Step(float dt) {
     body->pending_force_ = glm::vec3(0.0f);
   }
   bullet_->world.stepSimulation(dt, 0);
+  HurryRest(dt);
   WriteBack();
+}
+
+void PhysicsWorld::HurryRest(float dt) {
+  for (RigidBody* body : dynamic_) {
+    btRigidBody& rigid = *body->body_;
+    const btScalar rested = rigid.getDeactivationTime();
+    if (rigid.isActive() && rested > 0) rigid.setDeactivationTime(rested + dt * (kRestHurry - 1));
+  }
 }
 
 void PhysicsWorld::WriteBack() {

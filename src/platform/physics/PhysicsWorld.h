@@ -88,6 +88,7 @@ class PhysicsWorld : public core::SceneSystem {
   void Disconnect(Joint& joint);
   void DisconnectAll(const RigidBody& body);
   void Step(float dt);
+  void HurryRest(float dt);
   void WriteBack();
 
   struct Bullet;

@@ -144,6 +144,25 @@ TEST(RigidBody, ANonSolidColliderTakesRaysButLetsBodiesThrough) {
   EXPECT_FALSE(static_cast<BoxCollider*>(shelf.Clone().get())->solid());
 }
 
+// A fallen rag doll lies on the board for a few seconds only: it must stop costing the steps
+// well within them.
+TEST(RigidBody, ABodyAtRestFallsAsleepWithinASecondAndWakesWhenPushed) {
+  Scene scene;
+  AddBoard(scene);
+  GameObject& box = AddBody(scene, "box", {0, 1.5f, 0}, false);
+  scene.Begin();
+  StepFrames(scene, 75);
+  const glm::vec3 resting = box.transform().position();
+  EXPECT_NEAR(resting.y, 0.5f, kRestEps);
+  StepFrames(scene, 30);
+  EXPECT_EQ(box.transform().position(), resting);
+  EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0));
+
+  BodyOf(box).AddForce({0, 0, 600});
+  StepFrames(scene, 30);
+  EXPECT_GT(box.transform().position().z, resting.z + 1);
+}
+
 struct FallCase {
   const char* name;
   glm::vec3 parent_position;
