@@ -1,5 +1,5 @@
 // Physics figures for the battle: one fighter's Move in a crowd of 30 and of 240, and a fixed
-// step over the fighters' rag dolls (90 kinematic bodies) with one doll at rest and with one
+// step over the fighters' rag dolls (90 kinematic bodies) beside one awake box and with one doll
 // falling; a touch raycast through the same board.
 #include <benchmark/benchmark.h>
 
@@ -122,18 +122,24 @@ void BM_ControllerPressingAmong30(benchmark::State& state) {
 }
 BENCHMARK(BM_ControllerPressingAmong30);
 
-// Doll 14 fallen and come to rest: the step runs (one doll is dynamic) and has only the
-// resting doll and the 87 kinematic bodies beside it to deal with.
-void BM_FixedStep90KinematicBodiesOneDollAtRest(benchmark::State& state) {
+// What the crowd's 90 kinematic bodies and 30 capsules add to a step that runs: one box on the
+// board, away from the crowd, kept awake by a nudge every step, is all the step simulates.
+void BM_FixedStep90KinematicBodiesOneBoxAwake(benchmark::State& state) {
   Battle battle(true);
+  core::GameObject& box = battle.scene.CreateObject("Box");
+  box.transform().SetPosition({0, 0.5f, 8});
+  box.AddComponent<physics::BoxCollider>();
+  auto& body = box.AddComponent<physics::RigidBody>();
   auto& world = battle.scene.Service<physics::PhysicsWorld>();
-  battle.Kill(14, 40);
-  for (int step = 0; step < 600; ++step) world.Run(core::FramePhase::kFixedStep);
-  for (auto _ : state) world.Run(core::FramePhase::kFixedStep);
+  for (int step = 0; step < 60; ++step) world.Run(core::FramePhase::kFixedStep);
+  for (auto _ : state) {
+    body.AddForce({0, 0, 1e-3f});
+    world.Run(core::FramePhase::kFixedStep);
+  }
   state.counters["bodies"] = world.bodyCount();
   state.counters["dynamic"] = world.dynamicBodyCount();
 }
-BENCHMARK(BM_FixedStep90KinematicBodiesOneDollAtRest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedStep90KinematicBodiesOneBoxAwake)->Unit(benchmark::kMicrosecond);
 
 void BM_FixedStep90KinematicBodiesOneDollFalling(benchmark::State& state) {
   Battle battle(true);

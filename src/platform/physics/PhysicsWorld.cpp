@@ -330,18 +330,22 @@ void PhysicsWorld::DisconnectAll(const RigidBody& body) {
 // Stepping
 
 void PhysicsWorld::Step(float dt) {
-  if (dynamic_.empty()) return;
-  // Solid static colliders may have moved with their objects; the rest only matter to rays and
-  // wait for the next one.
-  for (Collider* collider : solid_statics_) Sync(*collider);
-  for (RigidBody* body : dynamic_) Sync(*body->collider_);  // a new scale is a new shape
-  SyncJoints();
   for (RigidBody* body : dynamic_) {
     if (body->pending_force_ == glm::vec3(0.0f)) continue;
     body->body_->applyCentralForce(ToBullet(body->pending_force_));
     body->body_->activate(true);
     body->pending_force_ = glm::vec3(0.0f);
   }
+  // Asleep, nothing moves until a force or a waking body reaches it: the fallen lie still.
+  if (std::none_of(dynamic_.begin(), dynamic_.end(),
+                   [](const RigidBody* body) { return body->body_->isActive(); })) {
+    return;
+  }
+  // Solid static colliders may have moved with their objects; the rest only matter to rays and
+  // wait for the next one.
+  for (Collider* collider : solid_statics_) Sync(*collider);
+  for (RigidBody* body : dynamic_) Sync(*body->collider_);  // a new scale is a new shape
+  SyncJoints();
   bullet_->world.stepSimulation(dt, 0);
   HurryRest(dt);
   WriteBack();

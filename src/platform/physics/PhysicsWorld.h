@@ -31,7 +31,7 @@ struct RaycastHit {
 /// The scene's collision world and simulation (scene.Service<PhysicsWorld>()): every active,
 /// enabled collider, rigid body and joint. Each engine fixed step is one simulation step of
 /// Time::fixedDeltaTime() for the dynamic bodies, so a given seed and input always give the same
-/// motion. Without dynamic bodies nothing can move and the step costs nothing.
+/// motion. Without dynamic bodies awake nothing can move and the step costs nothing.
 class PhysicsWorld : public core::SceneSystem {
  public:
   /// Three times the Earth's: the board is small and falls must read at a glance.
