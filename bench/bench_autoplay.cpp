@@ -48,14 +48,16 @@ void BM_Autoplay20Levels(benchmark::State& state) {
   std::uint64_t seed = 1;
   int levels = 0;
   double game_seconds = 0;
+  double wall = 0;
   for (auto _ : state) {
+    const auto start = Clock::now();
     const Played played = PlayNewGame(20, seed++);
+    wall += std::chrono::duration<double>(Clock::now() - start).count();
     levels += played.levels;
     game_seconds += static_cast<double>(played.frames) * kDt;
   }
-  state.counters["levels_per_second"] =
-      benchmark::Counter(static_cast<double>(levels), benchmark::Counter::kIsRate);
-  state.counters["x_real_time"] = benchmark::Counter(game_seconds, benchmark::Counter::kIsRate);
+  state.counters["levels_per_second"] = static_cast<double>(levels) / wall;
+  state.counters["x_real_time"] = game_seconds / wall;
 }
 BENCHMARK(BM_Autoplay20Levels)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
