@@ -23,6 +23,7 @@ constexpr float kMinMass = 1e-6f;
 // Bullet puts a body to sleep after two seconds at rest; a rag doll lies still long before that,
 // and its whole time on the board is a few seconds, so time at rest counts this many times over.
 constexpr float kRestHurry = 4.0f;
+constexpr int kSolverIterations = 5;
 // Rays carry a group of their own, so that colliders only rays should meet (those of kinematic
 // bodies) can take rays and nothing else.
 constexpr int kRayGroup = 1 << 6;
@@ -56,6 +57,8 @@ PhysicsWorld::PhysicsWorld(core::Scene&) : bullet_(std::make_unique<Bullet>()) {
   bullet_->world.setGravity(ToBullet(gravity_));
   // Static objects sleep and Sync keeps their bounds; the step only refreshes what it moves.
   bullet_->world.setForceUpdateAllAabbs(false);
+  // Half Bullet's default: plenty for three-part dolls, and the solver is most of a step.
+  bullet_->world.getSolverInfo().m_numIterations = kSolverIterations;
 }
 
 PhysicsWorld::~PhysicsWorld() {
