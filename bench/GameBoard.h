@@ -49,21 +49,22 @@ class FullBoard {
   KRU_Field& field() { return *session_->refs().field; }
 
   struct Battle {
-    int frames = 0;                // 0 when it never ended
+    int frames = 0;
     long long fighter_frames = 0;  // fighters still standing, summed over the frames
+    bool ended = false;            // with an outcome
   };
 
-  // Presses battle and steps to the outcome.
-  Battle FightToTheEnd() {
+  // Presses battle and steps to the outcome, or for `max_frames` frames at most.
+  Battle Fight(int max_frames = kMaxBattleFrames) {
     const auto& refs = session_->refs();
     refs.main->OnStartBattle();
     Battle battle;
-    while (refs.state->Stage() == Stages::battle && battle.frames < kMaxBattleFrames) {
+    while (refs.state->Stage() == Stages::battle && battle.frames < max_frames) {
       battle.fighter_frames += refs.field->GetUnitsCount();
       session_->Step(kDt);
       ++battle.frames;
     }
-    if (refs.state->Stage() == Stages::battle) battle.frames = 0;
+    battle.ended = refs.state->Stage() != Stages::battle;
     return battle;
   }
 

@@ -1,5 +1,6 @@
 // Whole battles, from the battle button to the outcome, the rag dolls' falls included: the
-// shipped 15 v 15 board, and larger boards to show how the cost grows with the crowd.
+// shipped 15 v 15 board, and larger boards to show how the cost grows with the crowd, over whole
+// battles and over their crowded openings.
 //
 // Only the battle is timed: building the board is set-up. Each counter is over every frame of
 // every battle run; the cost per fighter is per fighter still standing in the frame, as the
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -27,14 +29,14 @@ struct Totals {
   int battles = 0;
 };
 
-// One battle on a fresh board; false when it never ended.
-bool TimeOneBattle(benchmark::State& state, bench::GridSize grid, Totals& totals) {
+// One battle on a fresh board, whole or its first `frames`; false when a whole one never ended.
+bool TimeOneBattle(benchmark::State& state, bench::GridSize grid, Totals& totals, int frames = 0) {
   platform::prefs::MemoryPrefStore prefs;
   bench::FullBoard board(prefs, totals.battles % bench::kBodyTypes, grid);
   const auto start = Clock::now();
-  const bench::FullBoard::Battle battle = board.FightToTheEnd();
+  const bench::FullBoard::Battle battle = frames > 0 ? board.Fight(frames) : board.Fight();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  if (battle.frames == 0) {
+  if (frames == 0 && !battle.ended) {
     state.SkipWithError("the battle never ended");
     return false;
   }
@@ -83,6 +85,11 @@ bench::GridSize GridFor(int fighters) {
   }
 }
 
+void CrowdSizes(benchmark::internal::Benchmark* family) {
+  family->ArgName("fighters")->Arg(30)->Arg(60)->Arg(120)->Arg(240);
+  family->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 void BM_BattleGrowth(benchmark::State& state) {
   const int fighters = static_cast<int>(state.range(0));
   Totals totals;
@@ -92,15 +99,19 @@ void BM_BattleGrowth(benchmark::State& state) {
   SetCounters(state, totals);
   state.counters["fighters"] = fighters;
 }
-BENCHMARK(BM_BattleGrowth)
-    ->ArgName("fighters")
-    ->Arg(30)
-    ->Arg(60)
-    ->Arg(120)
-    ->Arg(240)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_BattleGrowth)->Apply(CrowdSizes)->MinTime(2.0);
+
+// The crowded opening alone, the first 4 s from the button, where nearly all are standing:
+// what a crowd costs before it thins.
+void BM_BattleOpeningGrowth(benchmark::State& state) {
+  constexpr int kOpeningFrames = 240;
+  const int fighters = static_cast<int>(state.range(0));
+  Totals totals;
+  for (auto _ : state) TimeOneBattle(state, GridFor(fighters), totals, kOpeningFrames);
+  SetCounters(state, totals);
+  state.counters["fighters"] = fighters;
+}
+BENCHMARK(BM_BattleOpeningGrowth)->Apply(CrowdSizes)->MinTime(1.0);
 
 // Prints as usual and keeps each run's counters for the summary lines (the median when
 // repetitions are asked for).
@@ -112,10 +123,11 @@ class CounterReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (!bench::IsFigureOf(run)) continue;
-      if (run.run_name.function_name == "BM_BattleGrowth") {
-        counters_[static_cast<int>(run.counters.at("fighters").value + 0.5)] = run.counters;
+      const std::string& name = run.run_name.function_name;
+      if (name == "BM_BattleGrowth" || name == "BM_BattleOpeningGrowth") {
+        tables_[name][static_cast<int>(run.counters.at("fighters").value + 0.5)] = run.counters;
       }
-      if (run.run_name.function_name == "BM_WholeBattle15v15") whole_ = run.counters;
+      if (name == "BM_WholeBattle15v15") whole_ = run.counters;
     }
   }
 
@@ -124,20 +136,26 @@ class CounterReporter : public benchmark::ConsoleReporter {
       std::printf("whole 15 v 15 battle: %.1f us a frame, %.0f x real time\n",
                   whole_.at("us_per_frame").value, whole_.at("x_real_time").value);
     }
-    const auto base = counters_.find(30);
-    if (base == counters_.end()) return;
+    for (const auto& [name, table] : tables_) PrintTable(name, table);
+  }
+
+ private:
+  using Table = std::map<int, benchmark::UserCounters>;
+
+  static void PrintTable(const std::string& name, const Table& table) {
+    const auto base = table.find(30);
+    if (base == table.end()) return;
     const double base_per_fighter = base->second.at("us_per_fighter_frame").value;
-    std::printf("%8s %9s %13s %21s %15s\n", "fighters", "standing", "us per frame",
-                "us per fighter frame", "vs 30 fighters");
-    for (const auto& [fighters, counters] : counters_) {
+    std::printf("%s\n%8s %9s %13s %21s %15s\n", name.c_str(), "fighters", "standing",
+                "us per frame", "us per fighter frame", "vs 30 fighters");
+    for (const auto& [fighters, counters] : table) {
       const double per_fighter = counters.at("us_per_fighter_frame").value;
       std::printf("%8d %9.1f %13.1f %21.3f %14.2fx\n", fighters, counters.at("standing").value,
                   counters.at("us_per_frame").value, per_fighter, per_fighter / base_per_fighter);
     }
   }
 
- private:
-  std::map<int, benchmark::UserCounters> counters_;
+  std::map<std::string, Table> tables_;
   benchmark::UserCounters whole_;
 };
 
