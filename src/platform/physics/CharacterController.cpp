@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -138,33 +139,34 @@ void ControllerRegistry::Remove(CharacterController& controller) {
   grid_.Remove(controller, controller.grid_slot_);
 }
 
+// Where the grid files a controller: under its centre, or, with a radius that reaches any
+// distance, nowhere in particular (so every Gather returns it).
+glm::vec2 ControllerRegistry::FileUnder(const CharacterController& controller) {
+  // From the transform, as every Move reads it, rather than from a sweep's own sums.
+  const Capsule body = WorldCapsule(controller, controller.transform().position());
+  if (!std::isfinite(body.radius)) return glm::vec2(std::numeric_limits<float>::quiet_NaN());
+  max_radius_ = std::max(max_radius_, body.radius);
+  return {body.center.x, body.center.z};
+}
+
 void ControllerRegistry::Moved(CharacterController& controller) {
   if (grid_stale_ || controller.registry_ != this) return;
-  // From the transform, as every Move reads it, rather than from the sweep's own sums.
-  const Capsule body = WorldCapsule(controller, controller.transform().position());
-  if (std::isfinite(body.radius)) max_radius_ = std::max(max_radius_, body.radius);
-  grid_.Place(controller, controller.grid_slot_, {body.center.x, body.center.z});
+  grid_.Place(controller, controller.grid_slot_, FileUnder(controller));
 }
 
 void ControllerRegistry::RebuildGrid() {
-  struct Filed {
-    CharacterController* controller;
-    glm::vec2 center;
-  };
-  std::vector<Filed> filed;
-  filed.reserve(controllers_.size());
+  filed_centers_.clear();
   max_radius_ = 0.0f;
-  for (CharacterController* controller : controllers_) {
-    const Capsule body = WorldCapsule(*controller, controller->transform().position());
-    if (std::isfinite(body.radius)) max_radius_ = std::max(max_radius_, body.radius);
-    filed.push_back({controller, {body.center.x, body.center.z}});
+  for (const CharacterController* controller : controllers_) {
+    filed_centers_.push_back(FileUnder(*controller));
   }
   // Cells as wide as two of the widest: a step's neighbours are then in the cells next to its
   // own.
   grid_.Reset(std::max(2.0f * max_radius_, kMinCellSize), controllers_.size());
-  for (const Filed& entry : filed) {
-    entry.controller->grid_slot_.bucket = ControllerGrid::Slot{}.bucket;
-    grid_.Place(*entry.controller, entry.controller->grid_slot_, entry.center);
+  for (std::size_t i = 0; i < controllers_.size(); ++i) {
+    CharacterController& controller = *controllers_[i];
+    controller.grid_slot_.Forget();
+    grid_.Place(controller, controller.grid_slot_, filed_centers_[i]);
   }
   grid_stale_ = false;
 }

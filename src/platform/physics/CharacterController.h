@@ -113,6 +113,7 @@ class ControllerRegistry : public core::SceneSystem {
   void GatherNearby(const CharacterController& mover, const Circle& start, float reach);
   /// Appends `other` to nearby_ when its circle comes within `reach` of `start`'s.
   void ConsiderNearby(CharacterController& other, const Circle& start, float reach);
+  glm::vec2 FileUnder(const CharacterController& controller);
   void RebuildGrid();
 
   std::vector<CharacterController*> controllers_;
@@ -120,6 +121,7 @@ class ControllerRegistry : public core::SceneSystem {
   ControllerGrid grid_;
   bool grid_stale_ = true;
   float max_radius_ = 0.0f;                  // of every controller filed since the rebuild
+  std::vector<glm::vec2> filed_centers_;     // scratch of RebuildGrid, kept for its capacity
   std::vector<ControllerGrid::Entry> near_;  // scratch of GatherNearby, kept for its capacity
   std::vector<Circle> nearby_;               // scratch of Sweep, kept for its capacity
 };

@@ -19,6 +19,8 @@ class ControllerGrid {
   struct Slot {
     int bucket = kNowhere;
     std::uint64_t order = 0;
+    /// After a Reset: filed nowhere, order kept.
+    void Forget() { bucket = kNowhere; }
   };
 
   struct Entry {
@@ -27,7 +29,7 @@ class ControllerGrid {
   };
 
   /// Empties the grid and sizes it for about `expected` controllers in cells of `cell_size`
-  /// (positive) on a side. Every slot filed before is forgotten: reset them.
+  /// (positive) on a side. Every slot filed before must Forget().
   void Reset(float cell_size, std::size_t expected);
 
   /// Files `controller` (or files it again) under `center`.
