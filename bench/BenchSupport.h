@@ -62,6 +62,13 @@ inline void WriteAndFsync4KiB(benchmark::State& state) {
   fs::remove(file, ec);
 }
 
+// The run a summary line quotes: a plain run, or the median when repetitions are asked for.
+inline bool IsFigureOf(const benchmark::BenchmarkReporter::Run& run) {
+  using Run = benchmark::BenchmarkReporter::Run;
+  if (run.error_occurred) return false;
+  return run.run_type != Run::RT_Aggregate || run.aggregate_name == "median";
+}
+
 // Prints as usual and keeps each benchmark's real time per iteration (the median when
 // repetitions are asked for) for the ratio line.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -72,9 +79,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      if (!IsFigureOf(run)) continue;
       seconds_[run.run_name.function_name] =
           run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }

@@ -1,5 +1,6 @@
 // Game figures: target choice on a full board, saving the player's half against the cheapest
-// durable write of the device, and one shopping frame with a fighter under the finger.
+// durable write of the device, and one shopping frame with a fighter under the finger. Battles
+// are in bench_battle.
 
 #include <benchmark/benchmark.h>
 
@@ -7,51 +8,17 @@
 #include <memory>
 
 #include "BenchSupport.h"
-#include "field/KRU_Field.h"
-#include "field/KRU_Level.h"
+#include "GameBoard.h"
 #include "flow/KRU_Main.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Scene.h"
 #include "platform/input/TouchInput.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/SqlitePrefStore.h"
 #include "platform/render/Camera.h"
-#include "scene/Content.h"
-#include "scene/GameSession.h"
-#include "units/KRU_Unit.h"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr int kTutorialDone = 7;
-
-// A game on the shipped content with every cell of both halves taken (15 fighters a side).
-struct FullBoard {
-  explicit FullBoard(platform::prefs::PrefStore& prefs, int variant = 0) {
-    platform::core::Log::SetStderrEnabled(false);
-    platform::core::Random::Seed(1);
-    prefs.SetInt("KRU_merge_096__tutor", kTutorialDone);
-    session =
-        std::make_unique<scene::GameSession>(scene::LoadContent(MB_ASSETS_DIR).value(), prefs);
-    session->Step(kDt);
-    Fill(variant);
-  }
-  void Fill(int variant) {
-    KRU_Level level;
-    for (auto* row : {&level.types_0, &level.types_1, &level.types_2, &level.my_types_0,
-                      &level.my_types_1, &level.my_types_2}) {
-      for (int x = 0; x < 5; ++x) (*row)[x] = (x + variant) % 4;
-    }
-    for (auto* row : {&level.my_levels_0, &level.my_levels_1, &level.my_levels_2}) {
-      for (int x = 0; x < 5; ++x) (*row)[x] = (x + variant) % 4;
-    }
-    field().InitLevel(level);
-  }
-  KRU_Field& field() { return *session->refs().field; }
-
-  std::unique_ptr<scene::GameSession> session;
-};
+using bench::FullBoard;
+using bench::kDt;
 
 void BM_GetTarget(benchmark::State& state) {
   platform::prefs::MemoryPrefStore prefs;
@@ -134,49 +101,40 @@ void BM_WriteAndFsync4KiB(benchmark::State& state) { bench::WriteAndFsync4KiB(st
 BENCHMARK(BM_WriteAndFsync4KiB)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // One whole frame in the shopping stage with 30 fighters and a finger dragging one of them: the
-// ray cast, the marker, every fighter's and health bar's update, the end-of-frame commit.
+// ray cast, the marker, every fighter's and health bar's update, and the end-of-frame commit of
+// the durable store. Dragging writes nothing until the drop, so "wal_bytes_written" should read 0:
+// the commit is the check that finds nothing pending.
 void BM_ShoppingFrame(benchmark::State& state) {
-  platform::prefs::MemoryPrefStore prefs;
-  FullBoard board(prefs);
-  auto& scene = board.session->scene();
-  auto* camera = platform::render::Camera::main(scene);
-  auto& touches = scene.Service<platform::input::TouchInput>();
-  const glm::vec3 grab = board.field().CellCenter(2, 1, false) + glm::vec3(0, 3, 0);
-  const glm::vec3 p = camera->WorldToScreenPoint(grab);
-  touches.Down({p.x, p.y});
-  board.session->Step(kDt);
-  if (!board.session->refs().main->held_unit()) state.SkipWithError("nothing picked up");
-  float wobble = 0;
-  for (auto _ : state) {
-    wobble = wobble > 40 ? 0 : wobble + 1;
-    touches.Move({p.x + wobble, p.y});
-    board.session->Step(kDt);
+  const auto file = bench::BenchDir() / "bench_game_shop.db";
+  bench::RemoveWithCompanions(file);
+  {
+    const auto prefs = OpenStoreOrSkip(state, file);
+    if (!prefs) return;
+    FullBoard board(*prefs);
+    prefs->Commit();
+    const auto wal = file.string() + "-wal";
+    std::error_code ec;
+    const auto wal_before = std::filesystem::file_size(wal, ec);
+    auto& scene = board.session().scene();
+    auto* camera = platform::render::Camera::main(scene);
+    auto& touches = scene.Service<platform::input::TouchInput>();
+    const glm::vec3 grab = board.field().CellCenter(2, 1, false) + glm::vec3(0, 3, 0);
+    const glm::vec3 p = camera->WorldToScreenPoint(grab);
+    touches.Down({p.x, p.y});
+    board.session().Step(kDt);
+    if (!board.session().refs().main->held_unit()) state.SkipWithError("nothing picked up");
+    float wobble = 0;
+    for (auto _ : state) {
+      wobble = wobble > 40 ? 0 : wobble + 1;
+      touches.Move({p.x + wobble, p.y});
+      board.session().Step(kDt);
+    }
+    state.counters["wal_bytes_written"] =
+        static_cast<double>(std::filesystem::file_size(wal, ec)) - static_cast<double>(wal_before);
   }
+  bench::RemoveWithCompanions(file);
 }
 BENCHMARK(BM_ShoppingFrame)->Unit(benchmark::kMicrosecond);
-
-// One whole battle frame with 15 fighters a side: behaviour, targeting, walking and contacts,
-// attacks, projectiles, deaths, animation, physics steps. A fresh board every 4 s of battle so
-// the figure covers the crowded start of a fight rather than its thinning end.
-void BM_BattleFrame(benchmark::State& state) {
-  constexpr int kFramesPerBoard = 240;
-  platform::prefs::MemoryPrefStore prefs;
-  std::unique_ptr<FullBoard> board;
-  int frame = kFramesPerBoard;
-  for (auto _ : state) {
-    if (frame == kFramesPerBoard) {
-      state.PauseTiming();
-      board.reset();
-      board = std::make_unique<FullBoard>(prefs);
-      board->session->refs().main->OnStartBattle();
-      frame = 0;
-      state.ResumeTiming();
-    }
-    board->session->Step(kDt);
-    ++frame;
-  }
-}
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -199,14 +157,10 @@ int main(int argc, char** argv) {
                   save * 1e6, fsync_time * 1e6, save / fsync_time);
     }
   }
-  for (const auto& [name, what] :
-       {std::pair{"BM_ShoppingFrame", "shopping frame with 30 fighters"},
-        std::pair{"BM_BattleFrame", "battle frame with 15 fighters a side"}}) {
-    const double frame = reporter.Seconds(name);
-    if (frame > 0.0) {
-      std::printf("%s %.1f us, %.2f %% of a 16.67 ms frame\n", what, frame * 1e6,
-                  frame / (1.0 / 60.0) * 100.0);
-    }
+  const double frame = reporter.Seconds("BM_ShoppingFrame");
+  if (frame > 0.0) {
+    std::printf("shopping frame with 30 fighters %.1f us, %.2f %% of a 16.67 ms frame\n",
+                frame * 1e6, frame / (1.0 / 60.0) * 100.0);
   }
   return 0;
 }

@@ -1,6 +1,6 @@
-// Physics figures for the battle: one fighter's Move among 30, and a fixed step over 30
-// fighters' rag dolls (90 kinematic bodies), idle and with one doll falling; a touch raycast
-// through the same board.
+// Physics figures for the battle: one fighter's Move in a crowd of 30 and of 240, and a fixed
+// step over the fighters' rag dolls (90 kinematic bodies) beside one awake box and with one doll
+// falling; a touch raycast through the same board.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -18,31 +18,35 @@ namespace physics = platform::physics;
 namespace {
 
 constexpr int kFighters = 30;
+constexpr int kColumns = 6;
+constexpr float kSpacing = 1.5f;
 
 struct Hit {
   int count = 0;
   void OnHit(physics::CharacterController&) { ++count; }
 };
 
-// Fighters in a 6 x 5 grid, 1.5 apart, as a crowded battle has them.
+// Fighters in rows of 6, 1.5 apart, as a crowded battle has them; their capsules are for
+// touches only, as the game's are.
 struct Battle {
   core::Scene scene;
   std::vector<core::GameObject*> fighters;
   std::vector<std::vector<physics::RigidBody*>> dolls;
 
-  explicit Battle(bool with_dolls) {
+  explicit Battle(bool with_dolls, int count = kFighters) {
     for (float z : {-5.0f, 5.0f}) {
       core::GameObject& half = scene.CreateObject("BoardHalf");
       half.transform().SetPosition({0, -0.5f, z});
       half.AddComponent<physics::BoxCollider>().size = {10, 1, 10};
     }
-    for (int i = 0; i < kFighters; ++i) {
+    for (int i = 0; i < count; ++i) {
       core::GameObject& root = scene.CreateObject("Fighter" + std::to_string(i));
-      root.transform().SetPosition(
-          {-3.75f + 1.5f * static_cast<float>(i % 6), 0, -3 + 1.5f * static_cast<float>(i / 6)});
+      root.transform().SetPosition({-3.75f + kSpacing * static_cast<float>(i % kColumns), 0,
+                                    -3 + kSpacing * static_cast<float>(i / kColumns)});
       auto& capsule = root.AddComponent<physics::CapsuleCollider>();
       capsule.radius = 0.5f;
       capsule.center = {0, 1, 0};
+      capsule.set_solid(false);
       root.AddComponent<physics::CharacterController>();
       fighters.push_back(&root);
       if (with_dolls) AddDoll(root);
@@ -88,20 +92,23 @@ struct Battle {
   }
 };
 
-void BM_ControllerMoveAmong30(benchmark::State& state) {
-  Battle battle(false);
-  // A fighter in the middle of the crowd, walking to and fro between its neighbours.
+// A fighter in the middle of the crowd walks to and fro, each way up against a neighbour: the
+// neighbours are in reach of every move, and each move stops at one. The crowd's size must not
+// change the figure.
+void BM_ControllerMoveInCrowd(benchmark::State& state) {
+  Battle battle(false, static_cast<int>(state.range(0)));
   auto& mover = *battle.fighters[14]->GetComponent<physics::CharacterController>();
   Hit hits;
   mover.onControllerHit().Add(&hits, &Hit::OnHit);
   float direction = 1;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(mover.Move({0.1f * direction, -0.3f, 0}));
+    benchmark::DoNotOptimize(mover.Move({kSpacing * direction, -0.3f, 0}));
     direction = -direction;
   }
-  state.counters["hits"] = static_cast<double>(hits.count);
+  state.counters["hits/move"] =
+      benchmark::Counter(static_cast<double>(hits.count), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ControllerMoveAmong30);
+BENCHMARK(BM_ControllerMoveInCrowd)->ArgName("fighters")->Arg(30)->Arg(240);
 
 void BM_ControllerPressingAmong30(benchmark::State& state) {
   Battle battle(false);
@@ -115,13 +122,24 @@ void BM_ControllerPressingAmong30(benchmark::State& state) {
 }
 BENCHMARK(BM_ControllerPressingAmong30);
 
-void BM_FixedStep90KinematicBodies(benchmark::State& state) {
+// What the crowd's 90 kinematic bodies and 30 capsules add to a step that runs: one box on the
+// board, away from the crowd, kept awake by a nudge every step, is all the step simulates.
+void BM_FixedStep90KinematicBodiesOneBoxAwake(benchmark::State& state) {
   Battle battle(true);
+  core::GameObject& box = battle.scene.CreateObject("Box");
+  box.transform().SetPosition({0, 0.5f, 8});
+  box.AddComponent<physics::BoxCollider>();
+  auto& body = box.AddComponent<physics::RigidBody>();
   auto& world = battle.scene.Service<physics::PhysicsWorld>();
-  for (auto _ : state) world.Run(core::FramePhase::kFixedStep);
+  for (int step = 0; step < 60; ++step) world.Run(core::FramePhase::kFixedStep);
+  for (auto _ : state) {
+    body.AddForce({0, 0, 1e-3f});
+    world.Run(core::FramePhase::kFixedStep);
+  }
   state.counters["bodies"] = world.bodyCount();
+  state.counters["dynamic"] = world.dynamicBodyCount();
 }
-BENCHMARK(BM_FixedStep90KinematicBodies);
+BENCHMARK(BM_FixedStep90KinematicBodiesOneBoxAwake)->Unit(benchmark::kMicrosecond);
 
 void BM_FixedStep90KinematicBodiesOneDollFalling(benchmark::State& state) {
   Battle battle(true);

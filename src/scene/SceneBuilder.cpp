@@ -161,6 +161,7 @@ void AddCommonParts(GameObject& root, KRU_Unit& unit, const TemplateData& data,
   capsule.radius = kFigureRadius;
   capsule.height = kFigureHeight;
   capsule.center = {0, kFigureHeight * 0.5f, 0};
+  capsule.set_solid(false);  // for touches; rag dolls fall through the living
   auto& mover = root.AddComponent<platform::physics::CharacterController>();
   mover.radius = kFigureRadius;
   mover.height = kFigureHeight;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -19,6 +20,8 @@ constexpr int kSweepPasses = 3;
 // Already touching, a motion this close to the tangent slides on instead of stopping.
 constexpr float kTangentCosine = 1e-5f;
 constexpr float kNever = 2.0f;
+// Below this the grid's cells would be too many for a step to cross.
+constexpr float kMinCellSize = 0.25f;
 
 struct Capsule {
   glm::vec3 center;  // world
@@ -98,6 +101,7 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
   const ControllerRegistry::Circle start{{body.center.x, body.center.z}, body.radius, this};
   const glm::vec2 moved = registry_->Sweep(*this, start, {motion.x, motion.z}, touched_);
   placement.SetPosition(position + glm::vec3(moved.x, rise, moved.y));
+  registry_->Moved(*this);
   if (touched_.empty()) return flags;
   flags |= CollisionFlags::kSides;
 
@@ -121,33 +125,84 @@ ControllerRegistry::~ControllerRegistry() {
 void ControllerRegistry::Add(CharacterController& controller) {
   if (controller.registry_) return;
   controller.registry_ = this;
+  controller.grid_slot_ = {};
+  controller.grid_slot_.order = next_order_++;
   controllers_.push_back(&controller);
   nearby_.reserve(controllers_.size());
+  grid_stale_ = true;
 }
 
 void ControllerRegistry::Remove(CharacterController& controller) {
   if (controller.registry_ != this) return;
   controller.registry_ = nullptr;
   std::erase(controllers_, &controller);
+  grid_.Remove(controller, controller.grid_slot_);
 }
 
+// Where the grid files a controller: under its centre, or, with a radius that reaches any
+// distance, nowhere in particular (so every Gather returns it).
+glm::vec2 ControllerRegistry::FileUnder(const CharacterController& controller) {
+  // From the transform, as every Move reads it, rather than from a sweep's own sums.
+  const Capsule body = WorldCapsule(controller, controller.transform().position());
+  if (!std::isfinite(body.radius)) return glm::vec2(std::numeric_limits<float>::quiet_NaN());
+  max_radius_ = std::max(max_radius_, body.radius);
+  return {body.center.x, body.center.z};
+}
+
+void ControllerRegistry::Moved(CharacterController& controller) {
+  if (grid_stale_ || controller.registry_ != this) return;
+  grid_.Place(controller, controller.grid_slot_, FileUnder(controller));
+}
+
+void ControllerRegistry::RebuildGrid() {
+  filed_centers_.clear();
+  max_radius_ = 0.0f;
+  for (const CharacterController* controller : controllers_) {
+    filed_centers_.push_back(FileUnder(*controller));
+  }
+  // Cells as wide as two of the widest: a step's neighbours are then in the cells next to its
+  // own.
+  grid_.Reset(std::max(2.0f * max_radius_, kMinCellSize), controllers_.size());
+  for (std::size_t i = 0; i < controllers_.size(); ++i) {
+    CharacterController& controller = *controllers_[i];
+    controller.grid_slot_.Forget();
+    grid_.Place(controller, controller.grid_slot_, filed_centers_[i]);
+  }
+  grid_stale_ = false;
+}
+
+// Hot: written out rather than through WorldCapsule, whose returned struct costs more than the
+// arithmetic here.
+void ControllerRegistry::ConsiderNearby(CharacterController& other, const Circle& start,
+                                        float reach) {
+  const core::Transform& placement = other.transform();
+  const glm::vec3 position = placement.position();
+  const glm::vec3 scale = placement.lossyScale();
+  const glm::vec2 center{position.x + scale.x * other.center.x,
+                         position.z + scale.z * other.center.z};
+  const float radius = WorldRadius(other, scale);
+  const float limit = reach + start.radius + radius + kSkin;
+  const glm::vec2 offset = center - start.center;
+  if (glm::dot(offset, offset) > limit * limit || other.destroyPending()) return;
+  nearby_.push_back({center, radius, &other});
+}
+
+// The same controllers in the same order as a scan of them all, which is what the grid only
+// speeds up.
 void ControllerRegistry::GatherNearby(const CharacterController& mover, const Circle& start,
                                       float reach) {
   nearby_.clear();
-  // Hot: written out rather than through WorldCapsule, whose returned struct costs more than
-  // the arithmetic here.
+  if (grid_stale_) RebuildGrid();
+  // Widened past rounding, so that nothing the filter below would take lies outside it.
+  const float limit = (reach + start.radius + max_radius_ + kSkin) * 1.001f + kSkin;
+  if (grid_.Gather(start.center, limit, near_)) {
+    for (const ControllerGrid::Entry& entry : near_) {
+      if (entry.controller != &mover) ConsiderNearby(*entry.controller, start, reach);
+    }
+    return;
+  }
   for (CharacterController* other : controllers_) {
-    if (other == &mover) continue;
-    const core::Transform& placement = other->transform();
-    const glm::vec3 position = placement.position();
-    const glm::vec3 scale = placement.lossyScale();
-    const glm::vec2 center{position.x + scale.x * other->center.x,
-                           position.z + scale.z * other->center.z};
-    const float radius = WorldRadius(*other, scale);
-    const float limit = reach + start.radius + radius + kSkin;
-    const glm::vec2 offset = center - start.center;
-    if (glm::dot(offset, offset) > limit * limit || other->destroyPending()) continue;
-    nearby_.push_back({center, radius, other});
+    if (other != &mover) ConsiderNearby(*other, start, reach);
   }
 }
 

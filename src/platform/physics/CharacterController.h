@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/SceneSystem.h"
+#include "platform/physics/ControllerGrid.h"
 
 namespace platform::core {
 class Scene;
@@ -70,12 +71,17 @@ class CharacterController : public core::Component {
   friend class ControllerRegistry;
 
   ControllerRegistry* registry_ = nullptr;  // set while enabled
+  ControllerGrid::Slot grid_slot_;          // where the registry's grid has it
   core::Event<CharacterController&> on_controller_hit_;
   std::vector<CharacterController*> touched_;  // kept between moves for its capacity
 };
 
 /// The scene's enabled controllers, in the order they were enabled
-/// (scene.Service<ControllerRegistry>()).
+/// (scene.Service<ControllerRegistry>()). A Move looks for what is in its way in a grid of where
+/// the controllers are, so it costs the same in a small crowd and a large one. Every Move keeps
+/// the grid up to date and every phase of the frame has it rebuilt before the next Move, so a
+/// controller placed by hand (a new position or scale, a parent that moved) is found where it
+/// is from the next phase on: within the components' updates, only Move places controllers.
 class ControllerRegistry : public core::SceneSystem {
  public:
   explicit ControllerRegistry(core::Scene& scene);
@@ -83,7 +89,7 @@ class ControllerRegistry : public core::SceneSystem {
   ControllerRegistry(const ControllerRegistry&) = delete;
   ControllerRegistry& operator=(const ControllerRegistry&) = delete;
 
-  void Run(core::FramePhase) override {}
+  void Run(core::FramePhase) override { grid_stale_ = true; }
 
   const std::vector<CharacterController*>& controllers() const { return controllers_; }
 
@@ -99,13 +105,25 @@ class ControllerRegistry : public core::SceneSystem {
 
   void Add(CharacterController& controller);
   void Remove(CharacterController& controller);
+  /// Files `controller` again where its Move left it.
+  void Moved(CharacterController& controller);
   /// Sweeps `mover`, fills `touched` and returns the horizontal displacement.
   glm::vec2 Sweep(const CharacterController& mover, const Circle& start, glm::vec2 motion,
                   std::vector<CharacterController*>& touched);
   void GatherNearby(const CharacterController& mover, const Circle& start, float reach);
+  /// Appends `other` to nearby_ when its circle comes within `reach` of `start`'s.
+  void ConsiderNearby(CharacterController& other, const Circle& start, float reach);
+  glm::vec2 FileUnder(const CharacterController& controller);
+  void RebuildGrid();
 
   std::vector<CharacterController*> controllers_;
-  std::vector<Circle> nearby_;  // scratch of Sweep, kept for its capacity
+  std::uint64_t next_order_ = 0;
+  ControllerGrid grid_;
+  bool grid_stale_ = true;
+  float max_radius_ = 0.0f;                  // of every controller filed since the rebuild
+  std::vector<glm::vec2> filed_centers_;     // scratch of RebuildGrid, kept for its capacity
+  std::vector<ControllerGrid::Entry> near_;  // scratch of GatherNearby, kept for its capacity
+  std::vector<Circle> nearby_;               // scratch of Sweep, kept for its capacity
 };
 
 }  // namespace platform::physics

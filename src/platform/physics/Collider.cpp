@@ -13,7 +13,8 @@ namespace platform::physics {
 
 Collider::Collider() = default;
 
-Collider::Collider(const Collider& other) : Component(other), center(other.center) {}
+Collider::Collider(const Collider& other)
+    : Component(other), center(other.center), solid_(other.solid_) {}
 
 Collider::~Collider() {
   // The scene disables components before freeing them; this only guards odd teardown orders.
@@ -24,6 +25,12 @@ void Collider::OnEnable() { scene().Service<PhysicsWorld>().Add(*this); }
 
 void Collider::OnDisable() {
   if (world_) world_->Remove(*this);
+}
+
+void Collider::set_solid(bool solid) {
+  if (solid_ == solid) return;
+  solid_ = solid;
+  if (world_) world_->Refilter(*this);
 }
 
 void Collider::SyncShape() {

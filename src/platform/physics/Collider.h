@@ -14,15 +14,23 @@ class PhysicsWorld;
 class RigidBody;
 
 /// A shape rays can hit, placed by its object's transform. It is in the scene's PhysicsWorld
-/// while it is active and enabled: a static shape that dynamic bodies land on, or, with a
-/// RigidBody on the same object, that body's shape. Its Bullet objects are built on first enable
-/// and never copied, so a collider on a template gives every instance a body of its own.
+/// while it is active and enabled: a static shape that dynamic bodies land on (unless it is not
+/// solid), or, with a RigidBody on the same object, that body's shape. Its Bullet objects are
+/// built on first enable and never copied, so a collider on a template gives every instance a
+/// body of its own.
 class Collider : public core::Component {
  public:
   ~Collider() override;
 
   /// Offset of the shape's centre in the object's local space.
   glm::vec3 center{0.0f};
+
+  /// A collider that is not solid is there for rays only: dynamic bodies pass through it, and
+  /// moving it costs the fixed steps nothing (it is placed when a ray is cast). Meant for what
+  /// is only touched or picked, such as a walking fighter's capsule. The collider of a dynamic
+  /// body collides whatever this says.
+  bool solid() const { return solid_; }
+  void set_solid(bool solid);
 
  protected:
   // Out of line: the Bullet members are incomplete here.
@@ -50,6 +58,7 @@ class Collider : public core::Component {
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> body_;
   glm::vec3 shape_dimensions_{0.0f};
+  bool solid_ = true;
 };
 
 /// An axis-aligned box in the object's local space.

@@ -20,6 +20,10 @@ namespace {
 
 // Below this Bullet would take a dynamic body for a static one.
 constexpr float kMinMass = 1e-6f;
+// Bullet puts a body to sleep after two seconds at rest; a rag doll lies still long before that,
+// and its whole time on the board is a few seconds, so time at rest counts this many times over.
+constexpr float kRestHurry = 4.0f;
+constexpr int kSolverIterations = 5;
 // Rays carry a group of their own, so that colliders only rays should meet (those of kinematic
 // bodies) can take rays and nothing else.
 constexpr int kRayGroup = 1 << 6;
@@ -53,6 +57,8 @@ PhysicsWorld::PhysicsWorld(core::Scene&) : bullet_(std::make_unique<Bullet>()) {
   bullet_->world.setGravity(ToBullet(gravity_));
   // Static objects sleep and Sync keeps their bounds; the step only refreshes what it moves.
   bullet_->world.setForceUpdateAllAabbs(false);
+  // Half Bullet's default: plenty for three-part dolls, and the solver is most of a step.
+  bullet_->world.getSolverInfo().m_numIterations = kSolverIterations;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -160,7 +166,10 @@ void PhysicsWorld::Leave(Collider& collider) {
       std::erase(dynamic_, body);
     }
   }
-  if (InWorld(collider.body_.get())) bullet_->world.removeCollisionObject(collider.body_.get());
+  if (InWorld(collider.body_.get())) {
+    bullet_->world.removeCollisionObject(collider.body_.get());
+    std::erase(solid_statics_, &collider);
+  }
 }
 
 // Puts the collider's Bullet object into the world, if the collider is registered.
@@ -173,14 +182,21 @@ void PhysicsWorld::Enter(Collider& collider) {
   }
   Sync(collider);
   btCollisionObject& plain = collider.PlainBody();
-  if (body) {
+  if (body || !collider.solid_) {
     bullet_->world.addCollisionObject(&plain, btBroadphaseProxy::KinematicFilter, kRayGroup);
   } else {
     bullet_->world.addCollisionObject(
         &plain, btBroadphaseProxy::StaticFilter,
         btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    solid_statics_.push_back(&collider);
   }
   plain.forceActivationState(ISLAND_SLEEPING);  // the step leaves it alone
+}
+
+void PhysicsWorld::Refilter(Collider& collider) {
+  if (collider.world_ != this) return;
+  Leave(collider);
+  Enter(collider);
 }
 
 // Puts a dynamic body into the world, at rest where its object is, awake.
@@ -317,22 +333,33 @@ void PhysicsWorld::DisconnectAll(const RigidBody& body) {
 // Stepping
 
 void PhysicsWorld::Step(float dt) {
-  if (dynamic_.empty()) return;
-  // Static colliders move with their objects (fighters walk); those of kinematic bodies only
-  // matter to rays and wait for the next one.
-  for (Collider* collider : colliders_) {
-    const RigidBody* body = collider->rigid_body_;
-    if (!body || !body->kinematic_) Sync(*collider);
-  }
-  SyncJoints();
   for (RigidBody* body : dynamic_) {
     if (body->pending_force_ == glm::vec3(0.0f)) continue;
     body->body_->applyCentralForce(ToBullet(body->pending_force_));
     body->body_->activate(true);
     body->pending_force_ = glm::vec3(0.0f);
   }
+  // Asleep, nothing moves until a force or a waking body reaches it: the fallen lie still.
+  if (std::none_of(dynamic_.begin(), dynamic_.end(),
+                   [](const RigidBody* body) { return body->body_->isActive(); })) {
+    return;
+  }
+  // Solid static colliders may have moved with their objects; the rest only matter to rays and
+  // wait for the next one.
+  for (Collider* collider : solid_statics_) Sync(*collider);
+  for (RigidBody* body : dynamic_) Sync(*body->collider_);  // a new scale is a new shape
+  SyncJoints();
   bullet_->world.stepSimulation(dt, 0);
+  HurryRest(dt);
   WriteBack();
+}
+
+void PhysicsWorld::HurryRest(float dt) {
+  for (RigidBody* body : dynamic_) {
+    btRigidBody& rigid = *body->body_;
+    const btScalar rested = rigid.getDeactivationTime();
+    if (rigid.isActive() && rested > 0) rigid.setDeactivationTime(rested + dt * (kRestHurry - 1));
+  }
 }
 
 void PhysicsWorld::WriteBack() {

@@ -31,7 +31,7 @@ struct RaycastHit {
 /// The scene's collision world and simulation (scene.Service<PhysicsWorld>()): every active,
 /// enabled collider, rigid body and joint. Each engine fixed step is one simulation step of
 /// Time::fixedDeltaTime() for the dynamic bodies, so a given seed and input always give the same
-/// motion. Without dynamic bodies nothing can move and the step costs nothing.
+/// motion. Without dynamic bodies awake nothing can move and the step costs nothing.
 class PhysicsWorld : public core::SceneSystem {
  public:
   /// Three times the Earth's: the board is small and falls must read at a glance.
@@ -77,6 +77,7 @@ class PhysicsWorld : public core::SceneSystem {
   void Leave(Collider& collider);
   void Enter(Collider& collider);
   void Reconfigure(RigidBody& body);
+  void Refilter(Collider& collider);
   void Simulate(RigidBody& body);
   void SetMass(RigidBody& body);
 
@@ -87,13 +88,15 @@ class PhysicsWorld : public core::SceneSystem {
   void Disconnect(Joint& joint);
   void DisconnectAll(const RigidBody& body);
   void Step(float dt);
+  void HurryRest(float dt);
   void WriteBack();
 
   struct Bullet;
   std::unique_ptr<Bullet> bullet_;
   std::vector<Collider*> colliders_;
-  std::vector<RigidBody*> bodies_;   // registered, with their collider or waiting for it
-  std::vector<RigidBody*> dynamic_;  // simulated
+  std::vector<Collider*> solid_statics_;  // in the world without a body: what dynamic ones hit
+  std::vector<RigidBody*> bodies_;        // registered, with their collider or waiting for it
+  std::vector<RigidBody*> dynamic_;       // simulated
   std::vector<Joint*> joints_;
   std::vector<std::pair<int, RigidBody*>> write_order_;  // scratch of WriteBack
   glm::vec3 gravity_ = kDefaultGravity;

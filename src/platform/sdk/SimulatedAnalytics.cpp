@@ -113,6 +113,13 @@ void SimulatedAnalytics::Record(const char* call, json arguments) {
                        " failed; recording in memory only");
     }
   }
+  ++recorded_count_;
+  if (options_.recent_calls == 0) return;
+  // Calls are a few a level: shifting the window by one is cheaper than a ring's bookkeeping.
+  if (calls_.size() >= options_.recent_calls) {
+    calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(
+                                                      calls_.size() - options_.recent_calls + 1));
+  }
   calls_.push_back(std::move(entry));
 }
 

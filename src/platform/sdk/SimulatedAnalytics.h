@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,12 +18,15 @@ struct SimulatedAnalyticsOptions {
   int remote_config_ready_frames = 0;
   /// An object of string values.
   nlohmann::json remote_config = {{"ab_test", "a"}};
+  /// How many of the latest calls stay in memory; the events file has them all.
+  std::size_t recent_calls = 32;
 };
 
 /// The backend we ship while the real SDK is not on our machines. It records every call that
 /// sends or changes something (queries are not recorded: the game polls them every frame) as a
-/// JSON object {"call", "frame", arguments...}, in memory and as a line of the events file, so
-/// tests and automation can read what the game sent. Tracking consent is granted at once.
+/// JSON object {"call", "frame", arguments...}: every one as a line of the events file, the
+/// latest in memory (a long session must not grow with what it sent), so tests and automation
+/// can read what the game sent. Tracking consent is granted at once.
 class SimulatedAnalytics : public GameAnalyticsSdk {
  public:
   using Options = SimulatedAnalyticsOptions;
@@ -56,7 +60,10 @@ class SimulatedAnalytics : public GameAnalyticsSdk {
   /// Initialize with 0 frames), fires OnRemoteConfigsUpdated once.
   void Pump() override;
 
+  /// The latest recorded calls, oldest first: all of them up to Options::recent_calls.
   const std::vector<nlohmann::json>& calls() const { return calls_; }
+  /// Every call recorded since construction, including those calls() no longer holds.
+  std::size_t recorded_count() const { return recorded_count_; }
 
  private:
   void Record(const char* call, nlohmann::json arguments = nlohmann::json::object());
@@ -66,6 +73,7 @@ class SimulatedAnalytics : public GameAnalyticsSdk {
   std::ofstream events_;
   bool events_ok_ = false;
   std::vector<nlohmann::json> calls_;
+  std::size_t recorded_count_ = 0;
   core::Event<> remote_configs_updated_;
   bool initialized_ = false;
   bool ready_ = false;

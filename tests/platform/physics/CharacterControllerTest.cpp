@@ -78,6 +78,18 @@ TEST(CharacterController, StopsAtTheFirstCapsuleInTheWay) {
       {"passing beside", {{0, 0, 0}}, {1.2f, 0, -3}, {0, 0, 6}, {1.2f, 0, 3}, false},
       {"overlapping: leaving is free", {{0, 0, 0}}, {0.5f, 0, 0}, {1, 0, 0}, {1.5f, 0, 0}, false},
       {"overlapping: no deeper", {{0, 0, 0}}, {0.5f, 0, 0}, {-0.3f, 0, 0}, {0.5f, 0, 0}, true},
+      {"with one far out of any cell",
+       {{1e30f, 0, 0}, {0, 0, 0}},
+       {0, 0, -3},
+       {0, 0, 5},
+       {0, 0, -1},
+       true},
+      {"with one placed nowhere",
+       {{NAN, 0, 0}, {0, 0, 0}},
+       {0, 0, -3},
+       {0, 0, 5},
+       {0, 0, -1},
+       true},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,6 +264,52 @@ TEST(CharacterController, StandingStillAgainstAnotherStillReportsIt) {
   const CollisionFlags flags = controller.Move({0, 0, 0});
   EXPECT_EQ(contacts.names, std::vector<std::string>{"standing"});
   EXPECT_TRUE(HasAny(flags, CollisionFlags::kSides));
+}
+
+TEST(CharacterController, TouchesAreReportedInTheOrderTheControllersWereEnabled) {
+  Scene scene;
+  // All four touch the mover at once, each from another side (and another cell).
+  AddFighter(scene, "a", {1, 0, 0});
+  AddFighter(scene, "b", {0, 0, -1});
+  GameObject& c = AddFighter(scene, "c", {-1, 0, 0});
+  AddFighter(scene, "d", {0, 0, 1});
+  GameObject& mover = AddFighter(scene, "mover", {0, 0, 0});
+  scene.Begin();
+  Contacts contacts;
+  ControllerOf(mover).onControllerHit().Add(&contacts, &Contacts::OnHit);
+
+  ControllerOf(mover).Move({0, 0, 0});
+  EXPECT_EQ(contacts.names, (std::vector<std::string>{"a", "b", "c", "d"}));
+
+  // Enabled again, it comes last.
+  ControllerOf(c).set_enabled(false);
+  ControllerOf(c).set_enabled(true);
+  contacts.names.clear();
+  ControllerOf(mover).Move({0, 0, 0});
+  EXPECT_EQ(contacts.names, (std::vector<std::string>{"a", "b", "d", "c"}));
+}
+
+TEST(CharacterController, AControllerPlacedByHandBlocksWhereItIsFromTheNextFrame) {
+  Scene scene;
+  GameObject& standing = AddFighter(scene, "standing", {20, 0, 0});
+  GameObject& mover = AddFighter(scene, "mover", {0, 0, -3});
+  for (int i = 0; i < 60; ++i) AddFighter(scene, "far", {2.0f * static_cast<float>(i), 0, 50});
+  scene.Begin();
+  ControllerOf(mover).Move({0, 0, 0.5f});  // the crowd has been looked at where it was
+
+  standing.transform().SetPosition({0, 0, 0});
+  standing.transform().SetLocalScale(glm::vec3(2));  // and grown: radius 1
+  scene.Step(kFrame);
+  for (int step = 0; step < 60; ++step) ControllerOf(mover).Move({0, 0, 0.05f});
+  EXPECT_NEAR(mover.transform().position().z, -1.5f, 1e-3f);
+
+  // Walking a long way round it through many cells, it never steps into it.
+  for (int step = 0; step < 400; ++step) {
+    const float angle = 0.02f * static_cast<float>(step);
+    const glm::vec3 there{1.6f * std::sin(angle), 0, -1.6f * std::cos(angle)};
+    ControllerOf(mover).Move(there - mover.transform().position());
+    ASSERT_GE(FlatDistance(mover, standing), 1.5f - 1e-4f) << "step " << step;
+  }
 }
 
 TEST(CharacterController, DisabledInactiveAndDestroyedControllersNeitherBlockNorReport) {

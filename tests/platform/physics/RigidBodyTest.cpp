@@ -114,6 +114,55 @@ TEST(RigidBody, DynamicBodiesPassThroughKinematicOnesButNotStaticColliders) {
   ExpectNear(platform.transform().position(), {0, 2, 0}, 1e-6f);  // never moved by the steps
 }
 
+TEST(RigidBody, ANonSolidColliderTakesRaysButLetsBodiesThrough) {
+  Scene scene;
+  AddBoard(scene);
+  GameObject& ghost = scene.CreateObject("ghost");
+  ghost.transform().SetPosition({0, 2, 0});
+  auto& shelf = ghost.AddComponent<BoxCollider>();
+  shelf.size = {4, 1, 4};
+  shelf.set_solid(false);
+  GameObject& falling = AddBody(scene, "falling", {0, 4, 0}, false);
+  scene.Begin();
+  StepFrames(scene, 90);
+  EXPECT_NEAR(falling.transform().position().y, 0.5f, kRestEps);
+
+  // Moved while bodies fall, it is still hit where it is now.
+  ghost.transform().SetPosition({5, 2, 0});
+  StepFrames(scene, 2);
+  std::vector<RaycastHit> hits = CastDown(scene, 5, 0);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].gameObject, &ghost);
+  EXPECT_NEAR(hits[0].point.y, 2.5f, 1e-3f);
+
+  // Made solid again, it holds what falls on it; copies keep the setting.
+  shelf.set_solid(true);
+  GameObject& caught = AddBody(scene, "caught", {5, 4, 0}, false);
+  StepFrames(scene, 90);
+  EXPECT_NEAR(caught.transform().position().y, 3.0f, kRestEps);
+  shelf.set_solid(false);
+  EXPECT_FALSE(static_cast<BoxCollider*>(shelf.Clone().get())->solid());
+}
+
+// A fallen rag doll lies on the board for a few seconds only: it must stop costing the steps
+// well within them.
+TEST(RigidBody, ABodyAtRestFallsAsleepWithinASecondAndWakesWhenPushed) {
+  Scene scene;
+  AddBoard(scene);
+  GameObject& box = AddBody(scene, "box", {0, 1.5f, 0}, false);
+  scene.Begin();
+  StepFrames(scene, 75);
+  const glm::vec3 resting = box.transform().position();
+  EXPECT_NEAR(resting.y, 0.5f, kRestEps);
+  StepFrames(scene, 30);
+  EXPECT_EQ(box.transform().position(), resting);
+  EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0));
+
+  BodyOf(box).AddForce({0, 0, 600});
+  StepFrames(scene, 30);
+  EXPECT_GT(box.transform().position().z, resting.z + 1);
+}
+
 struct FallCase {
   const char* name;
   glm::vec3 parent_position;

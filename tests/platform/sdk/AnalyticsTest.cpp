@@ -126,6 +126,25 @@ TEST_F(EventsFileTest, WritesBytesThatAreNotUtf8AsReplacementCharacters) {
   EXPECT_EQ(json::parse(lines[1])["progression"], "1");
 }
 
+TEST_F(EventsFileTest, MemoryKeepsTheLatestCallsAndTheFileKeepsThemAll) {
+  const fs::path file = dir_ / "events.jsonl";
+  SimulatedAnalytics sdk({.events_file = file, .recent_calls = 3});
+  for (int i = 0; i < 10; ++i) sdk.AddDesignEvent("tap", static_cast<float>(i));
+
+  EXPECT_EQ(sdk.recorded_count(), 10u);
+  std::vector<double> kept;
+  for (const json& call : sdk.calls()) kept.push_back(call["value"]);
+  EXPECT_EQ(kept, (std::vector<double>{7, 8, 9}));
+  const std::vector<std::string> lines = ReadLines(file);
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(json::parse(lines[0])["value"], 0.0);
+
+  SimulatedAnalytics file_only({.events_file = {}, .recent_calls = 0});
+  file_only.Initialize();
+  EXPECT_TRUE(file_only.calls().empty());
+  EXPECT_EQ(file_only.recorded_count(), 1u);
+}
+
 TEST(SimulatedAnalytics, DropsEventsWhileSubmissionIsDisabled) {
   SimulatedAnalytics sdk;
   sdk.SetEnabledEventSubmission(false);

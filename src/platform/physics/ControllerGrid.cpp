@@ -1,0 +1,97 @@
+#include "platform/physics/ControllerGrid.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace platform::physics {
+namespace {
+
+constexpr std::size_t kMinBuckets = 64;
+// Cell coordinates stay well inside 32 bits, so hashing and counting them never overflow.
+constexpr double kMaxCell = 1 << 30;
+
+// The cell coordinate of `value`, or nothing for one out of range (or not finite).
+bool CellOf(double value, double cell_size, std::int64_t& cell) {
+  const double scaled = std::floor(value / cell_size);
+  if (!(std::abs(scaled) < kMaxCell)) return false;
+  cell = static_cast<std::int64_t>(scaled);
+  return true;
+}
+
+}  // namespace
+
+void ControllerGrid::Reset(float cell_size, std::size_t expected) {
+  cell_size_ = cell_size;
+  const std::size_t count = std::bit_ceil(std::max(kMinBuckets, 2 * expected));
+  buckets_.resize(count);  // the buckets kept keep their capacity
+  for (auto& bucket : buckets_) bucket.clear();
+  apart_.clear();
+}
+
+int ControllerGrid::BucketOfCell(std::int64_t x, std::int64_t z) const {
+  const auto hash =
+      static_cast<std::uint64_t>(x) * 73856093u ^ static_cast<std::uint64_t>(z) * 19349663u;
+  return static_cast<int>(hash & (buckets_.size() - 1));
+}
+
+int ControllerGrid::BucketOf(glm::vec2 center) const {
+  std::int64_t x = 0;
+  std::int64_t z = 0;
+  if (!CellOf(center.x, cell_size_, x) || !CellOf(center.y, cell_size_, z)) return kApart;
+  return BucketOfCell(x, z);
+}
+
+std::vector<ControllerGrid::Entry>& ControllerGrid::Bucket(int bucket) {
+  return bucket == kApart ? apart_ : buckets_[static_cast<std::size_t>(bucket)];
+}
+
+void ControllerGrid::Place(CharacterController& controller, Slot& slot, glm::vec2 center) {
+  const int bucket = BucketOf(center);
+  if (bucket == slot.bucket) return;
+  Remove(controller, slot);
+  Bucket(bucket).push_back({&controller, slot.order});
+  slot.bucket = bucket;
+}
+
+void ControllerGrid::Remove(CharacterController& controller, Slot& slot) {
+  if (slot.bucket == kNowhere) return;
+  std::vector<Entry>& entries = Bucket(slot.bucket);
+  const auto it = std::find_if(entries.begin(), entries.end(),
+                               [&](const Entry& entry) { return entry.controller == &controller; });
+  if (it != entries.end()) {
+    *it = entries.back();
+    entries.pop_back();
+  }
+  slot.bucket = kNowhere;
+}
+
+bool ControllerGrid::Gather(glm::vec2 center, float reach, std::vector<Entry>& found) const {
+  std::int64_t x0 = 0, x1 = 0, z0 = 0, z1 = 0;
+  if (!CellOf(static_cast<double>(center.x) - reach, cell_size_, x0) ||
+      !CellOf(static_cast<double>(center.x) + reach, cell_size_, x1) ||
+      !CellOf(static_cast<double>(center.y) - reach, cell_size_, z0) ||
+      !CellOf(static_cast<double>(center.y) + reach, cell_size_, z1)) {
+    return false;
+  }
+  if (static_cast<double>(x1 - x0 + 1) * static_cast<double>(z1 - z0 + 1) >
+      static_cast<double>(buckets_.size())) {
+    return false;
+  }
+  found.assign(apart_.begin(), apart_.end());
+  for (std::int64_t x = x0; x <= x1; ++x) {
+    for (std::int64_t z = z0; z <= z1; ++z) {
+      const auto& bucket = buckets_[static_cast<std::size_t>(BucketOfCell(x, z))];
+      found.insert(found.end(), bucket.begin(), bucket.end());
+    }
+  }
+  // Cells that share a bucket bring its controllers twice.
+  std::sort(found.begin(), found.end(),
+            [](const Entry& a, const Entry& b) { return a.order < b.order; });
+  found.erase(std::unique(found.begin(), found.end(),
+                          [](const Entry& a, const Entry& b) { return a.order == b.order; }),
+              found.end());
+  return true;
+}
+
+}  // namespace platform::physics
