@@ -2,11 +2,19 @@
 // release `--headless --autoplay` runs it: what the game keeps must not grow with the levels
 // played. The heap's bytes in use tell what is kept from what the allocator holds on to.
 //
+// Growth is measured from level 100. Until then the game itself grows: the player's line-up
+// goes from 10 fighters at level 30 to 12 or 13 by level 60, and each fighter is about a hundred
+// engine objects with their bodies. From then on the fighters stay between 12 and 14, and what
+// remains is the high-water mark of the largest battle so far. The level-30 figures are still
+// printed, to show that climb. Memory is sampled every ten levels, and the largest growth over
+// any sample counts as well as the growth at the last level.
+//
 // The store's file is in $MB_BENCH_DIR, or the current directory.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -23,14 +31,25 @@
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr int kSettledLevel = 30;
+constexpr int kEarlyLevel = 30;
+constexpr int kSettledLevel = 100;
 constexpr int kLastLevel = 300;
+constexpr int kSampleEvery = 10;
 
 struct Memory {
   double resident = 0;     // all of it, the program's own code and libraries' included
   double anonymous = 0;    // what the program allocated: its heap, stacks and maps
   double heap_in_use = 0;  // of the heap, what is allocated now
+  // Blocks past the allocator's mmap threshold, mapped on their own and not in heap_in_use: a
+  // vector that outgrows the threshold moves its bytes from one to the other.
+  double mapped = 0;
 };
+
+// The largest of each figure over the samples.
+Memory Max(const Memory& a, const Memory& b) {
+  return {std::max(a.resident, b.resident), std::max(a.anonymous, b.anonymous),
+          std::max(a.heap_in_use, b.heap_in_use), std::max(a.mapped, b.mapped)};
+}
 
 // A "Name:   123 kB" line of /proc/self/status, in bytes; 0 when absent.
 double StatusBytes(const std::string& status, const std::string& name) {
@@ -42,8 +61,9 @@ Memory Measure() {
   std::ifstream file("/proc/self/status");
   const std::string status((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
+  const struct mallinfo2 heap = mallinfo2();
   return {StatusBytes(status, "VmRSS"), StatusBytes(status, "RssAnon"),
-          static_cast<double>(mallinfo2().uordblks)};
+          static_cast<double>(heap.uordblks), static_cast<double>(heap.hblkhd)};
 }
 
 double GrowthPercent(double from, double to) { return from > 0 ? (to - from) / from * 100 : 0; }
@@ -59,7 +79,9 @@ void BM_AutoplayResidentMemory(benchmark::State& state) {
       state.SkipWithError("the store was refused");
       break;
     }
+    Memory early;
     Memory settled;
+    Memory highest;
     Memory last;
     {
       scene::GameSession session(scene::LoadContent(MB_ASSETS_DIR).value(), *prefs);
@@ -69,17 +91,31 @@ void BM_AutoplayResidentMemory(benchmark::State& state) {
           state.SkipWithError(("stuck: " + bot.stuck_reason()).c_str());
           break;
         }
-        if (level == kSettledLevel) settled = Measure();
+        if (level % kSampleEvery != 0) continue;
+        const Memory now = Measure();
+        if (level == kEarlyLevel) early = now;
+        if (level == kSettledLevel) settled = now;
+        if (level >= kSettledLevel) highest = Max(highest, now);
       }
       last = Measure();
     }
-    state.counters["rss_level_30_MB"] = settled.resident / 1e6;
+    state.counters["rss_level_30_MB"] = early.resident / 1e6;
+    state.counters["rss_level_100_MB"] = settled.resident / 1e6;
     state.counters["rss_level_300_MB"] = last.resident / 1e6;
     state.counters["rss_growth_percent"] = GrowthPercent(settled.resident, last.resident);
-    state.counters["anon_level_30_MB"] = settled.anonymous / 1e6;
+    state.counters["rss_max_growth_percent"] = GrowthPercent(settled.resident, highest.resident);
+    state.counters["anon_level_30_MB"] = early.anonymous / 1e6;
+    state.counters["anon_level_100_MB"] = settled.anonymous / 1e6;
     state.counters["anon_level_300_MB"] = last.anonymous / 1e6;
     state.counters["anon_growth_percent"] = GrowthPercent(settled.anonymous, last.anonymous);
+    state.counters["heap_level_30_MB"] = early.heap_in_use / 1e6;
+    state.counters["heap_level_100_MB"] = settled.heap_in_use / 1e6;
+    state.counters["heap_level_300_MB"] = last.heap_in_use / 1e6;
     state.counters["heap_growth_percent"] = GrowthPercent(settled.heap_in_use, last.heap_in_use);
+    state.counters["heap_max_growth_percent"] =
+        GrowthPercent(settled.heap_in_use, highest.heap_in_use);
+    state.counters["mapped_level_100_MB"] = settled.mapped / 1e6;
+    state.counters["mapped_level_300_MB"] = last.mapped / 1e6;
   }
   bench::RemoveWithCompanions(file);
 }
