@@ -36,7 +36,7 @@ void BM_AnimationFrame(benchmark::State& state) {
   for (int i = 0; i < kPlayers; ++i) {
     auto& player =
         scene.CreateObject("Figure" + std::to_string(i)).AddComponent<anim::AnimationPlayer>();
-    player.onClipEvent().Add(&listener, &Listener::OnEvent);
+    player.on_clip_event().Add(&listener, &Listener::OnEvent);
     player.Play(idle, 0).SetTime(0.04f * static_cast<float>(i));
     player.Play(run, kFadeSeconds);
     players.push_back(&player);
@@ -46,7 +46,7 @@ void BM_AnimationFrame(benchmark::State& state) {
   for (auto _ : state) system.Run(core::FramePhase::kAnimation);
 
   int states = 0;
-  for (const auto* player : players) states += player->stateCount();
+  for (const auto* player : players) states += player->state_count();
   state.counters["states_per_player"] = static_cast<double>(states) / kPlayers;
   state.counters["events"] = listener.events;
 }

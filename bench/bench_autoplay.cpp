@@ -39,7 +39,7 @@ Played PlayNewGame(int levels, std::uint64_t seed) {
   app::AutoplayBot bot(session, kDt);
   Played played;
   while (played.levels < levels && bot.PlayLevel()) ++played.levels;
-  played.frames = platform::core::Time::frameCount();
+  played.frames = platform::core::Time::frame_count();
   return played;
 }
 

@@ -73,7 +73,7 @@ struct Battle {
       body.SetKinematic(true);
       if (!doll.empty()) {
         auto& joint = bone.AddComponent<physics::Joint>();
-        joint.connectedBody = doll.back();
+        joint.connected_body = doll.back();
         joint.anchor = {0, -part.size.y * 0.5f, 0};
       }
       doll.push_back(&body);
@@ -99,7 +99,7 @@ void BM_ControllerMoveInCrowd(benchmark::State& state) {
   Battle battle(false, static_cast<int>(state.range(0)));
   auto& mover = *battle.fighters[14]->GetComponent<physics::CharacterController>();
   Hit hits;
-  mover.onControllerHit().Add(&hits, &Hit::OnHit);
+  mover.on_controller_hit().Add(&hits, &Hit::OnHit);
   float direction = 1;
   for (auto _ : state) {
     benchmark::DoNotOptimize(mover.Move({kSpacing * direction, -0.3f, 0}));
@@ -115,7 +115,7 @@ void BM_ControllerPressingAmong30(benchmark::State& state) {
   // Pushing into its neighbour every move: the stop, the slide and a report each time.
   auto& mover = *battle.fighters[14]->GetComponent<physics::CharacterController>();
   Hit hits;
-  mover.onControllerHit().Add(&hits, &Hit::OnHit);
+  mover.on_controller_hit().Add(&hits, &Hit::OnHit);
   for (auto _ : state) benchmark::DoNotOptimize(mover.Move({0.1f, -0.3f, 0.02f}));
   state.counters["hits/move"] =
       benchmark::Counter(static_cast<double>(hits.count), benchmark::Counter::kAvgIterations);
@@ -136,8 +136,8 @@ void BM_FixedStep90KinematicBodiesOneBoxAwake(benchmark::State& state) {
     body.AddForce({0, 0, 1e-3f});
     world.Run(core::FramePhase::kFixedStep);
   }
-  state.counters["bodies"] = world.bodyCount();
-  state.counters["dynamic"] = world.dynamicBodyCount();
+  state.counters["bodies"] = world.body_count();
+  state.counters["dynamic"] = world.dynamic_body_count();
 }
 BENCHMARK(BM_FixedStep90KinematicBodiesOneBoxAwake)->Unit(benchmark::kMicrosecond);
 
@@ -153,7 +153,7 @@ void BM_FixedStep90KinematicBodiesOneDollFalling(benchmark::State& state) {
     }
     world.Run(core::FramePhase::kFixedStep);
   }
-  state.counters["dynamic"] = world.dynamicBodyCount();
+  state.counters["dynamic"] = world.dynamic_body_count();
 }
 BENCHMARK(BM_FixedStep90KinematicBodiesOneDollFalling)->Unit(benchmark::kMicrosecond);
 

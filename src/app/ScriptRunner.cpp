@@ -245,7 +245,7 @@ const Command* Find(const std::vector<Word>& words, std::size_t& own) {
 int CountBodies(const platform::core::Scene& scene) {
   int count = 0;
   for (const auto& root : scene.roots()) {
-    if (!root->destroyPending() && root->GetComponent<KRU_Unit>()) ++count;
+    if (!root->destroy_pending() && root->GetComponent<KRU_Unit>()) ++count;
   }
   return count;
 }
@@ -308,7 +308,7 @@ Status ScriptRunner::Execute(std::string_view line) {
 }
 
 Status ScriptRunner::FingerUp(std::string_view command) const {
-  if (session_.scene().Service<platform::input::TouchInput>().touchCount() == 0) return {};
+  if (session_.scene().Service<platform::input::TouchInput>().touch_count() == 0) return {};
   // One already down would drag a fighter along.
   return Error{std::string(command) + " needs the finger up: 'touch up' first"};
 }
@@ -401,7 +401,7 @@ namespace {
 // The active object of that name carrying a button or a toggle, searched depth first.
 platform::core::GameObject* FindPressable(const platform::core::GameObject& object,
                                           std::string_view name) {
-  if (!object.activeInHierarchy() || object.destroyPending()) return nullptr;
+  if (!object.active_in_hierarchy() || object.destroy_pending()) return nullptr;
   const bool pressable =
       object.GetComponent<platform::ui::Button>() || object.GetComponent<platform::ui::Toggle>();
   if (pressable && object.name() == name && object.GetComponent<platform::ui::LayoutRect>()) {
@@ -459,7 +459,7 @@ nlohmann::ordered_json Rgba(platform::ui::Color color) {
 }
 
 void ListUi(const platform::core::GameObject& object, nlohmann::ordered_json& out) {
-  if (!object.activeInHierarchy() || object.destroyPending()) return;
+  if (!object.active_in_hierarchy() || object.destroy_pending()) return;
   if (object.GetComponent<platform::ui::LayoutRect>()) {
     nlohmann::ordered_json element = {{"name", object.name()}, {"kind", Kind(object)}};
     const auto* label = object.GetComponent<platform::ui::TextLabel>();
@@ -468,12 +468,12 @@ void ListUi(const platform::core::GameObject& object, nlohmann::ordered_json& ou
     element["color"] = Rgba(label   ? label->color()
                             : image ? image->color()
                                     : platform::ui::Color(1));
-    element["fill"] = image ? image->fillAmount() : 1.0f;
+    element["fill"] = image ? image->fill_amount() : 1.0f;
     element["alpha"] = label ? label->alpha() : image ? image->alpha() : 1.0f;
     const auto* button = object.GetComponent<platform::ui::Button>();
     const auto* toggle = object.GetComponent<platform::ui::Toggle>();
     element["interactable"] = button ? button->interactable : toggle ? toggle->interactable : false;
-    element["raycast"] = image && image->raycastTarget;
+    element["raycast"] = image && image->raycast_target;
     out.push_back(std::move(element));
   }
   for (const auto& child : object.children()) ListUi(*child, out);
@@ -502,7 +502,7 @@ std::string ScriptRunner::StateJson() const {
                      {"life", unit->GetLife()}});
   }
   nlohmann::ordered_json state = {
-      {"frame", platform::core::Time::frameCount()},
+      {"frame", platform::core::Time::frame_count()},
       {"stage", ToString(refs.state->Stage())},
       {"state", refs.state->State()},
       {"money", storage.money()},

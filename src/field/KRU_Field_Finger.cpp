@@ -70,7 +70,7 @@ void KRU_Field::StartMove(glm::vec2 start, glm::vec2 fin) {
     platform::tween::Fade(*picture, 0, kFadeSeconds).OnComplete([self, start, fin] {
       KRU_Field* again = self.get();
       auto* rect = again ? again->_fing.get() : nullptr;
-      auto* image = rect ? rect->gameObject().GetComponent<platform::ui::Image>() : nullptr;
+      auto* image = rect ? rect->game_object().GetComponent<platform::ui::Image>() : nullptr;
       if (!rect || !image) return;
       rect->SetAnchoredPosition(start);
       platform::tween::Fade(*image, 1, kFadeSeconds).OnComplete([self, start, fin] {

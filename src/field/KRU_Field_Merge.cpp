@@ -56,6 +56,6 @@ void KRU_Field::DropUnit(KRU_Unit* unit, bool dest) {
   }
   std::erase(_units_stack, UnitRef(unit));
   sides_dirty_ = true;
-  if (dest) scene().Destroy(unit->gameObject());
+  if (dest) scene().Destroy(unit->game_object());
   evt_field_change_units.Fire();
 }

@@ -45,7 +45,7 @@ void KRU_Field::Clear(Grid& grid) {
       if (!unit) continue;
       std::erase(_units_stack, cell);
       sides_dirty_ = true;
-      scene().Destroy(unit->gameObject());
+      scene().Destroy(unit->game_object());
       cell.reset();
     }
   }

@@ -12,6 +12,6 @@ class KRU_Btn : public platform::core::Behaviour<KRU_Btn> {
   void OnDown(platform::core::GameObject& button);
   void OnUp(platform::core::GameObject& button);
   // Bound to the press and release of the button this component sits on.
-  void OnPress() { OnDown(gameObject()); }
-  void OnRelease() { OnUp(gameObject()); }
+  void OnPress() { OnDown(game_object()); }
+  void OnRelease() { OnUp(game_object()); }
 };

@@ -9,7 +9,7 @@ thread_local KRU_Game_State* KRU_Game_State::code = nullptr;
 
 void KRU_Game_State::Awake() {
   code = this;
-  _main = gameObject().GetComponent<KRU_Main>();
+  _main = game_object().GetComponent<KRU_Main>();
 }
 
 void KRU_Game_State::OnDestroy() {

@@ -129,7 +129,7 @@ void KRU_Main::MoveCamera(glm::vec3 pivot_rotation, glm::vec3 carrier_position, 
 platform::core::Routine KRU_Main::CR_Game(float time) {
   while (true) {
     if (time > 0) {
-      time -= platform::core::Time::deltaTime();
+      time -= platform::core::Time::delta_time();
       if (time < 0) time = 0;
       co_await platform::core::NextFrame{};
       continue;

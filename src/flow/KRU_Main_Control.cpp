@@ -38,7 +38,7 @@ void KRU_Main::UpdateControl() {
   if (scene().Service<platform::ui::UiSelection>().current()) return;
   auto& touches = scene().Service<platform::input::TouchInput>();
   const bool was_down = control_is_mouse;
-  control_is_mouse = touches.touchCount() > 0;
+  control_is_mouse = touches.touch_count() > 0;
   if (control_is_mouse) {
     const glm::vec2 position = touches.GetTouchPosition(0);
     SetControlPosition(position.x, position.y);
@@ -64,7 +64,7 @@ void KRU_Main::VerifyTap() {
   const auto hits =
       platform::physics::RaycastAll(scene(), camera->ScreenPointToRay(control_pos), kRayLength);
   const auto board = std::find_if(hits.begin(), hits.end(), [](const auto& hit) {
-    return hit.gameObject->CompareTag(names::kPlatformTag);
+    return hit.game_object->CompareTag(names::kPlatformTag);
   });
   if (KRU_Unit* held = _unit.get()) {
     if (board != hits.end()) {
@@ -73,7 +73,7 @@ void KRU_Main::VerifyTap() {
     return;
   }
   for (const auto& hit : hits) {
-    KRU_Unit* unit = hit.gameObject->GetComponent<KRU_Unit>();
+    KRU_Unit* unit = hit.game_object->GetComponent<KRU_Unit>();
     if (!unit || unit->enemy) continue;
     // Without the board behind the figure, the point below the touch on it stands in.
     PickUp(*unit, board != hits.end() ? board->point : glm::vec3(hit.point.x, 0, hit.point.z));
@@ -109,7 +109,7 @@ void KRU_Main::OnScreenUp() {
   KRU_Unit* unit = _unit.get();
   if (!unit) return;
   // A level restart under the finger cleared the board: the held fighter is gone.
-  if (unit->gameObject().destroyPending()) {
+  if (unit->game_object().destroy_pending()) {
     _unit.reset();
     return;
   }

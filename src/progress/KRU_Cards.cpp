@@ -95,17 +95,17 @@ bool KRU_Cards::ShowCard(int type, int level, int life, int strange) {
 }
 
 void KRU_Cards::StartShow() {
-  gameObject().SetActive(true);
+  game_object().SetActive(true);
   platform::ui::LayoutRect& card = *_CARD_MAIN;
   // A slide cut short by the next one must not leave the frame off its place.
-  if (platform::tween::Kill(card) == 0) _rest_position = card.anchoredPosition();
+  if (platform::tween::Kill(card) == 0) _rest_position = card.anchored_position();
   card.SetAnchoredPosition(_rest_position + glm::vec2(0.0f, kSlideDistance));
   platform::tween::AnchorMove(card, _rest_position, kSlideTime).OnComplete(&TutorMerge);
 }
 
 void KRU_Cards::Close() {
   if (_type_to_show < 0) {
-    gameObject().SetActive(false);
+    game_object().SetActive(false);
     return;
   }
   const int type = _type_to_show;

@@ -153,7 +153,7 @@ void KRU_Storage::TakeLevelEarned() {
 }
 
 const platform::core::GameObject& KRU_Storage::GetPrototype(bool enemy) const {
-  return Template(enemy).gameObject();
+  return Template(enemy).game_object();
 }
 
 KRU_Unit& KRU_Storage::Template(bool enemy) const {

@@ -64,9 +64,9 @@ GameObject& Button(Scene& scene, GameObject* parent, const std::string& name, gl
   auto& feedback = object.AddComponent<KRU_Btn>();
   auto& run = object.AddComponent<HudAction>();
   run.action = std::move(action);
-  button.onPress().Add(&feedback, &KRU_Btn::OnPress);
-  button.onRelease().Add(&feedback, &KRU_Btn::OnRelease);
-  button.onClick().Add(&run, &HudAction::Run);
+  button.on_press().Add(&feedback, &KRU_Btn::OnPress);
+  button.on_release().Add(&feedback, &KRU_Btn::OnRelease);
+  button.on_click().Add(&run, &HudAction::Run);
   return object;
 }
 
@@ -84,7 +84,7 @@ GameObject& Hint(Scene& scene, GameObject* parent, const std::string& name, glm:
 platform::ui::Image& Backdrop(GameObject& object, Color color = kPanel) {
   auto& image = object.AddComponent<platform::ui::Image>();
   image.SetColor(color);
-  image.raycastTarget = true;
+  image.raycast_target = true;
   return image;
 }
 
@@ -112,7 +112,7 @@ void AddTuningRow(Scene& scene, GameObject& panel, KRU_Stat& stat, std::string_v
 void BuildTuningPanel(Scene& scene, GameObject& canvas, GameRefs& refs) {
   KRU_Stat& stat = *refs.stat;
   stat._STORAGE = refs.storage;
-  GameObject& panel = stat.gameObject();
+  GameObject& panel = stat.game_object();
   panel.transform().SetParent(&canvas.transform(), false);
   auto& rect = panel.AddComponent<platform::ui::LayoutRect>();
   // Down to below the battle button, which it hides whole rather than leave a strip to tap.

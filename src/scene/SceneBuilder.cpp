@@ -122,7 +122,7 @@ void AddRagdoll(GameObject& figure, float die_force) {
     body.mass = part.mass;
     if (previous) {
       auto& joint = bone.AddComponent<platform::physics::Joint>();
-      joint.connectedBody = previous;
+      joint.connected_body = previous;
       joint.anchor = {0, -part.size.y * 0.5f, 0};
     }
     previous = &body;
@@ -251,9 +251,9 @@ platform::render::Camera& BuildCameraRig(Scene& scene, const CameraRigData& rig,
   eye.set_tag("MainCamera");
   eye.transform().SetLocalEulerAngles(rig.camera_rotation);
   auto& camera = eye.AddComponent<platform::render::Camera>();
-  camera.fieldOfView = rig.field_of_view;
-  camera.nearClipPlane = rig.near_clip;
-  camera.farClipPlane = rig.far_clip;
+  camera.field_of_view = rig.field_of_view;
+  camera.near_clip_plane = rig.near_clip;
+  camera.far_clip_plane = rig.far_clip;
   main._CAM_0 = &pivot.transform();
   main._CAM_1 = &carrier.transform();
   return camera;

@@ -41,7 +41,7 @@ void KRU_GUI::Awake() {
                                       {"_TUTOR_COSTS", _TUTOR_COSTS},
                                       {"_WIN_PARTS", _WIN_PARTS},
                                       {"_BTN_BATTLE", _BTN_BATTLE}});
-  _main = gameObject().GetComponent<KRU_Main>();
+  _main = game_object().GetComponent<KRU_Main>();
   const int price = _STORAGE->GetUnitCost(0);
   for (auto& label : _COSTS) {
     label->SetText(ToStr(price));
@@ -79,7 +79,7 @@ void KRU_GUI::Subscribe(bool on) {
 
 void KRU_GUI::Start() {
   _STATS->Refresh();
-  _STATS->gameObject().SetActive(false);
+  _STATS->game_object().SetActive(false);
   OnMoneyRefresh();
 }
 
@@ -105,7 +105,7 @@ void KRU_GUI::ShowShop(bool shown) {
   SetActive(_SETKA, shown);
 }
 
-bool KRU_GUI::StatsOpen() const { return _STATS->gameObject().activeSelf(); }
+bool KRU_GUI::StatsOpen() const { return _STATS->game_object().active_self(); }
 
 void KRU_GUI::OnStartLevel() { ShowShop(true); }
 

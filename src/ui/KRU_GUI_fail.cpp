@@ -20,20 +20,20 @@ void KRU_GUI_fail::Awake() {
 }
 
 void KRU_GUI_fail::Show() {
-  gameObject().SetActive(true);
+  game_object().SetActive(true);
   _earned = static_cast<float>(_STORAGE->GetLevelEarned());
   // One count-up at a time, so the earnings are paid once.
   StopAllCoroutines();
   if (IsActive(_EARN_WND)) StartCoroutine(CR_Show(kCountTime));
 }
 
-void KRU_GUI_fail::Hide() { gameObject().SetActive(false); }
+void KRU_GUI_fail::Hide() { game_object().SetActive(false); }
 
 platform::core::Routine KRU_GUI_fail::CR_Show(float time) {
   const float max_time = time;
   SetActive(_BTN_EXIT, false);
   while (time > 0) {
-    time = std::max(time - platform::core::Time::deltaTime(), 0.0f);
+    time = std::max(time - platform::core::Time::delta_time(), 0.0f);
     const float k = (max_time - time) / max_time;
     if (IsActive(_EARN_WND)) {
       _TXT_EARNED->SetText("+ " + KRU_GUI::ToStr(FloorToIntSaturated(k * _earned)));

@@ -26,20 +26,20 @@ void KRU_GUI_win::Awake() {
 }
 
 void KRU_GUI_win::Show() {
-  gameObject().SetActive(true);
+  game_object().SetActive(true);
   _earned = static_cast<float>(_STORAGE->GetLevelEarned());
   // One count-up at a time: a second one would step the bar twice for one win.
   StopAllCoroutines();
   if (IsActive(_EARN_WND) || IsActive(_ITEM_OPEN_WND)) StartCoroutine(CR_Show(kCountTime));
 }
 
-void KRU_GUI_win::Hide() { gameObject().SetActive(false); }
+void KRU_GUI_win::Hide() { game_object().SetActive(false); }
 
 platform::core::Routine KRU_GUI_win::CR_Show(float time) {
   const float max_time = time;
   SetActive(_BTN_EXIT, false);
   while (time > 0) {
-    time = std::max(time - platform::core::Time::deltaTime(), 0.0f);
+    time = std::max(time - platform::core::Time::delta_time(), 0.0f);
     const float k = (max_time - time) / max_time;
     if (IsActive(_EARN_WND)) {
       _TXT_EARNED->SetText("+ " + KRU_GUI::ToStr(FloorToIntSaturated(k * _earned)));

@@ -76,9 +76,9 @@ void KRU_Stat::Refresh() {
   }
 }
 
-void KRU_Stat::Show() { gameObject().SetActive(true); }
+void KRU_Stat::Show() { game_object().SetActive(true); }
 
-void KRU_Stat::Hide() { gameObject().SetActive(false); }
+void KRU_Stat::Hide() { game_object().SetActive(false); }
 
 void KRU_Stat::Step(const std::string& name, int delta) {
   KRU_Storage* storage = _STORAGE.get();

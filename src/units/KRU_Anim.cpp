@@ -22,9 +22,9 @@ void KRU_Anim::Listen(bool on) {
   auto* player = _ANIM_PLAYER.get();
   if (!player || on == listening_) return;
   if (on) {
-    player->onClipEvent().Add(this, &KRU_Anim::OnClipEvent);
+    player->on_clip_event().Add(this, &KRU_Anim::OnClipEvent);
   } else {
-    player->onClipEvent().Remove(this, &KRU_Anim::OnClipEvent);
+    player->on_clip_event().Remove(this, &KRU_Anim::OnClipEvent);
   }
   listening_ = on;
 }
@@ -33,7 +33,7 @@ void KRU_Anim::SetAnimPlayer(platform::anim::AnimationPlayer* player) {
   if (player == _ANIM_PLAYER.get()) return;
   Listen(false);
   _ANIM_PLAYER = player;
-  if (isActiveAndEnabled()) Listen(true);
+  if (is_active_and_enabled()) Listen(true);
 }
 
 // The player and the clip to play, or none when the figure lacks either.

@@ -32,7 +32,7 @@ void KRU_Bullet::SetTarget(KRU_Unit* obj, int earn_per_attack, int earn_per_hit,
 void KRU_Bullet::Update() {
   KRU_Unit* target = _target.get();
   if (!target || !free) return;
-  const float dt = platform::core::Time::deltaTime();
+  const float dt = platform::core::Time::delta_time();
   const glm::vec3 d = target->transform().position() - transform().position();
   const float step = static_cast<float>(SPEED) * dt;
   const float length = glm::length(d);
@@ -63,7 +63,7 @@ void KRU_Bullet::Forget() {
 
 void KRU_Bullet::Die() {
   Forget();
-  scene().Destroy(gameObject());
+  scene().Destroy(game_object());
 }
 
 void KRU_Bullet::OnDestroy() { Forget(); }

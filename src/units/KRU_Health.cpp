@@ -33,7 +33,7 @@ void KRU_Health::SetLevel(int lev) {
   const float width = _DELTA_STAR * n;
   const float s = width > 0 ? std::min(1.0f, 10.0f / width) : 1.0f;
   place.SetLocalScale({s, s, s});
-  glm::vec3 local = place.localPosition();
+  glm::vec3 local = place.local_position();
   local.x = s * _DELTA_STAR * (_level - 1) * -0.5f;
   place.SetLocalPosition(local);
 }

@@ -6,11 +6,11 @@
 using platform::core::Random;
 
 void KRU_Ragdoll::Awake() {
-  for (auto* body : gameObject().GetComponentsInChildren<platform::physics::RigidBody>()) {
+  for (auto* body : game_object().GetComponentsInChildren<platform::physics::RigidBody>()) {
     body->SetKinematic(true);
     _ragdoll.emplace_back(body);
   }
-  for (auto* player : gameObject().GetComponentsInChildren<platform::anim::AnimationPlayer>()) {
+  for (auto* player : game_object().GetComponentsInChildren<platform::anim::AnimationPlayer>()) {
     _anim.emplace_back(player);
   }
 }

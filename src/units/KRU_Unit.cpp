@@ -43,10 +43,10 @@ void KRU_Unit::Awake() {
                                       {"_MERGE_PARTS", _MERGE_PARTS},
                                       {"_HIT_PARTS", _HIT_PARTS},
                                       {"_BORN_PARTS", _BORN_PARTS}});
-  _collider = gameObject().GetComponent<platform::physics::Collider>();
-  _controller = gameObject().GetComponent<platform::physics::CharacterController>();
-  if (_controller) _controller->onControllerHit().Add(this, &KRU_Unit::OnControllerHit);
-  _out = gameObject().GetComponent<platform::render::Outline>();
+  _collider = game_object().GetComponent<platform::physics::Collider>();
+  _controller = game_object().GetComponent<platform::physics::CharacterController>();
+  if (_controller) _controller->on_controller_hit().Add(this, &KRU_Unit::OnControllerHit);
+  _out = game_object().GetComponent<platform::render::Outline>();
   if (_out) _out->set_enabled(false);
 }
 
@@ -85,8 +85,8 @@ void KRU_Unit::RefreshBody() {
   const KRU_Unit_Specification& look = _BODYES[_type].stats[_level];
   if (auto* woman = _WOMAN_BODY.get()) {
     woman->SetView(look.woman_preset);
-    _current_body = &woman->gameObject();
-    _anim = woman->gameObject().GetComponent<KRU_Anim>();
+    _current_body = &woman->game_object();
+    _anim = woman->game_object().GetComponent<KRU_Anim>();
   }
   if (auto* man = _MAN_BODY.get()) {
     man->SetView(_type, look.man_preset);
@@ -94,7 +94,7 @@ void KRU_Unit::RefreshBody() {
       if (auto* body = _BODYES[i].body.get()) body->SetActive(static_cast<int>(i) == _type);
     }
     _current_body = _BODYES[_type].body;
-    _anim = gameObject().GetComponentInChildren<KRU_Anim>();
+    _anim = game_object().GetComponentInChildren<KRU_Anim>();
     if (_anim) {
       GameObject* figure = _current_body.get();
       _anim->SetAnimPlayer(figure ? figure->GetComponent<platform::anim::AnimationPlayer>()
@@ -113,7 +113,7 @@ void KRU_Unit::RefreshBody() {
     }
   }
   _doll = body ? body->GetComponent<KRU_Ragdoll>() : nullptr;
-  if (!_doll) _doll = gameObject().GetComponentInChildren<KRU_Ragdoll>();
+  if (!_doll) _doll = game_object().GetComponentInChildren<KRU_Ragdoll>();
   _hair = body ? body->GetComponentInChildren<KRU_Hair>() : nullptr;
   if (_anim) _anim->Idle(_type);
 }
@@ -200,7 +200,7 @@ void KRU_Unit::Update() {
   if (stage() == Stages::battle && field) field->VerifyUnits();
   if (stage() != Stages::battle || _life <= 0 || !field) return;
 
-  const float dt = Time::deltaTime();
+  const float dt = Time::delta_time();
   _second_to_attack -= dt;
   _second_to_hit -= dt;
   if (!_have_started) {
@@ -244,7 +244,7 @@ void KRU_Unit::StartAttack() {
   if (auto* bullet = _bullet.get()) {
     // The projectile keeps its own size whatever the thrower's level.
     bullet->transform().SetLocalScale(glm::vec3(1));
-    const float world = bullet->transform().lossyScale().x;
+    const float world = bullet->transform().lossy_scale().x;
     bullet->transform().SetLocalScale(glm::vec3(world != 0 ? 1 / world : 8.5f));
   }
 }
@@ -266,7 +266,7 @@ void KRU_Unit::OnUnitTouch(KRU_Unit* obj) {
 }
 
 void KRU_Unit::OnControllerHit(platform::physics::CharacterController& other) {
-  if (auto* touched = other.gameObject().GetComponent<KRU_Unit>()) touched->OnUnitTouch(this);
+  if (auto* touched = other.game_object().GetComponent<KRU_Unit>()) touched->OnUnitTouch(this);
 }
 
 void KRU_Unit::HitAttack() {
@@ -355,17 +355,17 @@ void KRU_Unit::Die() {
   if (_field) _field->DropUnit(this, false);
   if (_collider) _collider->set_enabled(false);
   if (_controller) _controller->set_enabled(false);
-  _PROGRESS->gameObject().SetActive(false);
+  _PROGRESS->game_object().SetActive(false);
   if (_doll) _doll->Kill();
   StartCoroutine(CR_Die(_DIE_DESTROY));
 }
 
 platform::core::Routine KRU_Unit::CR_Die(float time) {
   while (time > 0) {
-    time = std::max(0.0f, time - Time::deltaTime());
+    time = std::max(0.0f, time - Time::delta_time());
     co_await platform::core::NextFrame{};
   }
-  scene().Destroy(gameObject());
+  scene().Destroy(game_object());
 }
 
 void KRU_Unit::StartParticle(int earn) {

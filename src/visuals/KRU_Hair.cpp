@@ -27,13 +27,13 @@ constexpr float kLookAhead = 0.01f;
 
 void KRU_Hair::StartHair(const Material* mat, Transform* trg, float time) {
   // On an inactive object the routine could not run and the strand would stay out.
-  if (_hair_fire || !gameObject().activeInHierarchy()) return;
+  if (_hair_fire || !game_object().active_in_hierarchy()) return;
   if (!_MESH) {
     if (auto* spline = _SPLINE.get()) {
-      if (auto* tube = spline->gameObject().GetComponent<platform::spline::TubeRenderer>()) {
+      if (auto* tube = spline->game_object().GetComponent<platform::spline::TubeRenderer>()) {
         tube->SetMaterial(mat);
       }
-      spline->gameObject().SetActive(true);
+      spline->game_object().SetActive(true);
     }
   }
   _target = trg;
@@ -50,7 +50,7 @@ Routine KRU_Hair::CR_Hair(float time) {
       HideSpline();
       co_return;
     }
-    time = std::max(0.0f, time - Time::deltaTime());
+    time = std::max(0.0f, time - Time::delta_time());
     const float reach = std::sin(std::numbers::pi_v<float> * (total - time) / total);
     if (auto* mesh = _MESH.get()) {
       mesh->SetBlendShapeWeight(kStrandShape, reach * kStrandWeight);
@@ -72,7 +72,7 @@ void KRU_Hair::PlaceStrand(float reach) {
   }
   if (!spline) return;
   spline->SetPoint(0, transform().position());
-  spline->SetPoint(spline->pointCount() - 1, CurrentCurve(reach));
+  spline->SetPoint(spline->point_count() - 1, CurrentCurve(reach));
 }
 
 glm::vec3 KRU_Hair::CurrentCurve(float progress) const {
@@ -93,7 +93,7 @@ glm::vec3 KRU_Hair::GetSplinePosition(glm::vec3 start, glm::vec3 mid, glm::vec3 
 }
 
 void KRU_Hair::HideSpline() {
-  if (auto* spline = _SPLINE.get()) spline->gameObject().SetActive(false);
+  if (auto* spline = _SPLINE.get()) spline->game_object().SetActive(false);
 }
 
 void KRU_Hair::OnDisable() {

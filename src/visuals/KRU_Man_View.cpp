@@ -62,7 +62,7 @@ void KRU_Man_View::RefreshView() {
     const KRU_Man_Presets* p = presets[k];
     if (!p) continue;
     if (auto* second = seconds[k]->get()) {
-      second->SetSharedMaterials(SecondMeshMaterials(k, second->sharedMaterials(), *p));
+      second->SetSharedMaterials(SecondMeshMaterials(k, second->shared_materials(), *p));
     }
     if (auto* body = bodies[k]->get()) {
       body->SetBlendShapeWeight(0, p->val);

@@ -85,7 +85,7 @@ Routine KRU_Woman_View::CR_Wave(const KRU_Woman_Presets* prev, float time) {
       SetWeights(val);
       co_return;
     }
-    time = std::max(0.0f, time - Time::deltaTime());
+    time = std::max(0.0f, time - Time::delta_time());
     const float x = (total - time) / total;
     const float a = std::numbers::pi_v<float> * x;
     const float k = (1 + std::sin(6 * a - std::numbers::pi_v<float> / 2)) * 0.5f * std::sin(a);
@@ -111,7 +111,7 @@ Routine KRU_Woman_View::CR_Nail(float time, float magnitude) {
       _nail_fire = false;
       co_return;
     }
-    time = std::max(0.0f, time - Time::deltaTime());
+    time = std::max(0.0f, time - Time::delta_time());
     const float phase = (total - time) / total * std::numbers::pi_v<float> * 4;
     const float weight =
         _current_nail_val + std::abs(std::sin(phase)) * (magnitude - _current_nail_val);

@@ -264,7 +264,7 @@ TEST_F(Script, AFolderIsNoScript) {
 platform::ui::TextLabel* ListedLabel(const platform::core::Scene& scene) {
   for (const auto& root : scene.roots()) {
     for (auto* label : root->GetComponentsInChildren<platform::ui::TextLabel>()) {
-      if (label->gameObject().GetComponent<platform::ui::LayoutRect>()) return label;
+      if (label->game_object().GetComponent<platform::ui::LayoutRect>()) return label;
     }
   }
   return nullptr;

@@ -81,16 +81,16 @@ struct CardStage {
   void Run(float seconds) {
     for (float t = 0; t < seconds; t += kFrame) scene.Step(kFrame);
   }
-  bool Shown() const { return root->activeSelf(); }
+  bool Shown() const { return root->active_self(); }
   bool Active(const KRU_Cards::ObjectList& list, std::size_t i) const {
-    return list.at(i)->activeSelf();
+    return list.at(i)->active_self();
   }
   std::vector<std::string> ShownPictures() const {
     std::vector<std::string> names;
     for (const auto* list :
          {&cards->_CARDS_0, &cards->_CARDS_1, &cards->_CARDS_2, &cards->_CARDS_3}) {
       for (const auto& card : *list) {
-        if (card->activeSelf()) names.push_back(card->name());
+        if (card->active_self()) names.push_back(card->name());
       }
     }
     return names;
@@ -128,10 +128,10 @@ TEST(Cards, EachLevelOfATypeIsPresentedOnceAfterThePause) {
   EXPECT_FALSE(s.Shown()) << "the card waits for the pause";
   s.Run(kFrame);
   ASSERT_TRUE(s.Shown());
-  EXPECT_FLOAT_EQ(s.frame->anchoredPosition().y, kRest.y + 1920) << "starts a screen above";
+  EXPECT_FLOAT_EQ(s.frame->anchored_position().y, kRest.y + 1920) << "starts a screen above";
   s.Run(0.375f);
-  EXPECT_FLOAT_EQ(s.frame->anchoredPosition().y, kRest.y);
-  EXPECT_FLOAT_EQ(s.frame->anchoredPosition().x, kRest.x);
+  EXPECT_FLOAT_EQ(s.frame->anchored_position().y, kRest.y);
+  EXPECT_FLOAT_EQ(s.frame->anchored_position().x, kRest.x);
   s.cards->Close();
   EXPECT_FALSE(s.Shown()) << "type 0 has no type page";
 
@@ -210,9 +210,9 @@ TEST(Cards, EverySlideInEndsWithTheTutorialsMerge) {
     EXPECT_TRUE(s.Shown()) << c.page;
     s.Run(2 * kFrame);
     EXPECT_EQ(s.tutor->step(), 2) << c.page << ": not before the slide ends";
-    EXPECT_GT(s.frame->anchoredPosition().y, kRest.y) << c.page;
+    EXPECT_GT(s.frame->anchored_position().y, kRest.y) << c.page;
     s.Run(kFrame);
-    EXPECT_FLOAT_EQ(s.frame->anchoredPosition().y, kRest.y) << c.page;
+    EXPECT_FLOAT_EQ(s.frame->anchored_position().y, kRest.y) << c.page;
     EXPECT_EQ(s.tutor->step(), 3) << c.page;
   }
 }
@@ -221,11 +221,11 @@ TEST(Cards, TypePageClosedMidSlideStillEndsInPlace) {
   CardStage s(7);
   s.storage->TryShowCard(2, kTopLevel, 10, 1);
   s.Run(0.5f + kFrame);
-  ASSERT_GT(s.frame->anchoredPosition().y, kRest.y);
+  ASSERT_GT(s.frame->anchored_position().y, kRest.y);
   s.cards->Close();  // the type page slides in from the top again
-  EXPECT_FLOAT_EQ(s.frame->anchoredPosition().y, kRest.y + 1920);
+  EXPECT_FLOAT_EQ(s.frame->anchored_position().y, kRest.y + 1920);
   s.Run(1);
-  EXPECT_FLOAT_EQ(s.frame->anchoredPosition().y, kRest.y);
+  EXPECT_FLOAT_EQ(s.frame->anchored_position().y, kRest.y);
 }
 
 // A real merge on the tiny content reaches the presenter with the fighter's new statistics.
@@ -263,11 +263,11 @@ TEST_F(CardsInGame, MergingIntoANewLevelShowsItsCard) {
   EXPECT_EQ(cards._TXT_LIFE->text(), std::to_string(occupant->GetLife()));
   EXPECT_EQ(cards._TXT_STRANGE->text(),
             std::to_string(storage().GetSpecification(0, 1, false).attack));
-  EXPECT_TRUE(cards._CARDS_0[0]->activeSelf());
-  EXPECT_FALSE(cards._CARDS_0[1]->activeSelf());
-  EXPECT_FALSE(root.activeSelf());
+  EXPECT_TRUE(cards._CARDS_0[0]->active_self());
+  EXPECT_FALSE(cards._CARDS_0[1]->active_self());
+  EXPECT_FALSE(root.active_self());
   Frames(static_cast<int>(storage()._CARD_PAUSE / kDt) + 2);
-  EXPECT_TRUE(root.activeSelf());
+  EXPECT_TRUE(root.active_self());
   EXPECT_EQ(Pref("_type_opened_0"), 1);
 }
 

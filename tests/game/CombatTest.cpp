@@ -36,7 +36,9 @@ class Combat : public GameFixture {
     level.my_types_2 = std::move(player_back);
     field().InitLevel(level);
   }
-  int Pulses() { return session().scene().Service<platform::haptics::Haptics>().softImpactCount(); }
+  int Pulses() {
+    return session().scene().Service<platform::haptics::Haptics>().soft_impact_count();
+  }
   std::vector<std::string> MoneyTexts() {
     std::vector<std::string> texts;
     for (const auto& root : session().scene().roots()) {

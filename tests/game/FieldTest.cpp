@@ -11,7 +11,7 @@ int LitMarker(KRU_Field& field) {
   int lit = -1;
   const auto& markers = field.my_cells_stack();
   for (int i = 0; i < static_cast<int>(markers.size()); ++i) {
-    if (markers[i]->activeSelf()) {
+    if (markers[i]->active_self()) {
       if (lit != -1) return -2;  // more than one
       lit = i;
     }

@@ -52,7 +52,7 @@ TEST_F(Flow, TwoOutcomeSignalsInOneFrameEndTheBattleOnce) {
   EXPECT_EQ(state().Stage(), Stages::battle);
   Frames(200);  // the camera reaches the battle view
   auto& pivot = *main()._CAM_0;
-  EXPECT_NEAR(pivot.localEulerAngles().y, 345, 1e-3);
+  EXPECT_NEAR(pivot.local_euler_angles().y, 345, 1e-3);
   const int earned = storage().GetLevelEarned();
   field().evt_field_win.Fire();
   field().evt_field_win.Fire();
@@ -62,8 +62,8 @@ TEST_F(Flow, TwoOutcomeSignalsInOneFrameEndTheBattleOnce) {
   EXPECT_EQ(storage().current_level(), 1);
   EXPECT_EQ(storage().GetLevelEarned(), earned * 10);
   Frames(100);
-  EXPECT_NEAR(pivot.localEulerAngles().y, 0, 1e-3);
-  EXPECT_NEAR(main()._CAM_1->localPosition().x, 0, 1e-4);
+  EXPECT_NEAR(pivot.local_euler_angles().y, 0, 1e-3);
+  EXPECT_NEAR(main()._CAM_1->local_position().x, 0, 1e-4);
 }
 
 TEST_F(Flow, ABattleWithoutEnemiesIsWonOnItsFirstFrameAndPaysOut) {
@@ -142,8 +142,8 @@ TEST_F(Flow, OutsideShoppingBattleBuyingAndThePanelChangeNothing) {
     EXPECT_EQ(Pref("_cnt"), saved);
     EXPECT_EQ(Progressions(session()).size(), reports);
     EXPECT_EQ(field().units_stack().size(), fighters);
-    EXPECT_FALSE(gui()._BTN_BATTLE->activeInHierarchy());
-    EXPECT_FALSE(gui()._SHOP->activeInHierarchy());
+    EXPECT_FALSE(gui()._BTN_BATTLE->active_in_hierarchy());
+    EXPECT_FALSE(gui()._SHOP->active_in_hierarchy());
   }
 }
 
@@ -151,10 +151,10 @@ TEST_F(Flow, ClosingThePanelWhileShoppingBringsTheShopAndTheBattleButtonBack) {
   SetPref("_tutor", 7);
   StartAndRun();
   main().OnOpenStats();
-  EXPECT_FALSE(gui()._SHOP->activeInHierarchy());
+  EXPECT_FALSE(gui()._SHOP->active_in_hierarchy());
   main().OnCloseStats();
-  EXPECT_TRUE(gui()._SHOP->activeInHierarchy());
-  EXPECT_TRUE(gui()._BTN_BATTLE->activeInHierarchy());
+  EXPECT_TRUE(gui()._SHOP->active_in_hierarchy());
+  EXPECT_TRUE(gui()._BTN_BATTLE->active_in_hierarchy());
 }
 
 TEST_F(Flow, WinningTheLastLevelPlaysItAgain) {
@@ -176,7 +176,9 @@ class Dragging : public GameFixture {
   glm::vec2 DropPoint(int x, int z) {
     return Screen(field().CellCenter(x, z, false) - glm::vec3(0, 0, main()._FINGER_UNIT_UP));
   }
-  int Pulses() { return session().scene().Service<platform::haptics::Haptics>().softImpactCount(); }
+  int Pulses() {
+    return session().scene().Service<platform::haptics::Haptics>().soft_impact_count();
+  }
 };
 
 TEST_F(Dragging, TouchPicksUpFollowsTheFingerAndDropsOnACell) {
@@ -224,7 +226,7 @@ TEST_F(Dragging, ATapAnywhereOnAFigureLeavesTheBoardAsItWas) {
   const std::string before = levels();
   for (const Record& r : board) {
     KRU_Unit* unit = At(r.x, r.z);
-    const auto& capsule = *unit->gameObject().GetComponent<platform::physics::CapsuleCollider>();
+    const auto& capsule = *unit->game_object().GetComponent<platform::physics::CapsuleCollider>();
     for (float share : {0.1f, 0.5f, 0.9f}) {  // feet, middle, head
       const float y = capsule.center.y + capsule.height * (share - 0.5f);
       const std::string where =

@@ -66,7 +66,7 @@ struct Rig {
   }
 
   KRU_Segment& segment(int i) const { return *hair->_SEGMENTS[static_cast<std::size_t>(i)]; }
-  bool shown() const { return spline->gameObject().activeSelf(); }
+  bool shown() const { return spline->game_object().active_self(); }
   glm::vec3 tip() const { return spline->GetPoint(kSegments + 1); }
 
   KRU_Hair* hair;
@@ -147,7 +147,7 @@ TEST(HairReach, SegmentsSitAtSixthsOfTheReachAndLookAlongTheCurve) {
       const KRU_Segment& segment = rig.segment(i);
       EXPECT_TRUE(Near(segment.transform().position(), curve(p)));
       EXPECT_TRUE(Near(segment.transform().forward(), glm::normalize(curve(p + 0.01f) - curve(p))));
-      EXPECT_EQ(segment._CUBE->localPosition(), glm::vec3(0));
+      EXPECT_EQ(segment._CUBE->local_position(), glm::vec3(0));
       EXPECT_TRUE(Near(rig.spline->GetPoint(i + 1), segment.GetPosition()));
     }
     EXPECT_TRUE(Near(rig.spline->GetPoint(0), head));
@@ -194,10 +194,10 @@ TEST_F(Hair, CutShortByStopOrByDeactivation) {
   // Deactivation kills the routine; the strand must not stay out for good.
   Start(&red);
   scene.Step(0.05f);
-  rig.hair->gameObject().SetActive(false);
+  rig.hair->game_object().SetActive(false);
   EXPECT_FALSE(rig.shown());
   EXPECT_FALSE(rig.hair->hair_fire());
-  rig.hair->gameObject().SetActive(true);
+  rig.hair->game_object().SetActive(true);
   Start(&blue);
   EXPECT_TRUE(rig.shown());
   EXPECT_TRUE(rig.hair->hair_fire());
@@ -211,7 +211,7 @@ TEST_P(HairBlendShape, SwellsTheMeshAndOnlyEverHidesTheSpline) {
   mesh.SetBlendShapeCount(3);
   rig.hair->_MESH = &mesh;
   const bool shown_before = GetParam();
-  rig.spline->gameObject().SetActive(shown_before);
+  rig.spline->game_object().SetActive(shown_before);
 
   Start(&red);
   EXPECT_EQ(rig.shown(), shown_before);

@@ -42,7 +42,7 @@ class Hud : public GameFixture {
   static bool Inside(const platform::core::GameObject& object,
                      const platform::core::GameObject& ancestor) {
     for (const auto* t = &object.transform(); t; t = t->parent()) {
-      if (&t->gameObject() == &ancestor) return true;
+      if (&t->game_object() == &ancestor) return true;
     }
     return false;
   }
@@ -106,15 +106,15 @@ TEST_F(Hud, TheHudTakesTheBattleButtonOverAtStepFive) {
     SetPref("_tutor", step);
     StartAndRun();
     platform::core::GameObject& battle = *gui()._BTN_BATTLE;
-    const bool before = battle.activeSelf();
+    const bool before = battle.active_self();
     field().InitLevel(KRU_Level{});  // an empty board
     if (step == 4) {
-      EXPECT_EQ(battle.activeSelf(), before) << "the tutorial's lists decide";
+      EXPECT_EQ(battle.active_self(), before) << "the tutorial's lists decide";
     } else {
-      EXPECT_FALSE(battle.activeSelf());
+      EXPECT_FALSE(battle.active_self());
       storage().set_money(4);
       main().OnBuyUnit(0);
-      EXPECT_TRUE(battle.activeSelf());
+      EXPECT_TRUE(battle.active_self());
     }
   }
 }
@@ -130,7 +130,7 @@ TEST_F(Hud, ButtonsWorkThroughRealTaps) {
   EXPECT_NE(session().scene().Service<platform::ui::UiSelection>().current(), nullptr);
   Tap(names::kStatsButton);
   EXPECT_EQ(state().State(), "pause");
-  EXPECT_TRUE(gui()._STATS->gameObject().activeSelf());
+  EXPECT_TRUE(gui()._STATS->game_object().active_self());
   Tap(names::kStatsCloseButton);
   EXPECT_EQ(state().State(), "start");
   Tap(names::kBattleButton);
@@ -151,7 +151,7 @@ TEST_F(Hud, TheTuningPanelListsEveryRowTopToBottom) {
     ASSERT_TRUE(ref);
     names.push_back(ref->_NAME);
     const float y =
-        ref->gameObject().GetComponent<platform::ui::LayoutRect>()->anchoredPosition().y;
+        ref->game_object().GetComponent<platform::ui::LayoutRect>()->anchored_position().y;
     EXPECT_LT(y, above) << ref->_NAME;
     above = y;
     EXPECT_NE(ref->_VAL->text(), "") << ref->_NAME;
@@ -179,7 +179,7 @@ TEST_F(Hud, NothingTakesTheTouchesOnAPlayerCellWhileShopping) {
           EXPECT_GE(pixel.x, 0) << x << "," << z;
           EXPECT_LE(pixel.x, 1080) << x << "," << z;
           const auto* taker = ui.HitTest(platform::ui::ScreenToLayout(screen, pixel));
-          EXPECT_EQ(taker, nullptr) << taker->gameObject().name() << " covers cell " << x << ","
+          EXPECT_EQ(taker, nullptr) << taker->game_object().name() << " covers cell " << x << ","
                                     << z << " at step " << step;
         }
       }
@@ -201,7 +201,7 @@ TEST_F(Hud, OpenPanelsTakeTheTouchesOnTheirEmptyPart) {
        [&] {
          main().OnStartBattle();
          field().evt_field_win.Fire();
-         for (int frame = 0; frame < 600 && !Find("Win")->activeSelf(); ++frame) Frames(1);
+         for (int frame = 0; frame < 600 && !Find("Win")->active_self(); ++frame) Frames(1);
        },
        true},
       {"Fail",
@@ -231,7 +231,7 @@ TEST_F(Hud, OpenPanelsTakeTheTouchesOnTheirEmptyPart) {
     c.open();
     Frames(1);
     platform::core::GameObject* panel = Find(c.panel);
-    ASSERT_TRUE(panel && panel->activeInHierarchy()) << c.panel;
+    ASSERT_TRUE(panel && panel->active_in_hierarchy()) << c.panel;
     int presses = 0;
     struct Counter {
       int* count;
@@ -239,7 +239,7 @@ TEST_F(Hud, OpenPanelsTakeTheTouchesOnTheirEmptyPart) {
     } counter{&presses};
     ForEachObject([&](platform::core::GameObject& object) {
       if (auto* button = object.GetComponent<platform::ui::Button>()) {
-        button->onPress().Add(&counter, &Counter::On);
+        button->on_press().Add(&counter, &Counter::On);
       }
     });
     // The back-row fighter's middle, and the battle button's lower part.
@@ -281,7 +281,7 @@ TEST_F(Hud, EveryPressableButtonTakesATapOnItsMiddle) {
        [&] {
          main().OnStartBattle();
          field().evt_field_win.Fire();
-         for (int frame = 0; frame < 600 && !Find("Win")->activeSelf(); ++frame) Frames(1);
+         for (int frame = 0; frame < 600 && !Find("Win")->active_self(); ++frame) Frames(1);
        }},
       {"fail window", 7,
        [&] {
@@ -319,7 +319,7 @@ TEST_F(Hud, EveryPressableButtonTakesATapOnItsMiddle) {
     ForEachObject([&](platform::core::GameObject& object) {
       const auto* button = object.GetComponent<platform::ui::Button>();
       const auto* rect = object.GetComponent<platform::ui::LayoutRect>();
-      if (!button || !rect || !button->isActiveAndEnabled() || !button->interactable) return;
+      if (!button || !rect || !button->is_active_and_enabled() || !button->interactable) return;
       ++checked;
       // The middle and the corners: a window in front hides a button whole or not at all, and
       // nothing else may cover any of it.
@@ -331,13 +331,13 @@ TEST_F(Hud, EveryPressableButtonTakesATapOnItsMiddle) {
         const platform::core::Component* hit = ui.HitTest(middle + corner);
         const auto* window = dynamic_cast<const platform::ui::Image*>(hit);
         own += hit == button;
-        EXPECT_TRUE(hit == button || (window && window->raycastTarget))
-            << c.state << ": " << (hit ? hit->gameObject().name() : "nothing") << " covers "
+        EXPECT_TRUE(hit == button || (window && window->raycast_target))
+            << c.state << ": " << (hit ? hit->game_object().name() : "nothing") << " covers "
             << object.name();
       }
       EXPECT_TRUE(own == 0 || own == 5) << c.state << ": " << object.name() << " partly hidden";
       // The tuning panel is the last window opened, whatever it opened over.
-      if (Inside(object, gui()._STATS->gameObject())) {
+      if (Inside(object, gui()._STATS->game_object())) {
         EXPECT_EQ(own, 5) << c.state << ": " << object.name() << " is under another window";
       }
     });
@@ -347,10 +347,10 @@ TEST_F(Hud, EveryPressableButtonTakesATapOnItsMiddle) {
 
 TEST_F(Hud, ANewPlayerSeesOnlyTheBattleButtonAndItsHint) {
   StartAndRun();
-  EXPECT_TRUE(Find(names::kBattleButton)->activeSelf());
-  EXPECT_TRUE(Find("Hint Battle")->activeSelf());
-  EXPECT_FALSE(Find("Shop")->activeSelf());
-  EXPECT_FALSE(Find(names::kBuyTutorialButton)->activeSelf());
+  EXPECT_TRUE(Find(names::kBattleButton)->active_self());
+  EXPECT_TRUE(Find("Hint Battle")->active_self());
+  EXPECT_FALSE(Find("Shop")->active_self());
+  EXPECT_FALSE(Find(names::kBuyTutorialButton)->active_self());
 }
 
 // The tutorial's lists decide what its steps show: reaching a step through a fail and a new
@@ -359,7 +359,7 @@ TEST_F(Hud, ATutorialStepLooksTheSameAfterALevelStartAsAfterARestart) {
   auto shown = [this] {
     std::vector<std::string> names;
     ForEachObject([&](platform::core::GameObject& object) {
-      if (object.activeInHierarchy() && object.GetComponent<platform::ui::LayoutRect>())
+      if (object.active_in_hierarchy() && object.GetComponent<platform::ui::LayoutRect>())
         names.push_back(object.name());
     });
     return names;
@@ -378,7 +378,7 @@ TEST_F(Hud, ATutorialStepLooksTheSameAfterALevelStartAsAfterARestart) {
     ASSERT_EQ(state().Stage(), Stages::run);
     ASSERT_EQ(tutor().step(), step);
     EXPECT_EQ(shown(), restarted);
-    EXPECT_FALSE(gui()._SHOP->activeSelf());
+    EXPECT_FALSE(gui()._SHOP->active_self());
   }
 }
 

@@ -46,7 +46,7 @@ TEST_F(Merging, EqualFightersMergeIntoTheTargetCell) {
   EXPECT_EQ(occupant->GetLife(), 200) << "full life of the new level";
   EXPECT_EQ(At(0, 0), nullptr);
   EXPECT_EQ(Units(false).size(), 1u);
-  EXPECT_TRUE(dragged->gameObject().destroyPending());
+  EXPECT_TRUE(dragged->game_object().destroy_pending());
   Frames(1);
   EXPECT_EQ(Units(false)[0], occupant);
 }
@@ -97,7 +97,7 @@ TEST_F(Merging, DropsMoveToFreeCellsAndClampIntoTheOwnHalf) {
 TEST_F(Merging, MergeStartsTheFiguresWave) {
   StartWith({{0, 0, 0, 0}, {0, 0, 1, 0}});
   KRU_Unit* occupant = At(1, 0);
-  auto* view = occupant->gameObject().GetComponentInChildren<KRU_Woman_View>();
+  auto* view = occupant->game_object().GetComponentInChildren<KRU_Woman_View>();
   ASSERT_NE(view, nullptr);
   DropOn(At(0, 0), 1, 0);
   const KRU_Woman_Presets* now = view->current_view;

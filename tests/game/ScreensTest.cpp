@@ -72,7 +72,7 @@ struct ScreenStage {
     storage->Earn(earned);
     win->Show();
     std::vector<std::string> percents{win->_TXT_PERCENT->text()};
-    while (!win->_BTN_EXIT->activeSelf()) {
+    while (!win->_BTN_EXIT->active_self()) {
       Step();
       percents.push_back(win->_TXT_PERCENT->text());
     }
@@ -118,20 +118,20 @@ TEST(Screens, EarningsCountUpOverOneSecondAndArePaidTheFrameAfter) {
     } else {
       s.fail->Show();
     }
-    EXPECT_TRUE((c.win ? s.win_root : s.fail_root)->activeSelf()) << what;
+    EXPECT_TRUE((c.win ? s.win_root : s.fail_root)->active_self()) << what;
     std::vector<std::string> labels{label.text()};
     for (std::size_t n = 1; n < c.labels.size(); ++n) {
-      EXPECT_FALSE(exit.activeSelf()) << what;
+      EXPECT_FALSE(exit.active_self()) << what;
       s.Step();
       labels.push_back(label.text());
     }
     EXPECT_EQ(labels, c.labels) << what;
     EXPECT_EQ(s.storage->money(), 100) << what << ": nothing paid while counting";
-    EXPECT_FALSE(exit.activeSelf()) << what;
+    EXPECT_FALSE(exit.active_self()) << what;
     s.Step();
     EXPECT_EQ(s.storage->money(), 100 + 1234) << what << ": paid once and as earned";
     EXPECT_EQ(s.storage->GetLevelEarned(), 0) << what;
-    EXPECT_TRUE(exit.activeSelf()) << what;
+    EXPECT_TRUE(exit.active_self()) << what;
     EXPECT_EQ(label.text(), c.labels.back()) << what;
     for (int n = 0; n < 4; ++n) s.Step();
     EXPECT_EQ(s.storage->money(), 100 + 1234) << what;
@@ -148,13 +148,13 @@ TEST(Screens, EveryFourthWinOpensAnItemAndTheBarStartsOver) {
   }
   EXPECT_EQ(ends, (std::vector<std::string>{"25 %", "50 %", "75 %", "100 %"}));
   EXPECT_EQ(opened, (std::vector<int>{0, 0, 0, 1}));
-  EXPECT_EQ(s.win->_PARTS->playCount(), 1);
+  EXPECT_EQ(s.win->_PARTS->play_count(), 1);
   EXPECT_EQ(s.win->start_percent(), 0.0f);
   EXPECT_EQ(s.storage->money(), 40);
 
   const std::vector<std::string> fifth = s.Win(10);
   EXPECT_EQ(fifth, (std::vector<std::string>{"6 %", "12 %", "18 %", "25 %", "25 %"}));
-  EXPECT_FLOAT_EQ(s.win->_BAR_PROGRESS->fillAmount(), 0.25f);
+  EXPECT_FLOAT_EQ(s.win->_BAR_PROGRESS->fill_amount(), 0.25f);
   EXPECT_EQ(s.items_opened, 1);
   int item_lines = 0;
   for (const auto& line : s.log.Texts()) item_lines += line == "New item opened";
@@ -168,9 +168,9 @@ TEST(Screens, AFailWithoutEarningsShowsZeroAndPaysNothing) {
   for (int n = 0; n < 5; ++n) s.Step();
   EXPECT_EQ(s.fail->_TXT_EARNED->text(), "+ 0 ");
   EXPECT_EQ(s.storage->money(), 7);
-  EXPECT_TRUE(s.fail->_BTN_EXIT->activeSelf());
+  EXPECT_TRUE(s.fail->_BTN_EXIT->active_self());
   s.fail->Hide();
-  EXPECT_FALSE(s.fail_root->activeSelf());
+  EXPECT_FALSE(s.fail_root->active_self());
 }
 
 TEST(Screens, WithoutAnActiveWindowNothingCountsAndNothingIsPaid) {
@@ -182,7 +182,7 @@ TEST(Screens, WithoutAnActiveWindowNothingCountsAndNothingIsPaid) {
   for (int n = 0; n < 6; ++n) s.Step();
   EXPECT_EQ(s.storage->money(), 0);
   EXPECT_EQ(s.storage->GetLevelEarned(), 50) << "left for the next level start to clear";
-  EXPECT_TRUE(s.win->_BTN_EXIT->activeSelf()) << "the button keeps its visibility";
+  EXPECT_TRUE(s.win->_BTN_EXIT->active_self()) << "the button keeps its visibility";
   EXPECT_EQ(s.win->start_percent(), 0.0f);
 }
 

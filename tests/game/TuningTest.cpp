@@ -35,7 +35,7 @@ class Tuning : public GameFixture {
     stat()._STORAGE = &storage();
     stat()._ELEMENTS.clear();
     for (const char* name : kRowNames) {
-      auto& object = scene.CreateObject(name, &stat().gameObject());
+      auto& object = scene.CreateObject(name, &stat().game_object());
       object.SetActive(false);  // the row wakes once it is wired
       auto& element = object.AddComponent<KRU_Stat_Element>();
       auto& val = scene.CreateObject("Val", &object).AddComponent<TextLabel>();

@@ -21,7 +21,7 @@ class Tutorial : public GameFixture {
   int ShownHint() {
     int shown = -1;
     for (int k = 0; k < 8; ++k) {
-      if (hints_[k]->activeSelf()) shown = shown == -1 ? k : -2;
+      if (hints_[k]->active_self()) shown = shown == -1 ? k : -2;
     }
     return shown;
   }
@@ -114,12 +114,12 @@ TEST_F(Tutorial, TheFirstFingerPointsFromTheBoughtFighterToTheOtherInLayoutUnits
   StartWithHints(2, screen);
   const glm::vec2 pixel = Screen(At(2, 2)->transform().position());
   const glm::vec2 expected = pixel * (1920.0f / 1080.0f);
-  EXPECT_NEAR(Finger().anchoredPosition().x, expected.x, 1e-2);
-  EXPECT_NEAR(Finger().anchoredPosition().y, expected.y, 1e-2);
+  EXPECT_NEAR(Finger().anchored_position().x, expected.x, 1e-2);
+  EXPECT_NEAR(Finger().anchored_position().y, expected.y, 1e-2);
   // It slides toward the other fighter.
   const glm::vec2 to = Screen(At(3, 2)->transform().position()) * (1920.0f / 1080.0f);
   Frames(15);
-  const glm::vec2 now = Finger().anchoredPosition();
+  const glm::vec2 now = Finger().anchored_position();
   EXPECT_LT(glm::distance(now, to), glm::distance(expected, to));
 }
 
@@ -127,8 +127,8 @@ TEST_F(Tutorial, TheSecondFingerRunsBetweenTheFourthColumnsBackAndFrontCells) {
   StartWithHints(3);
   const glm::vec3 back = field().my_cells_stack()[11]->transform().position();
   const glm::vec2 expected = Screen(back);
-  EXPECT_NEAR(Finger().anchoredPosition().x, expected.x, 1e-2) << "1920-high screen: units = px";
-  EXPECT_NEAR(Finger().anchoredPosition().y, expected.y, 1e-2);
+  EXPECT_NEAR(Finger().anchored_position().x, expected.x, 1e-2) << "1920-high screen: units = px";
+  EXPECT_NEAR(Finger().anchored_position().y, expected.y, 1e-2);
 }
 
 }  // namespace

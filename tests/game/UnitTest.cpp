@@ -66,15 +66,15 @@ TEST_F(Fighters, SizeGrowsWithLevelAndTheBarKeepsItsOwn) {
   for (int level : {0, 2, 3}) {
     KRU_Unit& unit = Spawn(false, 0, level);
     const float size = 1 + 0.25f * static_cast<float>(level);
-    const glm::vec3 scale = unit.transform().localScale();
+    const glm::vec3 scale = unit.transform().local_scale();
     EXPECT_FLOAT_EQ(scale.x, size) << level;
     EXPECT_FLOAT_EQ(scale.y, size) << level;
     EXPECT_FLOAT_EQ(scale.z, size) << level;
-    EXPECT_FLOAT_EQ(Bar(unit).transform().localScale().y, 1 / size) << level;
+    EXPECT_FLOAT_EQ(Bar(unit).transform().local_scale().y, 1 / size) << level;
     // The bar's world size is the same at every level.
-    EXPECT_NEAR(Bar(unit).transform().lossyScale().x, 1, 1e-6) << level;
+    EXPECT_NEAR(Bar(unit).transform().lossy_scale().x, 1, 1e-6) << level;
   }
-  EXPECT_FLOAT_EQ(Spawn(false, 0, 2).transform().localScale().x, 1.5f);
+  EXPECT_FLOAT_EQ(Spawn(false, 0, 2).transform().local_scale().x, 1.5f);
 }
 
 TEST_F(Fighters, StatsFollowTheLevelCounter) {
@@ -122,7 +122,7 @@ TEST_F(Fighters, EnemyShowsOnlyTheFigureOfItsTypeInItsLevelsLook) {
   const auto shown = [&] {
     std::vector<int> active;
     for (int i = 0; i < static_cast<int>(unit.GetBodyes().size()); ++i) {
-      if (unit.GetBodyes()[i].body->activeSelf()) active.push_back(i);
+      if (unit.GetBodyes()[i].body->active_self()) active.push_back(i);
     }
     return active;
   };
@@ -139,7 +139,7 @@ TEST_F(Fighters, EnemyShowsOnlyTheFigureOfItsTypeInItsLevelsLook) {
     ASSERT_NE(look, nullptr);
     const auto* mesh = figure->GetComponentInChildren<platform::render::SkinnedMeshRenderer>();
     EXPECT_EQ(mesh->GetBlendShapeWeight(0), look->val);
-    EXPECT_EQ(mesh->sharedMaterials(), look->materials);
+    EXPECT_EQ(mesh->shared_materials(), look->materials);
   }
 }
 
@@ -152,8 +152,8 @@ TEST_F(Fighters, BodyWithoutLifeShowsAnEmptyBar) {
     unit.RefreshStats();
     unit.SetLife(life);
     EXPECT_EQ(Bar(unit).progress(), 0) << life;
-    EXPECT_FALSE(std::isnan(Bar(unit)._PROGRESS->localScale().x)) << life;
-    EXPECT_FLOAT_EQ(Bar(unit)._PROGRESS->localScale().x, 0) << life;
+    EXPECT_FALSE(std::isnan(Bar(unit)._PROGRESS->local_scale().x)) << life;
+    EXPECT_FLOAT_EQ(Bar(unit)._PROGRESS->local_scale().x, 0) << life;
   }
 }
 
@@ -173,7 +173,7 @@ TEST_F(Fighters, OnlyPlayerFightersHaveASelectionOutline) {
   EXPECT_EQ(enemy.outline(), nullptr);
   enemy.Select();
   enemy.DeSelect();
-  EXPECT_EQ(enemy.gameObject().GetComponentInChildren<platform::render::Outline>(true), nullptr);
+  EXPECT_EQ(enemy.game_object().GetComponentInChildren<platform::render::Outline>(true), nullptr);
 }
 
 TEST_F(Fighters, RelaxIdlesAndStopsTheNails) {

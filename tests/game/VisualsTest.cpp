@@ -54,11 +54,11 @@ TEST_F(HealthBar, StarsAreRebuiltInARowThatFitsTheBar) {
   scene.Step(1 / 60.f);
   ASSERT_EQ(stars.children().size(), 3u) << "the previous level's stars are gone";
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FLOAT_EQ(stars.children()[i]->transform().localPosition().x, 4.0f * i);
+    EXPECT_FLOAT_EQ(stars.children()[i]->transform().local_position().x, 4.0f * i);
   }
   const float s = 10.0f / 12.0f;
-  EXPECT_FLOAT_EQ(stars.transform().localScale().x, s);
-  EXPECT_FLOAT_EQ(stars.transform().localPosition().x, -s * 4 * 2 * 0.5f);
+  EXPECT_FLOAT_EQ(stars.transform().local_scale().x, s);
+  EXPECT_FLOAT_EQ(stars.transform().local_position().x, -s * 4 * 2 * 0.5f);
 
   // The same level again keeps the very same stars.
   const GameObject* first = stars.children()[0].get();
@@ -71,8 +71,8 @@ TEST_F(HealthBar, StarsAreRebuiltInARowThatFitsTheBar) {
   bar.SetLevel(1);
   scene.Step(1 / 60.f);
   ASSERT_EQ(stars.children().size(), 1u);
-  EXPECT_FLOAT_EQ(stars.transform().localScale().x, 1);
-  EXPECT_FLOAT_EQ(stars.transform().localPosition().x, 0);
+  EXPECT_FLOAT_EQ(stars.transform().local_scale().x, 1);
+  EXPECT_FLOAT_EQ(stars.transform().local_position().x, 0);
 }
 
 TEST_F(HealthBar, FillShrinksTowardsItsLeftEnd) {
@@ -86,9 +86,9 @@ TEST_F(HealthBar, FillShrinksTowardsItsLeftEnd) {
   for (const Case& c : cases) {
     bar.SetProgress(c.progress);
     const auto& fill = *bar._PROGRESS;
-    EXPECT_FLOAT_EQ(fill.localScale().x, c.scale) << c.progress;
-    EXPECT_FLOAT_EQ(fill.localScale().y, 1) << c.progress;
-    EXPECT_FLOAT_EQ(fill.localPosition().x, c.x) << c.progress;
+    EXPECT_FLOAT_EQ(fill.local_scale().x, c.scale) << c.progress;
+    EXPECT_FLOAT_EQ(fill.local_scale().y, 1) << c.progress;
+    EXPECT_FLOAT_EQ(fill.local_position().x, c.x) << c.progress;
     EXPECT_FLOAT_EQ(bar.progress(), c.scale) << c.progress;
   }
 }
@@ -137,7 +137,7 @@ TEST_F(WomanView, SetViewAppliesWeightsAndOnlyTheMaterialsGiven) {
   p.shoes = &new_shoe;
   view.SetView(&p);
   EXPECT_EQ(Weights(), (std::vector<float>{5, 20, 11, 7, 30}));
-  EXPECT_EQ(body.sharedMaterials(), p.materials);
+  EXPECT_EQ(body.shared_materials(), p.materials);
   EXPECT_EQ(eye.material(), &old_eye) << "no eye material in the preset";
   EXPECT_EQ(shoe.material(), &new_shoe);
   EXPECT_EQ(view.current_view, &p);
@@ -249,8 +249,8 @@ class ManView : public testing::Test {
     Snapshot s;
     for (int k = 0; k < 4; ++k) {
       s.weights.push_back(body[k]->GetBlendShapeWeight(0));
-      s.materials.push_back(body[k]->sharedMaterials());
-      s.materials.push_back(second[k]->sharedMaterials());
+      s.materials.push_back(body[k]->shared_materials());
+      s.materials.push_back(second[k]->shared_materials());
     }
     return s;
   }
@@ -267,9 +267,9 @@ class ManView : public testing::Test {
 TEST_F(ManView, LookGoesToItsFigureOnly) {
   const Snapshot untouched = Take();
   view.SetView(2, &p);
-  EXPECT_EQ(second[2]->sharedMaterials(), (Materials{&a, &slot[8], &slot[9], &slot[7]}));
+  EXPECT_EQ(second[2]->shared_materials(), (Materials{&a, &slot[8], &slot[9], &slot[7]}));
   EXPECT_FLOAT_EQ(body[2]->GetBlendShapeWeight(0), 33);
-  EXPECT_EQ(body[2]->sharedMaterials(), p.materials);
+  EXPECT_EQ(body[2]->shared_materials(), p.materials);
   Snapshot now = Take();
   for (int k : {0, 1, 3}) {
     EXPECT_EQ(now.weights[k], untouched.weights[k]) << k;
@@ -284,18 +284,18 @@ TEST_F(ManView, LookGoesToItsFigureOnly) {
   EXPECT_EQ(view.current_view_2, &p);
 
   view.SetView(3, &p);
-  EXPECT_EQ(second[3]->sharedMaterials(), (Materials{&a, &b, &slot[9]}));
-  EXPECT_EQ(body[3]->sharedMaterials(), p.materials);
+  EXPECT_EQ(second[3]->shared_materials(), (Materials{&a, &b, &slot[9]}));
+  EXPECT_EQ(body[3]->shared_materials(), p.materials);
 }
 
 TEST_F(ManView, FrontFiguresKeepTheirOwnSecondMaterialAcrossPasses) {
   for (int k : {0, 1}) {
     view.SetView(k, &p);
-    EXPECT_EQ(second[k]->sharedMaterials(), (Materials{&a, &slot[9], &b})) << k;
+    EXPECT_EQ(second[k]->shared_materials(), (Materials{&a, &slot[9], &b})) << k;
     view.SetView(5, &q);
-    EXPECT_EQ(second[k]->sharedMaterials(), (Materials{&a, &slot[9], &b})) << k;
+    EXPECT_EQ(second[k]->shared_materials(), (Materials{&a, &slot[9], &b})) << k;
     view.SetView(k, &q);
-    EXPECT_EQ(second[k]->sharedMaterials(), (Materials{&a, &other, &b})) << k;
+    EXPECT_EQ(second[k]->shared_materials(), (Materials{&a, &other, &b})) << k;
   }
 }
 
@@ -304,7 +304,7 @@ TEST_F(ManView, FrontFiguresKeepTheirOwnSecondMaterialAcrossPasses) {
 
 class ButtonPress : public testing::Test {
  protected:
-  float Scale() const { return button.transform().localScale().x; }
+  float Scale() const { return button.transform().local_scale().x; }
   int Tweens() { return scene.Service<platform::tween::Tweens>().CountFor(&button.transform()); }
 
   Scene scene;
@@ -337,7 +337,7 @@ TEST_F(ButtonPress, DownShrinksAndUpRestores) {
     EXPECT_LT(Scale(), std::max(c.from, c.to)) << c.what;
     scene.Step(0.06f);
     EXPECT_FLOAT_EQ(Scale(), c.to) << c.what;
-    EXPECT_FLOAT_EQ(button.transform().localScale().z, c.to) << c.what;
+    EXPECT_FLOAT_EQ(button.transform().local_scale().z, c.to) << c.what;
     EXPECT_EQ(Tweens(), 0) << c.what;
   }
 }
@@ -348,12 +348,12 @@ TEST_F(ButtonPress, PressStopsRunningTweensWhereTheyStand) {
     completed = true;
   });
   scene.Step(0.5f);
-  const float x = button.transform().localPosition().x;
+  const float x = button.transform().local_position().x;
   ASSERT_GT(x, 0);
   feedback.OnDown(button);
   EXPECT_EQ(Tweens(), 1) << "only the press";
   scene.Step(1);
-  EXPECT_FLOAT_EQ(button.transform().localPosition().x, x);
+  EXPECT_FLOAT_EQ(button.transform().local_position().x, x);
   EXPECT_FALSE(completed);
 
   // Let go half way: the release starts from its own scale, alone.

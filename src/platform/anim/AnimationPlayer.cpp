@@ -166,7 +166,7 @@ void AnimationPlayer::MoveWeights(float delta) {
 }
 
 bool AnimationPlayer::StillPlaying(const AnimationState& state, std::uint32_t restarts) const {
-  return current_ == &state && state.restarts_ == restarts && isActiveAndEnabled();
+  return current_ == &state && state.restarts_ == restarts && is_active_and_enabled();
 }
 
 void AnimationPlayer::FireEvents(AnimationState& state, const AnimationState::Pass& pass) {

@@ -87,13 +87,13 @@ class AnimationPlayer : public core::Behaviour<AnimationPlayer> {
 
   /// The state last played, or none before the first Play.
   const AnimationState* current() const { return current_; }
-  int stateCount() const { return static_cast<int>(states_.size()); }
+  int state_count() const { return static_cast<int>(states_.size()); }
   /// Every state with its weight, for sampling poses.
   const std::vector<std::unique_ptr<AnimationState>>& states() const { return states_; }
 
   /// (function, int_parameter) of every event the current state's time passes. Listeners may
   /// Play, set times or disable the player; the rest of that update's events then do not fire.
-  core::Event<const std::string&, int>& onClipEvent() { return on_clip_event_; }
+  core::Event<const std::string&, int>& on_clip_event() { return on_clip_event_; }
 
  protected:
   void OnEnable() override;

@@ -20,7 +20,7 @@ class AnimationSystem : public core::SceneSystem {
  public:
   explicit AnimationSystem(core::Scene& scene) { (void)scene; }
   void Run(core::FramePhase phase) override;
-  std::size_t playerCount() const;
+  std::size_t player_count() const;
 
  private:
   friend class AnimationPlayer;

@@ -9,7 +9,7 @@
 
 namespace platform::anim {
 
-/// A named call at a point of a clip, reported through AnimationPlayer::onClipEvent.
+/// A named call at a point of a clip, reported through AnimationPlayer::on_clip_event.
 struct ClipEvent {
   float time;  // clip seconds
   std::string function;

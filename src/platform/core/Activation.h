@@ -10,7 +10,7 @@ namespace platform::core {
 // Switching objects that a component refers to and that may be gone: a missing one is skipped.
 
 inline bool IsActive(const ObjRef<GameObject>& object) {
-  return object && object->activeInHierarchy();
+  return object && object->active_in_hierarchy();
 }
 
 inline void SetActive(const ObjRef<GameObject>& object, bool active) {

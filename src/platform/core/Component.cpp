@@ -10,13 +10,13 @@ Transform& Component::transform() const { return owner_->transform(); }
 
 Scene& Component::scene() const { return owner_->scene(); }
 
-bool Component::destroyPending() const { return destroy_pending_ || owner_->destroyPending(); }
+bool Component::destroy_pending() const { return destroy_pending_ || owner_->destroy_pending(); }
 
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   Scene& s = scene();
-  if (!s.running() || owner_->isTemplate()) return;
+  if (!s.running() || owner_->is_template()) return;
   if (enabled) {
     s.Enable(*this);
   } else {
@@ -25,7 +25,7 @@ void Component::set_enabled(bool enabled) {
 }
 
 RoutineId Component::StartCoroutine(Routine routine) {
-  if (!owner_->activeInHierarchy()) {
+  if (!owner_->active_in_hierarchy()) {
     Log::Warning("A routine cannot start on the inactive object \"" + owner_->name() + "\"");
     return 0;
   }
@@ -37,11 +37,11 @@ void Component::StopCoroutine(RoutineId id) { scene().routines().Stop(id); }
 void Component::StopAllCoroutines() { scene().routines().StopAll(*this); }
 
 DelayedCallId Component::Invoke(std::function<void()> call, float delay) {
-  return scene().delayedCalls().Add(*this, std::move(call), delay);
+  return scene().delayed_calls().Add(*this, std::move(call), delay);
 }
 
-void Component::CancelInvoke() { scene().delayedCalls().CancelAll(*this); }
+void Component::CancelInvoke() { scene().delayed_calls().CancelAll(*this); }
 
-void Component::CancelInvoke(DelayedCallId id) { scene().delayedCalls().Cancel(id); }
+void Component::CancelInvoke(DelayedCallId id) { scene().delayed_calls().Cancel(id); }
 
 }  // namespace platform::core

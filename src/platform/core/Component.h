@@ -25,15 +25,15 @@ class Component : public Object {
  public:
   ~Component() override = default;
 
-  GameObject& gameObject() const { return *owner_; }
+  GameObject& game_object() const { return *owner_; }
   Transform& transform() const;
   Scene& scene() const;
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);
-  bool isActiveAndEnabled() const { return on_; }
+  bool is_active_and_enabled() const { return on_; }
   /// True from a Destroy of this component or its object until it goes at the end of the frame.
-  bool destroyPending() const;
+  bool destroy_pending() const;
 
   /// Runs the routine's first step at once; later steps run in the routine phase of the frames
   /// its waits name. The routine dies (is destroyed without resuming) when this component is

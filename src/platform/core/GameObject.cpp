@@ -13,7 +13,7 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::active_in_hierarchy() const {
   if (is_template_) return false;
   for (const GameObject* object = this; object; object = object->parent_) {
     if (!object->active_self_) return false;

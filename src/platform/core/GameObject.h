@@ -29,17 +29,17 @@ class GameObject final : public Object {
   void set_tag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
-  bool activeSelf() const { return active_self_; }
-  bool activeInHierarchy() const;
+  bool active_self() const { return active_self_; }
+  bool active_in_hierarchy() const;
   /// Deactivating calls OnDisable on the tree's running components and stops their routines;
   /// activating wakes components that never woke and calls OnEnable.
   void SetActive(bool active);
 
   /// A template is an inactive-by-nature tree that only serves as the original for
   /// Instantiate; its components never receive lifecycle calls.
-  bool isTemplate() const { return is_template_; }
+  bool is_template() const { return is_template_; }
   /// True from Destroy until the end of the frame, when the object goes away.
-  bool destroyPending() const { return destroy_pending_; }
+  bool destroy_pending() const { return destroy_pending_; }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -69,7 +69,7 @@ class GameObject final : public Object {
   /// unless `include_inactive`.
   template <class T>
   T* GetComponentInChildren(bool include_inactive = false) const {
-    if (!include_inactive && !activeInHierarchy() && !is_template_) return nullptr;
+    if (!include_inactive && !active_in_hierarchy() && !is_template_) return nullptr;
     if (T* own = GetComponent<T>()) return own;
     for (const auto& child : children_) {
       if (T* found = child->GetComponentInChildren<T>(include_inactive)) return found;
@@ -80,7 +80,7 @@ class GameObject final : public Object {
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool include_inactive = false) const {
     std::vector<T*> found;
-    if (include_inactive || is_template_ || activeInHierarchy()) {
+    if (include_inactive || is_template_ || active_in_hierarchy()) {
       CollectInChildren(found, include_inactive);
     }
     return found;
@@ -102,7 +102,7 @@ class GameObject final : public Object {
 
   template <class T>
   void CollectInChildren(std::vector<T*>& found, bool include_inactive) const {
-    if (!include_inactive && !activeSelf() && !is_template_) return;
+    if (!include_inactive && !active_self() && !is_template_) return;
     for (const auto& component : components_) {
       if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
     }

@@ -51,7 +51,7 @@ void Suspend(Routine::Handle handle, RoutineTask::Wait wait, double seconds) {
   task->current = handle;
   task->wait = wait;
   task->remaining = seconds;
-  task->wait_frame = Time::frameCount();
+  task->wait_frame = Time::frame_count();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ Component* OwnerOf(ObjHandle handle) { return static_cast<Component*>(Object::Re
 
 bool OwnerDying(ObjHandle handle) {
   const Component* owner = OwnerOf(handle);
-  return !owner || owner->destroyPending();
+  return !owner || owner->destroy_pending();
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ void RoutineScheduler::Compact() {
 
 DelayedCallId DelayedCalls::Add(Component& owner, std::function<void()> call, float delay) {
   const DelayedCallId id = next_id_++;
-  calls_.push_back({owner.handle(), id, std::move(call), delay, Time::frameCount()});
+  calls_.push_back({owner.handle(), id, std::move(call), delay, Time::frame_count()});
   return id;
 }
 

@@ -55,7 +55,7 @@ void Scene::Attach(GameObject& object, std::unique_ptr<Component> component) {
   object.components_.push_back(std::move(component));
   if (object.is_template_) return;
   Register(ref);
-  if (running_ && object.activeInHierarchy()) {
+  if (running_ && object.active_in_hierarchy()) {
     ref.awoken_ = true;
     ref.Awake();
     Enable(ref);
@@ -65,7 +65,7 @@ void Scene::Attach(GameObject& object, std::unique_ptr<Component> component) {
 void Scene::Register(Component& component) { component.creation_order_ = next_creation_order_++; }
 
 std::size_t Scene::IndexOf(const Component& component) {
-  const auto& list = component.gameObject().components_;
+  const auto& list = component.game_object().components_;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (list[i].get() == &component) return i;
   }
@@ -95,7 +95,7 @@ std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
 }
 
 void Scene::Reparent(GameObject& object, GameObject* new_parent) {
-  const bool was_active = object.activeInHierarchy();
+  const bool was_active = object.active_in_hierarchy();
   std::unique_ptr<GameObject> owned = Detach(object);
   if (new_parent) {
     object.parent_ = new_parent;
@@ -104,17 +104,17 @@ void Scene::Reparent(GameObject& object, GameObject* new_parent) {
     roots_.push_back(std::move(owned));
   }
   if (!running_ || object.is_template_) return;
-  const bool now_active = object.activeInHierarchy();
+  const bool now_active = object.active_in_hierarchy();
   if (was_active && !now_active) Sleep(object);
   if (!was_active && now_active) Wake(object);
 }
 
 void Scene::SetActive(GameObject& object, bool active) {
   if (object.active_self_ == active) return;
-  const bool was_active = object.activeInHierarchy();
+  const bool was_active = object.active_in_hierarchy();
   object.active_self_ = active;
   if (!running_ || object.is_template_ || object.destroy_pending_) return;
-  const bool now_active = object.activeInHierarchy();
+  const bool now_active = object.active_in_hierarchy();
   if (was_active && !now_active) Sleep(object);
   if (!was_active && now_active) Wake(object);
 }
@@ -128,26 +128,26 @@ void Scene::Begin() {
   const std::size_t count = roots_.size();
   for (std::size_t i = 0; i < count && i < roots_.size(); ++i) {
     GameObject& root = *roots_[i];
-    if (root.activeSelf()) Wake(root);
+    if (root.active_self()) Wake(root);
   }
 }
 
 void Scene::Wake(GameObject& object) {
   auto& components = object.components_;
   // Index loops: a hook may add components or objects.
-  for (std::size_t i = 0; i < components.size() && object.activeInHierarchy(); ++i) {
+  for (std::size_t i = 0; i < components.size() && object.active_in_hierarchy(); ++i) {
     Component& component = *components[i];
     if (!component.awoken_ && !component.destroy_pending_) {
       component.awoken_ = true;
       component.Awake();
     }
   }
-  for (std::size_t i = 0; i < components.size() && object.activeInHierarchy(); ++i) {
+  for (std::size_t i = 0; i < components.size() && object.active_in_hierarchy(); ++i) {
     Enable(*components[i]);
   }
-  for (std::size_t i = 0; i < object.children_.size() && object.activeInHierarchy(); ++i) {
+  for (std::size_t i = 0; i < object.children_.size() && object.active_in_hierarchy(); ++i) {
     GameObject& child = *object.children_[i];
-    if (child.activeSelf()) Wake(child);
+    if (child.active_self()) Wake(child);
   }
 }
 
@@ -159,13 +159,13 @@ void Scene::Sleep(GameObject& object) {
   }
   for (std::size_t i = 0; i < object.children_.size(); ++i) {
     GameObject& child = *object.children_[i];
-    if (child.activeSelf()) Sleep(child);
+    if (child.active_self()) Sleep(child);
   }
 }
 
 void Scene::Enable(Component& component) {
-  if (!component.enabled_ || component.on_ || component.destroyPending()) return;
-  if (!component.awoken_ || !component.gameObject().activeInHierarchy()) return;
+  if (!component.enabled_ || component.on_ || component.destroy_pending()) return;
+  if (!component.awoken_ || !component.game_object().active_in_hierarchy()) return;
   component.on_ = true;
   if (component.started_) StartRunning(component);
   component.OnEnable();
@@ -205,7 +205,7 @@ void Scene::RunStarts() {
     Component* component = start_queue_[i].get();
     if (!component) continue;
     component->start_queued_ = false;
-    if (component->on_ && !component->started_ && !component->destroyPending()) {
+    if (component->on_ && !component->started_ && !component->destroy_pending()) {
       component->started_ = true;
       StartRunning(*component);
       component->Start();
@@ -231,8 +231,8 @@ void Scene::RunComponents(std::uint8_t hook_bit, Hook hook) {
 }
 
 void Scene::RunFixedSteps() {
-  const double step = Time::fixedDeltaTime();
-  fixed_accumulator_ += Time::deltaTime();
+  const double step = Time::fixed_delta_time();
+  fixed_accumulator_ += Time::delta_time();
   int steps = 0;
   while (fixed_accumulator_ + 1e-7 >= step && steps < kMaxFixedStepsPerFrame) {
     Time::EnterFixedStep(true);
@@ -254,13 +254,13 @@ void Scene::RunSystems(FramePhase phase) {
 void Scene::Step(float unscaled_delta) {
   if (!running_) Begin();
   Time::BeginFrame(unscaled_delta);
-  const std::int64_t frame = Time::frameCount();
+  const std::int64_t frame = Time::frame_count();
   RunSystems(FramePhase::kInput);
   RunStarts();
   RunFixedSteps();
   RunComponents(Component::kUpdateHook, [](Component& component) { component.Update(); });
-  delayed_calls_.Tick(frame, Time::deltaTime());
-  routines_.Tick(frame, Time::deltaTime());
+  delayed_calls_.Tick(frame, Time::delta_time());
+  routines_.Tick(frame, Time::delta_time());
   RunSystems(FramePhase::kTween);
   RunSystems(FramePhase::kAnimation);
   RunComponents(Component::kLateUpdateHook, [](Component& component) { component.LateUpdate(); });
@@ -309,7 +309,7 @@ GameObject& Scene::Instantiate(const GameObject& original, glm::vec3 position, g
 
 GameObject& Scene::InstantiateTree(const GameObject& original, Transform* parent,
                                    const glm::vec3* position, const glm::quat* rotation) {
-  GameObject* parent_object = parent ? &parent->gameObject() : nullptr;
+  GameObject* parent_object = parent ? &parent->game_object() : nullptr;
   CopyRecorder recorder;
   std::unique_ptr<GameObject> copy = CloneTree(original, parent_object, recorder);
   recorder.Remap();
@@ -323,7 +323,7 @@ GameObject& Scene::InstantiateTree(const GameObject& original, Transform* parent
   // Placed before it wakes, so Awake already sees the final pose.
   if (position) ref.transform().SetPosition(*position);
   if (rotation) ref.transform().SetRotation(*rotation);
-  if (running_ && ref.activeInHierarchy()) Wake(ref);
+  if (running_ && ref.active_in_hierarchy()) Wake(ref);
   return ref;
 }
 
@@ -344,7 +344,7 @@ void Scene::Destroy(GameObject& object) {
 }
 
 void Scene::Destroy(Component& component) {
-  if (tearing_down_ || component.destroyPending()) return;
+  if (tearing_down_ || component.destroy_pending()) return;
   component.destroy_pending_ = true;
   StopRunning(component);
   destroy_components_.push_back(&component);
@@ -384,7 +384,7 @@ void Scene::FlushDestroyed() {
       if (!component) continue;
       Retire(*component);
       if (component->awoken_) component->OnDestroy();
-      auto& list = component->gameObject().components_;
+      auto& list = component->game_object().components_;
       std::erase_if(list, [&](const auto& owned) { return owned.get() == component; });
     }
     std::vector<ObjRef<GameObject>> objects = std::move(destroy_objects_);
@@ -405,7 +405,7 @@ GameObject* Scene::Find(std::string_view path) const {
     if (root->name() != root_name) continue;
     if (slash == std::string_view::npos) return root.get();
     Transform* found = root->transform().Find(path.substr(slash + 1));
-    if (found) return &found->gameObject();
+    if (found) return &found->game_object();
   }
   return nullptr;
 }

@@ -45,7 +45,7 @@ class Scene {
   /// Copies the component's object and returns the copy's matching component.
   template <class T>
   T& Instantiate(const T& original, Transform* parent = nullptr) {
-    GameObject& copy = Instantiate(original.gameObject(), parent);
+    GameObject& copy = Instantiate(original.game_object(), parent);
     return static_cast<T&>(*copy.components_[IndexOf(original)]);
   }
 
@@ -65,7 +65,7 @@ class Scene {
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
 
   RoutineScheduler& routines() { return routines_; }
-  DelayedCalls& delayedCalls() { return delayed_calls_; }
+  DelayedCalls& delayed_calls() { return delayed_calls_; }
 
   /// The scene's single instance of system S, created on first use as S(Scene&).
   template <class S>

@@ -23,18 +23,18 @@ Clock& clock() {
 
 }  // namespace
 
-float Time::deltaTime() {
+float Time::delta_time() {
   const Clock& c = clock();
   return c.in_fixed_step ? c.fixed_delta : c.delta;
 }
-float Time::unscaledDeltaTime() { return clock().unscaled_delta; }
-float Time::fixedDeltaTime() { return clock().fixed_delta; }
+float Time::unscaled_delta_time() { return clock().unscaled_delta; }
+float Time::fixed_delta_time() { return clock().fixed_delta; }
 void Time::SetFixedDeltaTime(float seconds) { clock().fixed_delta = std::max(seconds, 1e-4f); }
-float Time::timeScale() { return clock().scale; }
+float Time::time_scale() { return clock().scale; }
 void Time::SetTimeScale(float scale) { clock().scale = std::max(scale, 0.0f); }
 double Time::time() { return clock().time; }
-double Time::unscaledTime() { return clock().unscaled_time; }
-std::int64_t Time::frameCount() { return clock().frame; }
+double Time::unscaled_time() { return clock().unscaled_time; }
+std::int64_t Time::frame_count() { return clock().frame; }
 
 void Time::Reset() { clock() = Clock{}; }
 

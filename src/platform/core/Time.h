@@ -8,20 +8,20 @@ namespace platform::core {
 class Time {
  public:
   /// Scaled time of this frame; inside FixedUpdate, the fixed step.
-  static float deltaTime();
-  static float unscaledDeltaTime();
+  static float delta_time();
+  static float unscaled_delta_time();
   /// Length of one fixed step, in unscaled seconds (the step does not stretch with the scale;
   /// a slower scale just runs fewer steps per frame).
-  static float fixedDeltaTime();
+  static float fixed_delta_time();
   static void SetFixedDeltaTime(float seconds);
-  static float timeScale();
+  static float time_scale();
   /// Clamped to be at least 0.
   static void SetTimeScale(float scale);
   /// Scaled seconds since the scene began.
   static double time();
-  static double unscaledTime();
+  static double unscaled_time();
   /// Frames stepped since the scene began; 0 until the first frame.
-  static std::int64_t frameCount();
+  static std::int64_t frame_count();
 
  private:
   friend class Scene;

@@ -33,10 +33,10 @@ Transform* Transform::parent() const {
   return parent ? &parent->transform() : nullptr;
 }
 
-int Transform::childCount() const { return static_cast<int>(owner_->children_.size()); }
+int Transform::child_count() const { return static_cast<int>(owner_->children_.size()); }
 
 Transform& Transform::GetChild(int index) const {
-  MB_ASSERT(index >= 0 && index < childCount(), "child index out of range");
+  MB_ASSERT(index >= 0 && index < child_count(), "child index out of range");
   return owner_->children_[static_cast<size_t>(index)]->transform();
 }
 
@@ -71,14 +71,14 @@ void Transform::SetParent(Transform* new_parent, bool world_position_stays) {
   if (new_parent == parent()) return;
   const glm::vec3 world_position = position();
   const glm::quat world_rotation = rotation();
-  const glm::vec3 world_scale = lossyScale();
+  const glm::vec3 world_scale = lossy_scale();
   // Before the move: waking or sleeping components may read the new placement.
   InvalidateSubtree(kAllWorld);
-  owner_->scene().Reparent(*owner_, new_parent ? &new_parent->gameObject() : nullptr);
+  owner_->scene().Reparent(*owner_, new_parent ? &new_parent->game_object() : nullptr);
   if (!world_position_stays) return;
   SetPosition(world_position);
   SetRotation(world_rotation);
-  const glm::vec3 parent_scale = new_parent ? new_parent->lossyScale() : glm::vec3(1.0f);
+  const glm::vec3 parent_scale = new_parent ? new_parent->lossy_scale() : glm::vec3(1.0f);
   glm::vec3 local_scale;
   for (int axis = 0; axis < 3; ++axis) {
     local_scale[axis] =
@@ -130,12 +130,12 @@ void Transform::SetLocalScale(glm::vec3 scale) {
 // so keeping changes no result. A value only becomes valid after the parent's, which is what lets
 // a change stop spreading at the first out-of-date transform.
 
-glm::mat4 Transform::localToWorldMatrix() const {
+glm::mat4 Transform::local_to_world_matrix() const {
   if ((world_valid_ & kWorldMatrix) == 0) {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) *
                       glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
     const Transform* p = parent();
-    world_matrix_ = p ? p->localToWorldMatrix() * local : local;
+    world_matrix_ = p ? p->local_to_world_matrix() * local : local;
     world_valid_ |= kWorldMatrix;
   }
   return world_matrix_;
@@ -172,7 +172,7 @@ glm::quat Transform::LocalFromWorld(glm::quat world_rotation) const {
 
 glm::vec3 Transform::RefreshScale() const {
   const Transform* p = parent();
-  world_scale_ = p ? p->lossyScale() * local_scale_ : local_scale_;
+  world_scale_ = p ? p->lossy_scale() * local_scale_ : local_scale_;
   world_valid_ |= kWorldScale;
   return world_scale_;
 }
@@ -252,7 +252,7 @@ glm::vec3 Transform::EulerFromQuat(glm::quat rotation) {
 }
 
 const Object* ObjRefTraits<Transform>::ToObject(const Transform* target) {
-  return &target->gameObject();
+  return &target->game_object();
 }
 
 Transform* ObjRefTraits<Transform>::FromObject(Object* object) {

@@ -21,10 +21,10 @@ class Transform {
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
-  GameObject& gameObject() const { return *owner_; }
+  GameObject& game_object() const { return *owner_; }
   Transform* parent() const;
-  int childCount() const;
-  /// Precondition: 0 <= index < childCount().
+  int child_count() const;
+  /// Precondition: 0 <= index < child_count().
   Transform& GetChild(int index) const;
   /// A descendant by slash-separated child names ("Body/Head"), or nullptr.
   Transform* Find(std::string_view path) const;
@@ -34,13 +34,13 @@ class Transform {
   void SetParent(Transform* parent, bool world_position_stays = true);
   bool IsChildOf(const Transform& ancestor) const;
 
-  glm::vec3 localPosition() const { return local_position_; }
+  glm::vec3 local_position() const { return local_position_; }
   void SetLocalPosition(glm::vec3 position);
-  glm::quat localRotation() const { return local_rotation_; }
+  glm::quat local_rotation() const { return local_rotation_; }
   void SetLocalRotation(glm::quat rotation) { AssignLocalRotation(glm::normalize(rotation)); }
-  glm::vec3 localEulerAngles() const { return EulerFromQuat(local_rotation_); }
+  glm::vec3 local_euler_angles() const { return EulerFromQuat(local_rotation_); }
   void SetLocalEulerAngles(glm::vec3 degrees) { AssignLocalRotation(QuatFromEuler(degrees)); }
-  glm::vec3 localScale() const { return local_scale_; }
+  glm::vec3 local_scale() const { return local_scale_; }
   void SetLocalScale(glm::vec3 scale);
 
   glm::vec3 position() const {
@@ -51,12 +51,12 @@ class Transform {
     return (world_valid_ & kWorldRotation) ? world_rotation_ : RefreshRotation();
   }
   void SetRotation(glm::quat rotation);
-  glm::vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
+  glm::vec3 euler_angles() const { return EulerFromQuat(rotation()); }
   void SetEulerAngles(glm::vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
   /// World placement is kept from one read to the next until this transform, an ancestor or the
   /// parent chain changes, so repeated reads cost nothing.
   /// World scale as the product of the local scales up the chain (rotation skew ignored).
-  glm::vec3 lossyScale() const {
+  glm::vec3 lossy_scale() const {
     return (world_valid_ & kWorldScale) ? world_scale_ : RefreshScale();
   }
 
@@ -71,8 +71,8 @@ class Transform {
     LookAt(target.position(), world_up);
   }
 
-  glm::mat4 localToWorldMatrix() const;
-  glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  glm::mat4 local_to_world_matrix() const;
+  glm::mat4 world_to_local_matrix() const { return glm::inverse(local_to_world_matrix()); }
   glm::vec3 TransformPoint(glm::vec3 local_point) const;
   glm::vec3 InverseTransformPoint(glm::vec3 world_point) const;
   glm::vec3 TransformDirection(glm::vec3 local_direction) const {

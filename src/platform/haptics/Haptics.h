@@ -16,7 +16,7 @@ class Haptics : public core::SceneSystem {
 
   /// Plays the short, soft-impact pattern once.
   void SoftImpact();
-  int softImpactCount() const { return soft_impact_count_; }
+  int soft_impact_count() const { return soft_impact_count_; }
 
   void Run(core::FramePhase) override {}
 

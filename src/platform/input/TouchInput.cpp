@@ -5,7 +5,7 @@
 namespace platform::input {
 
 glm::vec2 TouchInput::GetTouchPosition(int index) const {
-  MB_ASSERT(index >= 0 && index < touchCount(), "touch index out of range");
+  MB_ASSERT(index >= 0 && index < touch_count(), "touch index out of range");
   return touches_[static_cast<std::size_t>(index)];
 }
 

@@ -19,8 +19,8 @@ class TouchInput : public core::SceneSystem {
  public:
   explicit TouchInput(core::Scene&) {}
 
-  int touchCount() const { return static_cast<int>(touches_.size()); }
-  /// Precondition: 0 <= index < touchCount().
+  int touch_count() const { return static_cast<int>(touches_.size()); }
+  /// Precondition: 0 <= index < touch_count().
   glm::vec2 GetTouchPosition(int index) const;
 
   /// Replaces every finger; an empty list lifts them all.

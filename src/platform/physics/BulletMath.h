@@ -24,8 +24,8 @@ inline btTransform ShapeTransform(const core::Transform& placement, glm::vec3 ce
   glm::vec3 position = center;
   glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
   for (const core::Transform* t = &placement; t; t = t->parent()) {
-    position = t->localRotation() * (t->localScale() * position) + t->localPosition();
-    rotation = t->localRotation() * rotation;
+    position = t->local_rotation() * (t->local_scale() * position) + t->local_position();
+    rotation = t->local_rotation() * rotation;
   }
   return btTransform(ToBullet(rotation), ToBullet(position));
 }

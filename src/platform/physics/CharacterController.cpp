@@ -35,7 +35,7 @@ float WorldRadius(const CharacterController& controller, glm::vec3 scale) {
 }
 
 Capsule WorldCapsule(const CharacterController& controller, glm::vec3 position) {
-  const glm::vec3 scale = controller.transform().lossyScale();
+  const glm::vec3 scale = controller.transform().lossy_scale();
   const float radius = WorldRadius(controller, scale);
   const float height = std::abs(controller.height * scale.y);
   return {position + scale * controller.center, radius, std::max(0.5f * height, radius)};
@@ -108,8 +108,8 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
   // A listener may move this controller again; the nested move gets a list of its own.
   std::vector<CharacterController*> touched = std::move(touched_);
   for (CharacterController* other : touched) {
-    if (!isActiveAndEnabled()) break;
-    if (other->isActiveAndEnabled()) on_controller_hit_.Fire(*other);
+    if (!is_active_and_enabled()) break;
+    if (other->is_active_and_enabled()) on_controller_hit_.Fire(*other);
   }
   touched.clear();
   touched_ = std::move(touched);
@@ -177,13 +177,13 @@ void ControllerRegistry::ConsiderNearby(CharacterController& other, const Circle
                                         float reach) {
   const core::Transform& placement = other.transform();
   const glm::vec3 position = placement.position();
-  const glm::vec3 scale = placement.lossyScale();
+  const glm::vec3 scale = placement.lossy_scale();
   const glm::vec2 center{position.x + scale.x * other.center.x,
                          position.z + scale.z * other.center.z};
   const float radius = WorldRadius(other, scale);
   const float limit = reach + start.radius + radius + kSkin;
   const glm::vec2 offset = center - start.center;
-  if (glm::dot(offset, offset) > limit * limit || other.destroyPending()) return;
+  if (glm::dot(offset, offset) > limit * limit || other.destroy_pending()) return;
   nearby_.push_back({center, radius, &other});
 }
 

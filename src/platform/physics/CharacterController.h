@@ -61,7 +61,7 @@ class CharacterController : public core::Component {
 
   /// Fired at the end of every Move, once per controller touched (run into, or within a
   /// hair's breadth after the move), in the order they were touched.
-  core::Event<CharacterController&>& onControllerHit() { return on_controller_hit_; }
+  core::Event<CharacterController&>& on_controller_hit() { return on_controller_hit_; }
 
  protected:
   void OnEnable() override;

@@ -34,7 +34,7 @@ void Collider::set_solid(bool solid) {
 }
 
 void Collider::SyncShape() {
-  const glm::vec3 dimensions = WorldDimensions(transform().lossyScale());
+  const glm::vec3 dimensions = WorldDimensions(transform().lossy_scale());
   if (shape_ && dimensions == shape_dimensions_) return;
   shape_ = MakeShape(dimensions);
   shape_dimensions_ = dimensions;

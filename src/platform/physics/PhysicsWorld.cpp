@@ -68,7 +68,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::Run(core::FramePhase phase) {
-  if (phase == core::FramePhase::kFixedStep) Step(core::Time::fixedDeltaTime());
+  if (phase == core::FramePhase::kFixedStep) Step(core::Time::fixed_delta_time());
 }
 
 void PhysicsWorld::SetGravity(glm::vec3 gravity) {
@@ -76,7 +76,7 @@ void PhysicsWorld::SetGravity(glm::vec3 gravity) {
   bullet_->world.setGravity(ToBullet(gravity));
 }
 
-int PhysicsWorld::bodyCount() const {
+int PhysicsWorld::body_count() const {
   return static_cast<int>(std::count_if(bodies_.begin(), bodies_.end(),
                                         [](const RigidBody* body) { return body->collider_; }));
 }
@@ -89,7 +89,7 @@ void PhysicsWorld::Add(Collider& collider) {
   if (collider.world_) return;
   collider.world_ = this;
   colliders_.push_back(&collider);
-  RigidBody* body = collider.gameObject().GetComponent<RigidBody>();
+  RigidBody* body = collider.game_object().GetComponent<RigidBody>();
   if (body && body->world_ == this && !body->collider_) Link(*body, collider);
   Enter(collider);
 }
@@ -106,10 +106,10 @@ void PhysicsWorld::Add(RigidBody& body) {
   if (body.world_) return;
   body.world_ = this;
   bodies_.push_back(&body);
-  Collider* collider = body.gameObject().GetComponent<Collider>();
+  Collider* collider = body.game_object().GetComponent<Collider>();
   if (!collider || collider->world_ != this) return;  // waits for its collider
   if (collider->rigid_body_) {
-    core::Log::Error("\"" + body.gameObject().name() + "\" has more than one RigidBody");
+    core::Log::Error("\"" + body.game_object().name() + "\" has more than one RigidBody");
     return;
   }
   Leave(*collider);
@@ -278,7 +278,7 @@ void PhysicsWorld::SyncColliders() {
 
 void PhysicsWorld::SyncJoints() {
   for (Joint* joint : joints_) {
-    RigidBody* other = joint->connectedBody.get();
+    RigidBody* other = joint->connected_body.get();
     RigidBody* own =
         other && other->world_ == this && other->collider_ ? joint->OwnBody() : nullptr;
     const bool wanted =
@@ -376,7 +376,7 @@ void PhysicsWorld::WriteBack() {
     core::Transform& placement = body->transform();
     placement.SetRotation(rotation);
     placement.SetPosition(FromBullet(pose.getOrigin()) -
-                          rotation * (placement.lossyScale() * body->collider_->center));
+                          rotation * (placement.lossy_scale() * body->collider_->center));
   }
 }
 
@@ -406,7 +406,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const core::Ray& ray, float max
   hits.reserve(static_cast<std::size_t>(found.m_collisionObjects.size()));
   for (int i = 0; i < found.m_collisionObjects.size(); ++i) {
     auto* collider = static_cast<Collider*>(found.m_collisionObjects[i]->getUserPointer());
-    if (collider->destroyPending()) continue;
+    if (collider->destroy_pending()) continue;
     const float fraction = found.m_hitFractions[i];
     RaycastHit hit;
     hit.point = FromBullet(found.m_hitPointWorld[i]);
@@ -414,7 +414,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const core::Ray& ray, float max
     if (glm::length(hit.normal) > 0.0f) hit.normal = glm::normalize(hit.normal);
     hit.distance = fraction * reach;
     hit.collider = collider;
-    hit.gameObject = &collider->gameObject();
+    hit.game_object = &collider->game_object();
     hits.push_back(hit);
   }
   std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {

@@ -25,12 +25,12 @@ struct RaycastHit {
   glm::vec3 normal{0.0f};  // unit, facing the ray's origin side
   float distance = 0.0f;   // from the ray's origin to `point`
   Collider* collider = nullptr;
-  core::GameObject* gameObject = nullptr;
+  core::GameObject* game_object = nullptr;
 };
 
 /// The scene's collision world and simulation (scene.Service<PhysicsWorld>()): every active,
 /// enabled collider, rigid body and joint. Each engine fixed step is one simulation step of
-/// Time::fixedDeltaTime() for the dynamic bodies, so a given seed and input always give the same
+/// Time::fixed_delta_time() for the dynamic bodies, so a given seed and input always give the same
 /// motion. Without dynamic bodies awake nothing can move and the step costs nothing.
 class PhysicsWorld : public core::SceneSystem {
  public:
@@ -54,11 +54,11 @@ class PhysicsWorld : public core::SceneSystem {
   void SetGravity(glm::vec3 gravity);
 
   /// Colliders currently in the world, with or without a rigid body.
-  int colliderCount() const { return static_cast<int>(colliders_.size()); }
+  int collider_count() const { return static_cast<int>(colliders_.size()); }
   /// Rigid bodies that have their collider, kinematic or dynamic.
-  int bodyCount() const;
+  int body_count() const;
   /// Dynamic bodies: those the steps simulate.
-  int dynamicBodyCount() const { return static_cast<int>(dynamic_.size()); }
+  int dynamic_body_count() const { return static_cast<int>(dynamic_.size()); }
 
  private:
   friend class Collider;

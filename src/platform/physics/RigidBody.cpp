@@ -28,8 +28,9 @@ std::unique_ptr<core::Component> RigidBody::Clone() const {
 }
 
 void RigidBody::OnEnable() {
-  if (!gameObject().GetComponent<Collider>()) {
-    core::Log::Error("RigidBody on \"" + gameObject().name() + "\" needs a Collider on its object");
+  if (!game_object().GetComponent<Collider>()) {
+    core::Log::Error("RigidBody on \"" + game_object().name() +
+                     "\" needs a Collider on its object");
   }
   scene().Service<PhysicsWorld>().Add(*this);
 }
@@ -61,7 +62,7 @@ bool RigidBody::simulated() const { return body_ && body_->getBroadphaseHandle()
 Joint::Joint() = default;
 
 Joint::Joint(const Joint& other)
-    : Component(other), connectedBody(other.connectedBody), anchor(other.anchor) {}
+    : Component(other), connected_body(other.connected_body), anchor(other.anchor) {}
 
 Joint::~Joint() {
   if (world_) world_->Remove(*this);
@@ -70,8 +71,8 @@ Joint::~Joint() {
 std::unique_ptr<core::Component> Joint::Clone() const { return std::make_unique<Joint>(*this); }
 
 void Joint::OnEnable() {
-  if (!gameObject().GetComponent<RigidBody>()) {
-    core::Log::Error("Joint on \"" + gameObject().name() + "\" needs a RigidBody on its object");
+  if (!game_object().GetComponent<RigidBody>()) {
+    core::Log::Error("Joint on \"" + game_object().name() + "\" needs a RigidBody on its object");
   }
   scene().Service<PhysicsWorld>().Add(*this);
 }
@@ -83,7 +84,7 @@ void Joint::OnDisable() {
 RigidBody* Joint::OwnBody() {
   RigidBody* body = own_body_.get();
   if (!body) {
-    body = gameObject().GetComponent<RigidBody>();
+    body = game_object().GetComponent<RigidBody>();
     own_body_ = body;
   }
   return body;

@@ -34,7 +34,7 @@ class RigidBody : public core::Component {
   /// Read whenever the body turns dynamic; kept above a tiny positive minimum.
   float mass = 1.0f;
 
-  bool isKinematic() const { return kinematic_; }
+  bool is_kinematic() const { return kinematic_; }
   /// Turning dynamic starts from rest at the object's current pose, awake.
   void SetKinematic(bool kinematic);
 
@@ -62,7 +62,7 @@ class RigidBody : public core::Component {
   bool kinematic_ = false;
 };
 
-/// A ball joint between this object's RigidBody and `connectedBody`, pinned at `anchor`. It
+/// A ball joint between this object's RigidBody and `connected_body`, pinned at `anchor`. It
 /// holds while at least one of the two is dynamic: two dynamic bodies swing about the pivot
 /// together, a dynamic one joined to a kinematic one hangs from where that one is now. It is
 /// made at the next fixed step, from where the bodies then are, and goes as soon as either
@@ -75,7 +75,7 @@ class Joint : public core::Component {
 
   std::unique_ptr<core::Component> Clone() const override;
 
-  core::ObjRef<RigidBody> connectedBody;
+  core::ObjRef<RigidBody> connected_body;
   /// The pivot, local to this object; read when the constraint is made.
   glm::vec3 anchor{0.0f};
 

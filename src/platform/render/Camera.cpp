@@ -41,8 +41,8 @@ Camera* Camera::main(core::Scene& scene) {
   if (!registry) return nullptr;
   Camera* fallback = nullptr;
   for (Camera* camera : registry->cameras()) {
-    if (camera->destroyPending()) continue;
-    if (camera->gameObject().CompareTag("MainCamera")) return camera;
+    if (camera->destroy_pending()) continue;
+    if (camera->game_object().CompareTag("MainCamera")) return camera;
     if (!fallback) fallback = camera;
   }
   return fallback;
@@ -57,7 +57,7 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
   const core::Transform& placement = transform();
   const glm::vec3 local = glm::inverse(placement.rotation()) * (world - placement.position());
   const float depth = std::abs(local.z) < kMinDepth ? std::copysign(kMinDepth, local.z) : local.z;
-  const float tan_half = TanHalfFov(fieldOfView);
+  const float tan_half = TanHalfFov(field_of_view);
   const float ndc_x = local.x / (depth * tan_half * aspect());
   const float ndc_y = local.y / (depth * tan_half);
   const Screen& screen = scene().Service<Screen>();
@@ -69,21 +69,22 @@ core::Ray Camera::ScreenPointToRay(glm::vec3 screen_point) const {
   const Screen& screen = scene().Service<Screen>();
   const float ndc_x = 2.0f * screen_point.x / static_cast<float>(screen.width()) - 1.0f;
   const float ndc_y = 2.0f * screen_point.y / static_cast<float>(screen.height()) - 1.0f;
-  const float tan_half = TanHalfFov(fieldOfView);
+  const float tan_half = TanHalfFov(field_of_view);
   const glm::vec3 local(ndc_x * tan_half * aspect(), ndc_y * tan_half, 1.0f);
   const core::Transform& placement = transform();
   return {placement.position(), glm::normalize(placement.rotation() * local)};
 }
 
-glm::mat4 Camera::viewMatrix() const {
+glm::mat4 Camera::view_matrix() const {
   const core::Transform& placement = transform();
   const glm::mat4 camera_to_world =
       glm::translate(glm::mat4(1.0f), placement.position()) * glm::mat4_cast(placement.rotation());
   return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(camera_to_world);
 }
 
-glm::mat4 Camera::projectionMatrix() const {
-  return glm::perspectiveRH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+glm::mat4 Camera::projection_matrix() const {
+  return glm::perspectiveRH_NO(glm::radians(field_of_view), aspect(), near_clip_plane,
+                               far_clip_plane);
 }
 
 void Camera::OnEnable() { scene().Service<CameraRegistry>().Add(*this); }

@@ -17,9 +17,9 @@ namespace platform::render {
 class Camera : public core::Behaviour<Camera> {
  public:
   /// Vertical, in degrees.
-  float fieldOfView = 60.0f;
-  float nearClipPlane = 0.3f;
-  float farClipPlane = 1000.0f;
+  float field_of_view = 60.0f;
+  float near_clip_plane = 0.3f;
+  float far_clip_plane = 1000.0f;
 
   /// The first active, enabled camera tagged "MainCamera"; else the first active, enabled
   /// camera; else nullptr. First means first enabled.
@@ -38,8 +38,8 @@ class Camera : public core::Behaviour<Camera> {
   /// space looking down -Z (our +Z forward flipped); the projection maps eye space to clip space
   /// with depth in [-1, 1]. Their product sends a world point to the same place on screen as
   /// WorldToScreenPoint. The camera's scale is ignored.
-  glm::mat4 viewMatrix() const;
-  glm::mat4 projectionMatrix() const;
+  glm::mat4 view_matrix() const;
+  glm::mat4 projection_matrix() const;
 
  protected:
   void OnEnable() override;

@@ -8,7 +8,7 @@ namespace platform::render {
 class ParticleEffect : public core::Behaviour<ParticleEffect> {
  public:
   void Play() { ++play_count_; }
-  int playCount() const { return play_count_; }
+  int play_count() const { return play_count_; }
 
  private:
   int play_count_ = 0;

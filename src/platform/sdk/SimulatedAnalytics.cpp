@@ -102,7 +102,7 @@ void SimulatedAnalytics::MarkReady() {
 }
 
 void SimulatedAnalytics::Record(const char* call, json arguments) {
-  json entry = {{"call", call}, {"frame", core::Time::frameCount()}};
+  json entry = {{"call", call}, {"frame", core::Time::frame_count()}};
   entry.update(arguments);
   if (events_ok_) {
     // Flushed per line: a crash must not lose what was already sent.

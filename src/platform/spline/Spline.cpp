@@ -18,7 +18,7 @@ void Spline::SetPoint(int index, glm::vec3 world) {
 }
 
 glm::vec3 Spline::ExtendedPoint(int index) const {
-  const int last = pointCount() - 1;
+  const int last = point_count() - 1;
   if (index < 0) return 2.0f * GetPoint(0) - GetPoint(1);
   if (index > last) return 2.0f * GetPoint(last) - GetPoint(last - 1);
   return GetPoint(index);
@@ -29,7 +29,7 @@ glm::vec3 Spline::Evaluate(float t) const {
   // Written so that NaN fails the first test: converting NaN to int would be undefined.
   if (!(t > 0.0f)) t = 0.0f;
   if (t > 1.0f) t = 1.0f;
-  const int spans = pointCount() - 1;
+  const int spans = point_count() - 1;
   if (spans == 0) return points_.front();
   const float x = t * static_cast<float>(spans);
   const int span = std::min(static_cast<int>(std::floor(x)), spans - 1);

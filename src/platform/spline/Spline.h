@@ -11,7 +11,7 @@ namespace platform::spline {
 /// move them). Evaluated as a uniform Catmull-Rom curve, so it passes through every point.
 class Spline : public core::Behaviour<Spline> {
  public:
-  int pointCount() const { return static_cast<int>(points_.size()); }
+  int point_count() const { return static_cast<int>(points_.size()); }
   /// Keeps the points that remain; new points start at the origin. Negative means 0.
   void SetPointCount(int count);
   /// The origin for an index outside the count.
@@ -25,7 +25,7 @@ class Spline : public core::Behaviour<Spline> {
   glm::vec3 Evaluate(float t) const;
 
  private:
-  bool HasPoint(int index) const { return index >= 0 && index < pointCount(); }
+  bool HasPoint(int index) const { return index >= 0 && index < point_count(); }
   // Beyond the ends the points continue in the direction of the end spans, so the first and
   // last spans need no special case and keep their speed up to the ends.
   glm::vec3 ExtendedPoint(int index) const;

@@ -5,6 +5,6 @@
 
 namespace platform::spline {
 
-Spline* TubeRenderer::spline() const { return gameObject().GetComponent<Spline>(); }
+Spline* TubeRenderer::spline() const { return game_object().GetComponent<Spline>(); }
 
 }  // namespace platform::spline

@@ -38,22 +38,22 @@ float ShortWay(float from, float to) {
 
 Tween& Move(core::Transform& target, glm::vec3 to, float duration) {
   return AddTween(
-      target, target.gameObject(), to, duration, [](core::Transform& t) { return t.position(); },
+      target, target.game_object(), to, duration, [](core::Transform& t) { return t.position(); },
       [](core::Transform& t, glm::vec3 v) { t.SetPosition(v); });
 }
 
 Tween& LocalMove(core::Transform& target, glm::vec3 to, float duration) {
   return AddTween(
-      target, target.gameObject(), to, duration,
-      [](core::Transform& t) { return t.localPosition(); },
+      target, target.game_object(), to, duration,
+      [](core::Transform& t) { return t.local_position(); },
       [](core::Transform& t, glm::vec3 v) { t.SetLocalPosition(v); });
 }
 
 Tween& LocalRotate(core::Transform& target, glm::vec3 to_degrees, float duration) {
   core::ObjRef<core::Transform> ref = &target;
-  return TweensOf(target.gameObject())
-      .Add(&target, &target.gameObject(), duration, [ref, to_degrees]() {
-        const glm::vec3 from = ref->localEulerAngles();
+  return TweensOf(target.game_object())
+      .Add(&target, &target.game_object(), duration, [ref, to_degrees]() {
+        const glm::vec3 from = ref->local_euler_angles();
         const glm::vec3 to(ShortWay(from.x, to_degrees.x), ShortWay(from.y, to_degrees.y),
                            ShortWay(from.z, to_degrees.z));
         return std::function<void(float)>([ref, from, to](float t) {
@@ -64,33 +64,33 @@ Tween& LocalRotate(core::Transform& target, glm::vec3 to_degrees, float duration
 
 Tween& Scale(core::Transform& target, float to, float duration) {
   return AddTween(
-      target, target.gameObject(), glm::vec3(to), duration,
-      [](core::Transform& t) { return t.localScale(); },
+      target, target.game_object(), glm::vec3(to), duration,
+      [](core::Transform& t) { return t.local_scale(); },
       [](core::Transform& t, glm::vec3 v) { t.SetLocalScale(v); });
 }
 
 Tween& AnchorMove(ui::LayoutRect& target, glm::vec2 to, float duration) {
   return AddTween(
-      target, target.gameObject(), to, duration,
-      [](ui::LayoutRect& r) { return r.anchoredPosition(); },
+      target, target.game_object(), to, duration,
+      [](ui::LayoutRect& r) { return r.anchored_position(); },
       [](ui::LayoutRect& r, glm::vec2 v) { r.SetAnchoredPosition(v); });
 }
 
 Tween& Fade(ui::Image& target, float to_alpha, float duration) {
   return AddTween(
-      target, target.gameObject(), to_alpha, duration, [](ui::Image& i) { return i.alpha(); },
+      target, target.game_object(), to_alpha, duration, [](ui::Image& i) { return i.alpha(); },
       [](ui::Image& i, float a) { i.SetAlpha(a); });
 }
 
 Tween& Fade(ui::TextLabel& target, float to_alpha, float duration) {
   return AddTween(
-      target, target.gameObject(), to_alpha, duration, [](ui::TextLabel& l) { return l.alpha(); },
+      target, target.game_object(), to_alpha, duration, [](ui::TextLabel& l) { return l.alpha(); },
       [](ui::TextLabel& l, float a) { l.SetAlpha(a); });
 }
 
-int Kill(core::Transform& target) { return TweensOf(target.gameObject()).Kill(&target); }
-int Kill(ui::LayoutRect& target) { return TweensOf(target.gameObject()).Kill(&target); }
-int Kill(ui::Image& target) { return TweensOf(target.gameObject()).Kill(&target); }
-int Kill(ui::TextLabel& target) { return TweensOf(target.gameObject()).Kill(&target); }
+int Kill(core::Transform& target) { return TweensOf(target.game_object()).Kill(&target); }
+int Kill(ui::LayoutRect& target) { return TweensOf(target.game_object()).Kill(&target); }
+int Kill(ui::Image& target) { return TweensOf(target.game_object()).Kill(&target); }
+int Kill(ui::TextLabel& target) { return TweensOf(target.game_object()).Kill(&target); }
 
 }  // namespace platform::tween

@@ -13,10 +13,10 @@ bool Alive(const core::ObjRef<core::Object>& life) {
   core::Object* object = life.get();
   if (!object) return false;
   if (auto* game_object = dynamic_cast<core::GameObject*>(object)) {
-    return !game_object->destroyPending();
+    return !game_object->destroy_pending();
   }
   auto* component = dynamic_cast<core::Component*>(object);
-  return !component || !component->destroyPending();
+  return !component || !component->destroy_pending();
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ Tween& Tweens::Add(const void* target, core::ObjRef<core::Object> life, float du
   tween->life_ = life;
   tween->duration_ = std::max(duration, 0.0f);
   tween->start_ = std::move(start);
-  tween->created_frame_ = core::Time::frameCount();
+  tween->created_frame_ = core::Time::frame_count();
   Tween& ref = *tween;
   tweens_.push_back(std::move(tween));
   return ref;
@@ -36,8 +36,8 @@ Tween& Tweens::Add(const void* target, core::ObjRef<core::Object> life, float du
 
 void Tweens::Run(core::FramePhase phase) {
   if (phase != core::FramePhase::kTween) return;
-  const std::int64_t frame = core::Time::frameCount();
-  const float delta = core::Time::deltaTime();
+  const std::int64_t frame = core::Time::frame_count();
+  const float delta = core::Time::delta_time();
   // Completion callbacks may add tweens; those wait for the next frame.
   const std::size_t count = tweens_.size();
   for (std::size_t i = 0; i < count; ++i) {

@@ -7,7 +7,7 @@ namespace platform::ui {
 
 /// A touchable element (routed by UiInput). A click is a press and a release inside, both while
 /// interactable. A non-interactable button still takes the touch, so it swallows it and gets
-/// selected, but fires nothing: no press, no release, no click. onRelease pairs with onPress:
+/// selected, but fires nothing: no press, no release, no click. on_release pairs with on_press:
 /// it fires for every press that fired, even if the button stopped being interactable since.
 class Button : public core::Behaviour<Button> {
  public:
@@ -17,9 +17,9 @@ class Button : public core::Behaviour<Button> {
 
   bool interactable = true;
 
-  core::Event<>& onPress() { return on_press_; }
-  core::Event<>& onRelease() { return on_release_; }
-  core::Event<>& onClick() { return on_click_; }
+  core::Event<>& on_press() { return on_press_; }
+  core::Event<>& on_release() { return on_release_; }
+  core::Event<>& on_click() { return on_click_; }
 
   bool pressed() const { return pressed_; }
   void Press();

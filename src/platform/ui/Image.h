@@ -11,13 +11,13 @@ class Image : public core::Behaviour<Image> {
   /// Whether the image takes the touches that land on it (UiInput), so a panel's background
   /// keeps them from what lies behind it. Off by default: hints and pictures over the board
   /// let touches through.
-  bool raycastTarget = false;
+  bool raycast_target = false;
 
   Color color() const { return color_; }
   void SetColor(Color color) { color_ = color; }
   float alpha() const { return color_.a; }
   void SetAlpha(float alpha) { color_.a = alpha; }
-  float fillAmount() const { return fill_amount_; }
+  float fill_amount() const { return fill_amount_; }
   /// Clamped to [0, 1].
   void SetFillAmount(float amount);
 

@@ -8,11 +8,11 @@
 namespace platform::ui {
 
 glm::vec2 LayoutPosition(const LayoutRect& rect) {
-  glm::vec2 position = rect.anchoredPosition();
-  for (const core::GameObject* object = rect.gameObject().parent(); object;
+  glm::vec2 position = rect.anchored_position();
+  for (const core::GameObject* object = rect.game_object().parent(); object;
        object = object->parent()) {
     if (const auto* ancestor = object->GetComponent<LayoutRect>()) {
-      position += ancestor->anchoredPosition();
+      position += ancestor->anchored_position();
     }
   }
   return position;

@@ -10,7 +10,7 @@ namespace platform::ui {
 /// is where its pivot sits relative to its anchor point.
 class LayoutRect : public core::Behaviour<LayoutRect> {
  public:
-  glm::vec2 anchoredPosition() const { return anchored_position_; }
+  glm::vec2 anchored_position() const { return anchored_position_; }
   void SetAnchoredPosition(glm::vec2 position) { anchored_position_ = position; }
   glm::vec2 size() const { return size_; }
   void SetSize(glm::vec2 size) { size_ = size; }

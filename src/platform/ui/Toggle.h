@@ -17,10 +17,10 @@ class Toggle : public core::Behaviour<Toggle> {
 
   bool interactable = true;
 
-  bool isOn() const { return is_on_; }
-  /// Fires onValueChanged with the new value, only when the value changes.
+  bool is_on() const { return is_on_; }
+  /// Fires on_value_changed with the new value, only when the value changes.
   void SetIsOn(bool on);
-  core::Event<bool>& onValueChanged() { return on_value_changed_; }
+  core::Event<bool>& on_value_changed() { return on_value_changed_; }
 
   bool pressed() const { return pressed_; }
   void Press();

@@ -14,7 +14,7 @@ namespace platform::ui {
 namespace {
 
 bool Running(const core::Component& component) {
-  return component.isActiveAndEnabled() && !component.destroyPending();
+  return component.is_active_and_enabled() && !component.destroy_pending();
 }
 
 bool IsPressable(const core::Component& component) {
@@ -29,7 +29,7 @@ core::Component* TouchableOf(const core::GameObject& object) {
     if (!Running(*component)) continue;
     if (IsPressable(*component)) return component.get();
     const auto* picture = dynamic_cast<const Image*>(component.get());
-    if (!image && picture && picture->raycastTarget) image = component.get();
+    if (!image && picture && picture->raycast_target) image = component.get();
   }
   return image;
 }
@@ -54,7 +54,7 @@ UiInput::UiInput(core::Scene& scene)
 
 void UiInput::Run(core::FramePhase phase) {
   if (phase != core::FramePhase::kInput) return;
-  const bool down = touch_.touchCount() > 0;
+  const bool down = touch_.touch_count() > 0;
   if (down) last_position_ = touch_.GetTouchPosition(0);
   if (down && !touch_down_) OnDown(last_position_);
   if (!down && touch_down_) OnUp();
@@ -68,7 +68,7 @@ void UiInput::OnDown(glm::vec2 pixels) {
     selection_.Clear();
     return;
   }
-  selection_.Select(element->gameObject());
+  selection_.Select(element->game_object());
   if (!IsPressable(*element)) return;
   pressed_ = element;
   Press(*element);
@@ -88,7 +88,7 @@ core::Component* UiInput::HitTest(glm::vec2 layout_point) const {
 
 void UiInput::HitTestTree(const core::GameObject& object, glm::vec2 layout_point,
                           core::Component*& topmost) const {
-  if (!object.activeSelf() || object.destroyPending()) return;
+  if (!object.active_self() || object.destroy_pending()) return;
   const auto* rect = object.GetComponent<LayoutRect>();
   if (rect && Contains(*rect, layout_point)) {
     if (core::Component* element = TouchableOf(object)) topmost = element;
@@ -97,8 +97,8 @@ void UiInput::HitTestTree(const core::GameObject& object, glm::vec2 layout_point
 }
 
 bool UiInput::IsOver(const core::Component& element, glm::vec2 pixels) const {
-  if (!element.isActiveAndEnabled() || element.destroyPending()) return false;
-  const auto* rect = element.gameObject().GetComponent<LayoutRect>();
+  if (!element.is_active_and_enabled() || element.destroy_pending()) return false;
+  const auto* rect = element.game_object().GetComponent<LayoutRect>();
   return rect && Contains(*rect, ScreenToLayout(screen_, pixels));
 }
 

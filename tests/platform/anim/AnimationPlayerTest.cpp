@@ -30,7 +30,7 @@ struct EventLog {
   std::vector<std::string> lines;
   void OnEvent(const std::string& function, int parameter) {
     lines.push_back(function + ":" + std::to_string(parameter) + "@" +
-                    std::to_string(Time::frameCount()));
+                    std::to_string(Time::frame_count()));
   }
 };
 
@@ -39,14 +39,14 @@ class AnimationPlayerTest : public ::testing::Test {
   void SetUp() override {
     figure = &scene.CreateObject("Figure");
     player = &figure->AddComponent<AnimationPlayer>();
-    player->onClipEvent().Add(&log, &EventLog::OnEvent);
+    player->on_clip_event().Add(&log, &EventLog::OnEvent);
     scene.Begin();
   }
   void Frames(int count, float delta = kFrame) {
     for (int i = 0; i < count; ++i) scene.Step(delta);
   }
   void Mark(const std::string& text) {
-    log.lines.push_back(text + "@" + std::to_string(Time::frameCount()));
+    log.lines.push_back(text + "@" + std::to_string(Time::frame_count()));
   }
   const AnimationState* StateOf(const AnimationClip& clip) const {
     for (const auto& state : player->states()) {
@@ -87,10 +87,10 @@ TEST_F(AnimationPlayerTest, FadeMovesWeightsAtAFixedRateAndRemovesWhatFadesOut) 
   Frames(1);
   EXPECT_EQ(again.weight(), 1.0f);
   EXPECT_EQ(StateOf(wave), nullptr);
-  EXPECT_EQ(player->stateCount(), 1);
+  EXPECT_EQ(player->state_count(), 1);
 
   player->Play(wave, 0);
-  EXPECT_EQ(player->stateCount(), 1);
+  EXPECT_EQ(player->state_count(), 1);
   EXPECT_EQ(player->current()->weight(), 1.0f);
   EXPECT_EQ(&player->current()->clip(), &wave);
 }
@@ -99,9 +99,9 @@ TEST_F(AnimationPlayerTest, UnevenFramesStillEndTheFadeExactly) {
   player->Play(walk, 0);
   player->Play(wave, 0.3f);
   for (int i = 0; i < 17; ++i) scene.Step(1.0f / 60.0f);
-  EXPECT_EQ(player->stateCount(), 2);
+  EXPECT_EQ(player->state_count(), 2);
   scene.Step(1.0f / 60.0f);  // 18 frames = 0.3 s
-  EXPECT_EQ(player->stateCount(), 1);
+  EXPECT_EQ(player->state_count(), 1);
   EXPECT_EQ(player->current()->weight(), 1.0f);
 }
 
@@ -158,7 +158,7 @@ TEST_F(AnimationPlayerTest, ALongFrameFiresEveryCrossedEventInOrderThenTheEnd) {
     SCOPED_TRACE(c.name);
     Scene fresh;
     auto& fresh_player = fresh.CreateObject("Figure").AddComponent<AnimationPlayer>();
-    fresh_player.onClipEvent().Add(&log, &EventLog::OnEvent);
+    fresh_player.on_clip_event().Add(&log, &EventLog::OnEvent);
     log.lines.clear();
     const AnimationClip clip{"combo", 1, c.loop, {{0.9f, "C", 3}, {0.2f, "A", 1}, {0.6f, "B", 2}}};
     fresh_player.Play(clip, 0).SetEndCallback([&] { Mark("end"); });
@@ -188,7 +188,7 @@ TEST_F(AnimationPlayerTest, DisabledPlayerHoldsStillAndFiresNothing) {
   // A destroyed player leaves the system; the next frames must not touch it.
   scene.Destroy(*figure);
   Frames(2);
-  EXPECT_EQ(scene.Service<AnimationSystem>().playerCount(), 0u);
+  EXPECT_EQ(scene.Service<AnimationSystem>().player_count(), 0u);
 }
 
 TEST_F(AnimationPlayerTest, EndCallbackRunsOnceAndEveryPlayClearsIt) {
@@ -257,7 +257,7 @@ TEST_F(AnimationPlayerTest, PlayFromCallbacksIsSafe) {
   idler.Restart();
   Frames(12);  // three loops of one second
   EXPECT_EQ(idler.restarts, 3);
-  EXPECT_EQ(player->stateCount(), 1);
+  EXPECT_EQ(player->state_count(), 1);
 
   // A listener that switches at once drops the old state mid-walk: its remaining events must
   // not fire and nothing may touch it after it is gone.
@@ -270,7 +270,7 @@ TEST_F(AnimationPlayerTest, PlayFromCallbacksIsSafe) {
   } switcher{player, &wave};
   walk.events = {{0.1f, "Switch", 0}, {0.2f, "Late", 0}};
   wave.events = {{0.1f, "Wave", 0}};
-  player->onClipEvent().Add(&switcher, &Switcher::OnEvent);
+  player->on_clip_event().Add(&switcher, &Switcher::OnEvent);
   AnimationClip stride{"stride", 1, true, walk.events};
   int ends = 0;
   AnimationState& state = player->Play(stride, 0);
@@ -279,7 +279,7 @@ TEST_F(AnimationPlayerTest, PlayFromCallbacksIsSafe) {
   Frames(1, 1.0f);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"Switch:0@13"}));
   EXPECT_EQ(ends, 0);
-  EXPECT_EQ(player->stateCount(), 1);
+  EXPECT_EQ(player->state_count(), 1);
   Frames(1);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"Switch:0@13", "Wave:0@14"}));
 }
@@ -291,7 +291,7 @@ TEST_F(AnimationPlayerTest, DisablingFromAnEventStopsTheRestOfTheFrame) {
       if (function == "Die") player->set_enabled(false);
     }
   } killer{player};
-  player->onClipEvent().Add(&killer, &Killer::OnEvent);
+  player->on_clip_event().Add(&killer, &Killer::OnEvent);
   walk.loop = false;
   walk.events = {{0.1f, "Die", 0}, {0.2f, "After", 0}};
   int ends = 0;
@@ -329,7 +329,7 @@ TEST_F(AnimationPlayerTest, StretchedAttackHitsAndEndsOnTime) {
         *hit_frame = *frame;
       }
     } hits{&hit_frame, &frame};
-    fresh_player.onClipEvent().Add(&hits, &HitLog::OnEvent);
+    fresh_player.on_clip_event().Add(&hits, &HitLog::OnEvent);
     AnimationState& state = fresh_player.Play(attack, 0.25f);
     state.SetEndCallback([&] {
       EXPECT_EQ(end_frame, 0);
@@ -357,19 +357,19 @@ TEST_F(AnimationPlayerTest, StretchedAttackHitsAndEndsOnTime) {
 TEST_F(AnimationPlayerTest, CopyFromATemplateStartsWithoutStatesOrListeners) {
   GameObject& original = scene.CreateTemplate("Figure");
   auto& template_player = original.AddComponent<AnimationPlayer>();
-  template_player.onClipEvent().Add(&log, &EventLog::OnEvent);
+  template_player.on_clip_event().Add(&log, &EventLog::OnEvent);
   template_player.Play(walk, 0);
   wave.events = {{0.1f, "Wave", 0}};
 
   auto& copy = scene.Instantiate(template_player);
-  EXPECT_EQ(copy.stateCount(), 0);
+  EXPECT_EQ(copy.state_count(), 0);
   EXPECT_EQ(copy.current(), nullptr);
   EventLog copy_log;
-  copy.onClipEvent().Add(&copy_log, &EventLog::OnEvent);
+  copy.on_clip_event().Add(&copy_log, &EventLog::OnEvent);
   AnimationState& own = copy.Play(wave, 0);
   Frames(1);
   EXPECT_EQ(own.time(), 0.25f);
-  EXPECT_EQ(template_player.stateCount(), 1);
+  EXPECT_EQ(template_player.state_count(), 1);
   EXPECT_EQ(&template_player.current()->clip(), &walk);
   EXPECT_EQ(template_player.current()->time(), 0.0f);  // templates never run
   EXPECT_EQ(copy_log.lines, (std::vector<std::string>{"Wave:0@1"}));

@@ -73,7 +73,7 @@ class CopyRefs : public testing::Test {
   static GameObject& In(GameObject& root, const char* path) {
     Transform* found = root.transform().Find(path);
     EXPECT_NE(found, nullptr) << path;
-    return found->gameObject();
+    return found->game_object();
   }
 
   Scene scene_;
@@ -89,7 +89,7 @@ class CopyRefs : public testing::Test {
 
 TEST_F(CopyRefs, ReferencesIntoTheTreePointIntoTheCopyAndOthersStay) {
   Holder& copy = scene_.Instantiate(holder_);
-  GameObject& root = copy.gameObject();
+  GameObject& root = copy.game_object();
   GameObject& hand = In(root, "Arm/Hand");
 
   EXPECT_EQ(copy.head.get(), &In(root, "Head"));
@@ -127,10 +127,10 @@ TEST_F(CopyRefs, ReferencesThatMoveOrComeAndGoDuringTheCopyAreFollowed) {
   grower.anchor = &arm_;
 
   Grower& copy = *scene_.Instantiate(unit_).GetComponent<Grower>();
-  GameObject& hand = In(copy.gameObject(), "Arm/Hand");
+  GameObject& hand = In(copy.game_object(), "Arm/Hand");
   ASSERT_EQ(copy.refs.size(), 20u);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(copy.refs[i].get(), i % 2 ? &hand : &outside_) << i;
-  EXPECT_EQ(copy.anchor.get(), &In(copy.gameObject(), "Arm"));
+  EXPECT_EQ(copy.anchor.get(), &In(copy.game_object(), "Arm"));
 }
 
 TEST_F(CopyRefs, ACopyOfACopyPointsIntoItself) {
@@ -138,7 +138,7 @@ TEST_F(CopyRefs, ACopyOfACopyPointsIntoItself) {
   Holder& first = scene_.Instantiate(holder_);
   Holder& second = scene_.Instantiate(first);
   EXPECT_EQ(second.self.get(), &second);
-  EXPECT_EQ(second.head.get(), &In(second.gameObject(), "Head"));
+  EXPECT_EQ(second.head.get(), &In(second.game_object(), "Head"));
   EXPECT_EQ(first.self.get(), &first);
 }
 

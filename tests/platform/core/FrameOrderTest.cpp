@@ -75,7 +75,7 @@ TEST_F(MidPass, DisablingALaterComponentSkipsIt) {
 }
 
 TEST_F(MidPass, DestroyingALaterComponentSkipsIt) {
-  actor.act = [&] { scene.Destroy(late.gameObject()); };
+  actor.act = [&] { scene.Destroy(late.game_object()); };
   ExpectFrames({"early.Update", "actor.Update", "tail.Update", "late.OnDisable", "late.OnDestroy"},
                {"early.Update", "actor.Update", "tail.Update"});
 }
@@ -98,8 +98,8 @@ TEST_F(MidPass, ReenablingAStartedEarlierComponentWaitsForTheNextFrame) {
 
 TEST_F(MidPass, SwitchingALaterObjectOffAndOnAgainStillCallsIt) {
   actor.act = [&] {
-    late.gameObject().SetActive(false);
-    late.gameObject().SetActive(true);
+    late.game_object().SetActive(false);
+    late.game_object().SetActive(true);
   };
   ExpectFrames({"early.Update", "actor.Update", "late.OnDisable", "late.OnEnable", "late.Update",
                 "tail.Update"},
@@ -135,7 +135,7 @@ TEST(FrameOrder, ComponentsComingBackTakeTheirCreationPlace) {
   Recorder& c = add("c");
   scene.Step(kFrame);
 
-  a.gameObject().SetActive(false);
+  a.game_object().SetActive(false);
   c.set_enabled(false);
   Recorder& d = add("d");
   scene.Step(kFrame);
@@ -143,7 +143,7 @@ TEST(FrameOrder, ComponentsComingBackTakeTheirCreationPlace) {
   add("e");
   scene.Step(kFrame);
   c.set_enabled(true);
-  a.gameObject().SetActive(true);
+  a.game_object().SetActive(true);
   journal.clear();
   scene.Step(kFrame);
   EXPECT_EQ(journal, (Journal{"a.Update", "b.Update", "c.Update", "e.Update"}));

@@ -73,8 +73,8 @@ TEST(Lifecycle, InstantiatedDuringUpdateWakesAtOnceAndStartsBeforeItsNextUpdate)
   scene.Step(kFrame);
   EXPECT_EQ(journal, (Journal{"copy.Start", "copy.Update"}));
   ASSERT_TRUE(spawner.spawned);
-  EXPECT_FALSE(spawner.spawned->isTemplate());
-  EXPECT_TRUE(original.isTemplate());
+  EXPECT_FALSE(spawner.spawned->is_template());
+  EXPECT_TRUE(original.is_template());
 }
 
 TEST(Lifecycle, DeactivationDisablesTheTreeAndInactiveObjectsWakeOnFirstActivation) {
@@ -92,8 +92,8 @@ TEST(Lifecycle, DeactivationDisablesTheTreeAndInactiveObjectsWakeOnFirstActivati
 
   parent.SetActive(false);
   EXPECT_EQ(journal, (Journal{"parent.OnDisable", "child.OnDisable"}));
-  EXPECT_FALSE(child.activeInHierarchy());
-  EXPECT_TRUE(child.activeSelf());
+  EXPECT_FALSE(child.active_in_hierarchy());
+  EXPECT_TRUE(child.active_self());
   journal.clear();
   scene.Step(kFrame);
   EXPECT_TRUE(journal.empty());
@@ -123,7 +123,7 @@ TEST(Lifecycle, DestructionWaitsForTheEndOfTheFrameAndTakesTheChildren) {
   ObjRef<Recorder> child_ref = child.GetComponent<Recorder>();
   scene.Destroy(doomed);
   EXPECT_TRUE(doomed_ref) << "still reachable until the end of the frame";
-  EXPECT_TRUE(doomed.destroyPending());
+  EXPECT_TRUE(doomed.destroy_pending());
   scene.Step(kFrame);
   EXPECT_EQ(journal, (Journal{"other.Update", "doomed.OnDisable", "child.OnDisable",
                               "doomed.OnDestroy", "child.OnDestroy"}));
@@ -171,12 +171,12 @@ TEST(Lifecycle, InstantiateCopiesDataAndPointsInnerReferencesIntoTheCopy) {
 
   auto& copy = scene.Instantiate(linked);
   EXPECT_EQ(copy.value, 7);
-  EXPECT_EQ(copy.gameObject().tag(), "enemy");
+  EXPECT_EQ(copy.game_object().tag(), "enemy");
   ASSERT_TRUE(copy.inner);
   EXPECT_NE(copy.inner.get(), &head);
-  EXPECT_EQ(copy.inner->parent(), &copy.gameObject());
+  EXPECT_EQ(copy.inner->parent(), &copy.game_object());
   EXPECT_EQ(copy.inner_transform.get(), &copy.inner->transform());
-  EXPECT_EQ(copy.inner->transform().localPosition(), glm::vec3(0, 2, 0));
+  EXPECT_EQ(copy.inner->transform().local_position(), glm::vec3(0, 2, 0));
   EXPECT_EQ(copy.outer.get(), &outside);
 }
 

@@ -40,8 +40,8 @@ TEST(ObjRef, DereferencingWithoutATargetAbortsNamingTheType) {
   ObjRef<GameObject> empty;
   EXPECT_DEATH((void)empty->name(), "ObjRef<.*GameObject> dereferenced while empty");
   ObjRef<Transform> transform = &scene.CreateObject("Gone").transform();
-  ObjRef<Gauge> gauge = &transform->gameObject().AddComponent<Gauge>();
-  scene.Destroy(transform->gameObject());
+  ObjRef<Gauge> gauge = &transform->game_object().AddComponent<Gauge>();
+  scene.Destroy(transform->game_object());
   scene.Step(0.1f);
   EXPECT_DEATH((void)*transform, "ObjRef<.*Transform> dereferenced after its target was destroyed");
   EXPECT_DEATH((void)gauge->enabled(),
@@ -81,7 +81,7 @@ TEST(RequireRefs, AMissingReferenceAbortsNamingOwnerObjectAndField) {
 
   panel._ROWS.pop_back();
   object.SetActive(true);
-  EXPECT_TRUE(panel.isActiveAndEnabled());
+  EXPECT_TRUE(panel.is_active_and_enabled());
 }
 
 TEST(TypeName, SpellsTheTypeWithoutTheRestOfTheSignature) {

@@ -33,16 +33,16 @@ class Runner : public Behaviour<Runner> {
   Routine Countdown(float time) {
     steps.push_back("first step");
     while (time > 0.0f) {
-      time -= Time::deltaTime();
+      time -= Time::delta_time();
       if (time < 0.0f) time = 0.0f;
       co_await NextFrame{};
     }
-    end_frame = Time::frameCount();
+    end_frame = Time::frame_count();
   }
 
   Routine Wait(float seconds) {
     co_await WaitSeconds{seconds};
-    end_frame = Time::frameCount();
+    end_frame = Time::frame_count();
   }
 
   // Counts into and flags outside storage, so it can be checked after the runner is gone.
@@ -86,7 +86,7 @@ class RoutineTest : public ::testing::Test {
   }
   // Steps until `frame` (inclusive) is done.
   void StepTo(std::int64_t frame, float delta) {
-    while (Time::frameCount() < frame) scene.Step(delta);
+    while (Time::frame_count() < frame) scene.Step(delta);
   }
 
   // Outlive the scene, whose teardown destroys the routines that point at them.
@@ -118,7 +118,7 @@ TEST_F(RoutineTest, CountdownLoopEndsInThePredictedFrame) {
     auto& r = scene_for_case.CreateObject("R").AddComponent<Runner>();
     scene_for_case.Begin();
     r.StartCoroutine(r.Countdown(c.time));
-    while (Time::frameCount() < 20 && r.end_frame < 0) scene_for_case.Step(c.delta);
+    while (Time::frame_count() < 20 && r.end_frame < 0) scene_for_case.Step(c.delta);
     EXPECT_EQ(r.end_frame, c.end_frame) << "time " << c.time << " delta " << c.delta;
   }
 }
@@ -140,7 +140,7 @@ TEST_F(RoutineTest, WaitSecondsResumesInThePredictedFrame) {
     scene_for_case.Begin();
     Time::SetTimeScale(c.scale);
     r.StartCoroutine(r.Wait(c.seconds));
-    while (Time::frameCount() < 200 && r.end_frame < 0) scene_for_case.Step(c.delta);
+    while (Time::frame_count() < 200 && r.end_frame < 0) scene_for_case.Step(c.delta);
     EXPECT_EQ(r.end_frame, c.end_frame) << "seconds " << c.seconds << " delta " << c.delta;
   }
   Time::SetTimeScale(1.0f);
@@ -169,7 +169,7 @@ TEST_F(RoutineTest, RoutineDiesWithItsObjectWithoutResuming) {
   runner->StartCoroutine(runner->Forever(&ticks, &destroyed));
   scene.Step(0.25f);
   ASSERT_EQ(ticks, 2);
-  scene.Destroy(runner->gameObject());
+  scene.Destroy(runner->game_object());
   scene.Step(0.25f);  // marked for destruction: no step, gone at the end of the frame
   scene.Step(0.25f);
   EXPECT_EQ(ticks, 2);
@@ -179,9 +179,9 @@ TEST_F(RoutineTest, RoutineDiesWithItsObjectWithoutResuming) {
 
 TEST_F(RoutineTest, DeactivationStopsRoutinesForGood) {
   runner->StartCoroutine(runner->Forever(&ticks, &destroyed));
-  runner->gameObject().SetActive(false);
+  runner->game_object().SetActive(false);
   EXPECT_TRUE(destroyed);
-  runner->gameObject().SetActive(true);
+  runner->game_object().SetActive(true);
   scene.Step(0.25f);
   EXPECT_EQ(ticks, 1);
 }
@@ -207,7 +207,7 @@ TEST_F(RoutineTest, StopCoroutineById) {
 
 TEST_F(RoutineTest, DelayedCallFiresInThePredictedFrameAndDiesWithItsOwner) {
   std::vector<std::int64_t> fired;
-  runner->Invoke([&] { fired.push_back(Time::frameCount()); }, 0.5f);
+  runner->Invoke([&] { fired.push_back(Time::frame_count()); }, 0.5f);
   runner->Invoke([&] { fired.push_back(-1); }, 10.0f);
   StepTo(40, 1.0f / 60.0f);
   EXPECT_EQ(fired, std::vector<std::int64_t>{30});
@@ -219,9 +219,9 @@ TEST_F(RoutineTest, DelayedCallFiresInThePredictedFrameAndDiesWithItsOwner) {
   StepTo(80, 1.0f / 60.0f);
   EXPECT_EQ(fired, std::vector<std::int64_t>{30});
   runner->CancelInvoke();
-  EXPECT_EQ(scene.delayedCalls().pending(), 1u) << "cancelled calls leave on the next tick";
+  EXPECT_EQ(scene.delayed_calls().pending(), 1u) << "cancelled calls leave on the next tick";
   scene.Step(1.0f);
-  EXPECT_EQ(scene.delayedCalls().pending(), 0u);
+  EXPECT_EQ(scene.delayed_calls().pending(), 0u);
 }
 
 }  // namespace

@@ -55,10 +55,10 @@ TEST(Transform, WorldPlacementComposesParentPoseAndScale) {
   child.transform().SetLocalPosition({0, 0, 1});
   ExpectNear(child.transform().position(), {12, 0, 0});
   ExpectNear(child.transform().forward(), {1, 0, 0});
-  ExpectNear(child.transform().lossyScale(), {2, 2, 2});
+  ExpectNear(child.transform().lossy_scale(), {2, 2, 2});
 
   child.transform().SetPosition({10, 4, 0});
-  ExpectNear(child.transform().localPosition(), {0, 2, 0});
+  ExpectNear(child.transform().local_position(), {0, 2, 0});
   ExpectNear(child.transform().InverseTransformPoint(child.transform().position()), {0, 0, 0});
 }
 
@@ -75,14 +75,14 @@ TEST(Transform, ReparentingKeepsTheWorldPlacementUnlessAskedNotTo) {
   EXPECT_EQ(item.parent(), &holder);
   ExpectNear(item.transform().position(), {1, 2, 3});
   ExpectNear(item.transform().forward(), {0, 0, 1});
-  ExpectNear(item.transform().lossyScale(), {1, 1, 1});
+  ExpectNear(item.transform().lossy_scale(), {1, 1, 1});
 
   item.transform().SetParent(nullptr);
   EXPECT_EQ(scene.roots().back().get(), &item);
   ExpectNear(item.transform().position(), {1, 2, 3});
 
   item.transform().SetParent(&holder.transform(), false);
-  ExpectNear(item.transform().localPosition(), {1, 2, 3});
+  ExpectNear(item.transform().local_position(), {1, 2, 3});
   ExpectNear(item.transform().position(), holder.transform().TransformPoint({1, 2, 3}));
 }
 
@@ -93,7 +93,7 @@ TEST(Transform, LookAtPointsForwardAndKeepsUpright) {
   eye.LookAt(glm::vec3(3, 0, 3));
   ExpectNear(eye.forward(), glm::normalize(glm::vec3(1, 0, 1)));
   ExpectNear(eye.up(), {0, 1, 0});
-  ExpectNear(eye.eulerAngles(), {0, 45, 0});
+  ExpectNear(eye.euler_angles(), {0, 45, 0});
 
   eye.LookAt(glm::vec3(0, -5, 0));  // straight down: still a valid rotation
   ExpectNear(eye.forward(), {0, -1, 0});
@@ -117,10 +117,10 @@ Transform& FreshChainLike(Scene& scene, const Transform& t) {
 
 void ExpectSameWorldAsFresh(Scene& fresh_scene, const Transform& t) {
   const Transform& fresh = FreshChainLike(fresh_scene, t);
-  EXPECT_EQ(t.position(), fresh.position()) << t.gameObject().name();
-  EXPECT_EQ(t.rotation(), fresh.rotation()) << t.gameObject().name();
-  EXPECT_EQ(t.lossyScale(), fresh.lossyScale()) << t.gameObject().name();
-  EXPECT_EQ(t.localToWorldMatrix(), fresh.localToWorldMatrix()) << t.gameObject().name();
+  EXPECT_EQ(t.position(), fresh.position()) << t.game_object().name();
+  EXPECT_EQ(t.rotation(), fresh.rotation()) << t.game_object().name();
+  EXPECT_EQ(t.lossy_scale(), fresh.lossy_scale()) << t.game_object().name();
+  EXPECT_EQ(t.local_to_world_matrix(), fresh.local_to_world_matrix()) << t.game_object().name();
 }
 
 TEST(Transform, ReadOfAGrandchildAloneStillSeesAGrandparentMoveLater) {
@@ -136,7 +136,7 @@ TEST(Transform, ReadOfAGrandchildAloneStillSeesAGrandparentMoveLater) {
   ExpectNear(leaf.transform().position(), {2, 1, 0});
   root.transform().SetLocalScale({3, 3, 3});
   ExpectNear(leaf.transform().position(), {6, 3, 0});
-  ExpectNear(leaf.transform().lossyScale(), {3, 3, 3});
+  ExpectNear(leaf.transform().lossy_scale(), {3, 3, 3});
   root.transform().SetPosition({0, 0, 10});
   ExpectNear(leaf.transform().position(), {6, 3, 10});
   ExpectNear(leaf.transform().forward(), {1, 0, 0});
@@ -149,7 +149,7 @@ TEST(Transform, KeptWorldPlacementMatchesAFreshTreeAfterAnyChange) {
   Scene fresh_scene;
   std::vector<Transform*> nodes;
   auto add = [&](const char* name, int parent) {
-    GameObject* up = parent < 0 ? nullptr : &nodes[static_cast<size_t>(parent)]->gameObject();
+    GameObject* up = parent < 0 ? nullptr : &nodes[static_cast<size_t>(parent)]->game_object();
     nodes.push_back(&scene.CreateObject(name, up).transform());
   };
   add("A", -1);
@@ -200,8 +200,8 @@ TEST(Transform, KeptWorldPlacementMatchesAFreshTreeAfterAnyChange) {
         const size_t what = pick(4);
         if (what == 0) read.position();
         if (what == 1) read.rotation();
-        if (what == 2) read.lossyScale();
-        if (what == 3) read.localToWorldMatrix();
+        if (what == 2) read.lossy_scale();
+        if (what == 3) read.local_to_world_matrix();
       }
     }
     if (step % 10 == 9) {
@@ -243,7 +243,7 @@ TEST(Transform, LookingAgainMatchesAFirstLookAfterEachChange) {
     eye.LookAt(point);
     Transform& fresh = FreshChainLike(fresh_scene, eye);
     fresh.LookAt(point);
-    EXPECT_EQ(eye.localRotation(), fresh.localRotation()) << "change " << i;
+    EXPECT_EQ(eye.local_rotation(), fresh.local_rotation()) << "change " << i;
     ExpectSameWorldAsFresh(fresh_scene, eye);
   }
 }

@@ -39,7 +39,7 @@ float FlatDistance(const GameObject& a, const GameObject& b) {
 // Names of the controllers a mover reports, in order.
 struct Contacts {
   std::vector<std::string> names;
-  void OnHit(CharacterController& other) { names.push_back(other.gameObject().name()); }
+  void OnHit(CharacterController& other) { names.push_back(other.game_object().name()); }
 };
 
 struct StopCase {
@@ -227,7 +227,7 @@ TEST(CharacterController, ReportsEachTouchedControllerOncePerMoveInOrder) {
   scene.Begin();
   Contacts contacts;
   auto& controller = ControllerOf(mover);
-  controller.onControllerHit().Add(&contacts, &Contacts::OnHit);
+  controller.on_controller_hit().Add(&contacts, &Contacts::OnHit);
 
   controller.Move({0, 0, 6});
   EXPECT_EQ(contacts.names, (std::vector<std::string>{"first", "second"}));
@@ -257,7 +257,7 @@ TEST(CharacterController, StandingStillAgainstAnotherStillReportsIt) {
   scene.Begin();
   Contacts contacts;
   auto& controller = ControllerOf(mover);
-  controller.onControllerHit().Add(&contacts, &Contacts::OnHit);
+  controller.on_controller_hit().Add(&contacts, &Contacts::OnHit);
   controller.Move({0, 0, 5});
   contacts.names.clear();
 
@@ -276,7 +276,7 @@ TEST(CharacterController, TouchesAreReportedInTheOrderTheControllersWereEnabled)
   GameObject& mover = AddFighter(scene, "mover", {0, 0, 0});
   scene.Begin();
   Contacts contacts;
-  ControllerOf(mover).onControllerHit().Add(&contacts, &Contacts::OnHit);
+  ControllerOf(mover).on_controller_hit().Add(&contacts, &Contacts::OnHit);
 
   ControllerOf(mover).Move({0, 0, 0});
   EXPECT_EQ(contacts.names, (std::vector<std::string>{"a", "b", "c", "d"}));
@@ -334,7 +334,7 @@ TEST(CharacterController, DisabledInactiveAndDestroyedControllersNeitherBlockNor
     GameObject& mover = AddFighter(scene, "mover", {0, 0, -3});
     scene.Begin();
     Contacts contacts;
-    ControllerOf(mover).onControllerHit().Add(&contacts, &Contacts::OnHit);
+    ControllerOf(mover).on_controller_hit().Add(&contacts, &Contacts::OnHit);
     c.leave(scene, gone);
 
     ControllerOf(mover).Move({0, 0, 6});
@@ -350,7 +350,7 @@ TEST(CharacterController, ADisabledMoverStaysAndComesBackWhenEnabled) {
   scene.Begin();
   auto& controller = ControllerOf(mover);
   Contacts contacts;
-  controller.onControllerHit().Add(&contacts, &Contacts::OnHit);
+  controller.on_controller_hit().Add(&contacts, &Contacts::OnHit);
 
   controller.set_enabled(false);
   EXPECT_EQ(controller.Move({0, 0, 5}), CollisionFlags::kNone);
@@ -369,7 +369,7 @@ TEST(CharacterController, InstancesOfATemplateCarryItsSettingsNotItsListeners) {
   template_controller.radius = 1.0f;
   template_controller.center = {0, 2, 0};
   Contacts template_contacts;
-  template_controller.onControllerHit().Add(&template_contacts, &Contacts::OnHit);
+  template_controller.on_controller_hit().Add(&template_contacts, &Contacts::OnHit);
   scene.Begin();
 
   GameObject& a = scene.Instantiate(original, {0, 0, 0}, glm::quat(1, 0, 0, 0));
@@ -379,7 +379,7 @@ TEST(CharacterController, InstancesOfATemplateCarryItsSettingsNotItsListeners) {
   EXPECT_EQ(controller_b.radius, 1.0f);
   EXPECT_EQ(controller_b.center, glm::vec3(0, 2, 0));
   Contacts contacts;
-  controller_b.onControllerHit().Add(&contacts, &Contacts::OnHit);
+  controller_b.on_controller_hit().Add(&contacts, &Contacts::OnHit);
 
   controller_b.Move({0, -1, 5});
   EXPECT_NEAR(b.transform().position().z, -2.0f, 1e-3f);

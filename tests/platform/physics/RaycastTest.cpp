@@ -53,7 +53,7 @@ std::vector<std::string> HitNames(Scene& scene, const Ray& ray = kAlongZ,
                                   float max_distance = 1000.0f) {
   std::vector<std::string> names;
   for (const RaycastHit& hit : RaycastAll(scene, ray, max_distance)) {
-    names.push_back(hit.gameObject->name());
+    names.push_back(hit.game_object->name());
   }
   return names;
 }
@@ -81,8 +81,8 @@ TEST(Raycast, ReturnsEveryColliderNearestFirstWithSurfacePoints) {
   };
   for (std::size_t i = 0; i < hits.size(); ++i) {
     SCOPED_TRACE(expected[i].name);
-    EXPECT_EQ(hits[i].gameObject->name(), expected[i].name);
-    EXPECT_EQ(hits[i].collider, hits[i].gameObject->GetComponent<platform::physics::Collider>());
+    EXPECT_EQ(hits[i].game_object->name(), expected[i].name);
+    EXPECT_EQ(hits[i].collider, hits[i].game_object->GetComponent<platform::physics::Collider>());
     ExpectNear(hits[i].point, expected[i].point);
     ExpectNear(hits[i].normal, expected[i].normal);
     EXPECT_NEAR(hits[i].distance, expected[i].point.z, kEps);
@@ -209,7 +209,7 @@ TEST(Raycast, InactiveDisabledAndDestroyedCollidersAreNeverHit) {
   EXPECT_EQ(HitNames(scene), std::vector<std::string>{"live"});
   scene.Step(kFrame);
   EXPECT_EQ(HitNames(scene), std::vector<std::string>{"live"});
-  EXPECT_EQ(world.colliderCount(), 1);
+  EXPECT_EQ(world.collider_count(), 1);
 
   inactive.SetActive(true);
   disabled.GetComponent<BoxCollider>()->set_enabled(true);
@@ -229,15 +229,15 @@ TEST(Raycast, EveryInstanceOfATemplateHasItsOwnBody) {
   GameObject& second = scene.Instantiate(original, {0, 0, 20}, glm::quat(1, 0, 0, 0));
   std::vector<RaycastHit> hits = RaycastAll(scene, kAlongZ, 1000.0f);
   ASSERT_EQ(hits.size(), 2u);
-  EXPECT_EQ(hits[0].gameObject, &first);
-  EXPECT_EQ(hits[1].gameObject, &second);
+  EXPECT_EQ(hits[0].game_object, &first);
+  EXPECT_EQ(hits[1].game_object, &second);
   EXPECT_NEAR(hits[0].distance, 9.75f, kEps);  // the template's radius came along
 
   scene.Destroy(first);
   scene.Step(kFrame);
   hits = RaycastAll(scene, kAlongZ, 1000.0f);
   ASSERT_EQ(hits.size(), 1u);
-  EXPECT_EQ(hits[0].gameObject, &second);
+  EXPECT_EQ(hits[0].game_object, &second);
 }
 
 TEST(Raycast, MaxDistanceCutsTheRay) {

@@ -65,7 +65,7 @@ std::vector<RaycastHit> CastDown(Scene& scene, float x, float z) {
 // A box hanging from `anchor` by a ball joint at the anchor's bottom face.
 Joint& HangBelow(GameObject& bob, GameObject& anchor) {
   auto& joint = bob.AddComponent<Joint>();
-  joint.connectedBody = &BodyOf(anchor);
+  joint.connected_body = &BodyOf(anchor);
   joint.anchor =
       bob.transform().InverseTransformPoint(anchor.transform().position() - glm::vec3(0, 0.5f, 0));
   return joint;
@@ -78,14 +78,14 @@ TEST(RigidBody, RaycastsSeeBodiesWhereTheyAreOnce) {
   GameObject& crate = AddBody(scene, "crate", {5, 8, 0}, false);
   scene.Begin();
   auto& world = scene.Service<PhysicsWorld>();
-  EXPECT_EQ(world.colliderCount(), 3);
-  EXPECT_EQ(world.bodyCount(), 2);
+  EXPECT_EQ(world.collider_count(), 3);
+  EXPECT_EQ(world.body_count(), 2);
 
   // Kinematic: wherever its object is now, no step needed.
   platform.transform().SetPosition({0, 3, 0});
   std::vector<RaycastHit> hits = CastDown(scene, 0, 0);
   ASSERT_EQ(hits.size(), 2u);
-  EXPECT_EQ(hits[0].gameObject, &platform);
+  EXPECT_EQ(hits[0].game_object, &platform);
   EXPECT_NEAR(hits[0].point.y, 3.5f, 1e-3f);
 
   // Dynamic: where the simulation has it, which is where its object was put.
@@ -94,7 +94,7 @@ TEST(RigidBody, RaycastsSeeBodiesWhereTheyAreOnce) {
   EXPECT_LT(crate_y, 7.0f);
   hits = CastDown(scene, 5, 0);
   ASSERT_EQ(hits.size(), 2u);
-  EXPECT_EQ(hits[0].gameObject, &crate);
+  EXPECT_EQ(hits[0].game_object, &crate);
   EXPECT_NEAR(hits[0].point.y, crate_y + 0.5f, 1e-3f);
 }
 
@@ -132,7 +132,7 @@ TEST(RigidBody, ANonSolidColliderTakesRaysButLetsBodiesThrough) {
   StepFrames(scene, 2);
   std::vector<RaycastHit> hits = CastDown(scene, 5, 0);
   ASSERT_EQ(hits.size(), 2u);
-  EXPECT_EQ(hits[0].gameObject, &ghost);
+  EXPECT_EQ(hits[0].game_object, &ghost);
   EXPECT_NEAR(hits[0].point.y, 2.5f, 1e-3f);
 
   // Made solid again, it holds what falls on it; copies keep the setting.
@@ -244,7 +244,7 @@ TEST(RigidBody, AddForceChangesVelocityByForceOverMassForOneFixedStep) {
     for (const glm::vec3& force : c.forces) body.AddForce(force);
 
     scene.Step(kFrame);
-    const glm::vec3 expected = c.velocity_per_step * Time::fixedDeltaTime();
+    const glm::vec3 expected = c.velocity_per_step * Time::fixed_delta_time();
     ExpectNear(body.velocity(), expected, 1e-5f);
     scene.Step(kFrame);  // the force was for one step only
     ExpectNear(body.velocity(), expected, 1e-5f);
@@ -325,19 +325,20 @@ TEST(RigidBody, TemplateInstancesGetBodiesAndJointsOfTheirOwn) {
   BodyOf(bob).mass = 3;
   HangBelow(bob, anchor);
   scene.Begin();
-  EXPECT_EQ(scene.Service<PhysicsWorld>().bodyCount(), 0);
+  EXPECT_EQ(scene.Service<PhysicsWorld>().body_count(), 0);
 
   GameObject& first = scene.Instantiate(doll, {-4, 0, 0}, glm::quat(1, 0, 0, 0));
   GameObject& second = scene.Instantiate(doll, {4, 0, 0}, glm::quat(1, 0, 0, 0));
   StepFrames(scene, 60);
-  EXPECT_EQ(scene.Service<PhysicsWorld>().bodyCount(), 4);
+  EXPECT_EQ(scene.Service<PhysicsWorld>().body_count(), 4);
   for (GameObject* copy : {&first, &second}) {
-    GameObject& copy_bob = copy->transform().Find("bob")->gameObject();
+    GameObject& copy_bob = copy->transform().Find("bob")->game_object();
     EXPECT_EQ(BodyOf(copy_bob).mass, 3.0f);
-    EXPECT_FALSE(BodyOf(copy_bob).isKinematic());
+    EXPECT_FALSE(BodyOf(copy_bob).is_kinematic());
     const Joint& joint = *copy_bob.GetComponent<Joint>();
     EXPECT_TRUE(joint.connected());
-    EXPECT_EQ(&joint.connectedBody->gameObject(), &copy->transform().Find("anchor")->gameObject());
+    EXPECT_EQ(&joint.connected_body->game_object(),
+              &copy->transform().Find("anchor")->game_object());
     ExpectNear(copy_bob.transform().position(),
                copy->transform().position() + glm::vec3(0, 4.5f, 0), 0.02f);
   }
@@ -353,18 +354,18 @@ TEST(RigidBody, ABodyIsInTheSimulationOnlyWithItsCollider) {
   EXPECT_TRUE(log.Contains("RigidBody on \"bare\" needs a Collider"));
   auto& world = scene.Service<PhysicsWorld>();
   StepFrames(scene, 10);
-  EXPECT_EQ(world.bodyCount(), 0);
+  EXPECT_EQ(world.body_count(), 0);
   EXPECT_EQ(bare.transform().position(), glm::vec3(0, 5, 0));
   EXPECT_EQ(body.velocity(), glm::vec3(0));
 
   auto& collider = bare.AddComponent<BoxCollider>();
-  EXPECT_EQ(world.bodyCount(), 1);
+  EXPECT_EQ(world.body_count(), 1);
   StepFrames(scene, 10);
   EXPECT_LT(bare.transform().position().y, 5.0f);
 
   // Without its collider the body leaves; the collider alone is a plain static shape again.
   collider.set_enabled(false);
-  EXPECT_EQ(world.bodyCount(), 0);
+  EXPECT_EQ(world.body_count(), 0);
   EXPECT_TRUE(CastDown(scene, 0, 0).empty());
   body.set_enabled(false);
   collider.set_enabled(true);
@@ -404,7 +405,7 @@ Doll BuildDoll(Scene& scene) {
     BodyOf(bone).mass = part.mass;
     if (!doll.parts.empty()) {
       auto& joint = bone.AddComponent<Joint>();
-      joint.connectedBody = &BodyOf(*doll.parts.back());
+      joint.connected_body = &BodyOf(*doll.parts.back());
       joint.anchor = {0, -part.size.y * 0.5f, 0};
       doll.pivots.push_back(doll.parts.back()->transform().InverseTransformPoint(
           bone.transform().TransformPoint(joint.anchor)));

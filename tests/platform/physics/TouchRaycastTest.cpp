@@ -43,15 +43,15 @@ TEST(TouchRaycast, AFingerOnAFighterHitsItBeforeTheBoardUnderIt) {
   ASSERT_EQ(camera, camera_object.GetComponent<Camera>());
   auto& touches = scene.Service<TouchInput>();
   touches.Down(glm::vec2(camera->WorldToScreenPoint(fighter.transform().position())));
-  ASSERT_EQ(touches.touchCount(), 1);
+  ASSERT_EQ(touches.touch_count(), 1);
 
   const glm::vec2 finger = touches.GetTouchPosition(0);
   const std::vector<RaycastHit> hits =
       RaycastAll(scene, camera->ScreenPointToRay(glm::vec3(finger, 0)), 1000.0f);
   ASSERT_EQ(hits.size(), 2u);
-  EXPECT_EQ(hits[0].gameObject, &fighter);
+  EXPECT_EQ(hits[0].game_object, &fighter);
   EXPECT_EQ(hits[0].collider, &body);
-  EXPECT_TRUE(hits[1].gameObject->CompareTag("platform"));
+  EXPECT_TRUE(hits[1].game_object->CompareTag("platform"));
   EXPECT_LT(hits[0].distance, hits[1].distance);
   EXPECT_NEAR(hits[1].point.y, 0.0f, 1e-4f);  // the board's top face
 }

@@ -70,7 +70,7 @@ TEST_F(CameraTest, FrustumEdgesLandOnScreenEdgesCountedFromTheBottomLeft) {
       {90, {0, 3, 3}, {540, 1920, 3}},                           // wider lens, same edge
   };
   for (const auto& c : cases) {
-    camera->fieldOfView = c.field_of_view;
+    camera->field_of_view = c.field_of_view;
     ExpectNear(camera->WorldToScreenPoint(c.world), c.screen, kPixelEps);
   }
 }
@@ -94,8 +94,8 @@ TEST_F(CameraTest, RayThroughAPointsScreenPositionPassesThroughThePoint) {
 TEST_F(CameraTest, MatricesPutPointsWhereWorldToScreenPointDoes) {
   Tilt();
   scene.Service<Screen>().SetSize(800, 600);
-  const glm::mat4 view = camera->viewMatrix();
-  const glm::mat4 clip_from_world = camera->projectionMatrix() * view;
+  const glm::mat4 view = camera->view_matrix();
+  const glm::mat4 clip_from_world = camera->projection_matrix() * view;
   const glm::vec3 position = camera_object.transform().position();
   const glm::vec3 forward = camera_object.transform().forward();
   for (glm::vec3 point : {glm::vec3(0, 0, 0), glm::vec3(4, 1, 2), glm::vec3(-2, 0.5f, 6)}) {
@@ -112,14 +112,14 @@ TEST_F(CameraTest, MatricesPutPointsWhereWorldToScreenPointDoes) {
     const glm::vec4 clip = clip_from_world * glm::vec4(position + forward * distance, 1);
     return clip.z / clip.w;
   };
-  EXPECT_NEAR(depth(camera->nearClipPlane), -1.0f, 1e-3f);
-  EXPECT_NEAR(depth(camera->farClipPlane), 1.0f, 1e-3f);
+  EXPECT_NEAR(depth(camera->near_clip_plane), -1.0f, 1e-3f);
+  EXPECT_NEAR(depth(camera->far_clip_plane), 1.0f, 1e-3f);
 }
 
 TEST(MainCamera, PrefersTheTaggedOneThenTheFirstEnabled) {
   Scene scene;
   EXPECT_EQ(Camera::main(scene), nullptr);
-  scene.CreateTemplate("Template").AddComponent<Camera>().gameObject().set_tag("MainCamera");
+  scene.CreateTemplate("Template").AddComponent<Camera>().game_object().set_tag("MainCamera");
   GameObject& first = scene.CreateObject("First");
   GameObject& second = scene.CreateObject("Second");
   GameObject& tagged = scene.CreateObject("Tagged");

@@ -26,7 +26,7 @@ TEST(SkinnedMeshRenderer, OutOfRangeBlendShapesReadZeroAndIgnoreWrites) {
     mesh.SetBlendShapeWeight(index, 55.0f);
     EXPECT_EQ(mesh.GetBlendShapeWeight(index), 0.0f) << "index " << index;
   }
-  EXPECT_EQ(mesh.blendShapeCount(), 3);
+  EXPECT_EQ(mesh.blend_shape_count(), 3);
   EXPECT_EQ(mesh.GetBlendShapeWeight(0), 150.0f);
   EXPECT_EQ(mesh.GetBlendShapeWeight(1), 0.0f);
   EXPECT_EQ(mesh.GetBlendShapeWeight(2), -20.0f);
@@ -38,7 +38,7 @@ TEST(SkinnedMeshRenderer, OutOfRangeBlendShapesReadZeroAndIgnoreWrites) {
   EXPECT_EQ(mesh.GetBlendShapeWeight(0), 150.0f);
   EXPECT_EQ(mesh.GetBlendShapeWeight(2), 0.0f);
   mesh.SetBlendShapeCount(-4);
-  EXPECT_EQ(mesh.blendShapeCount(), 0);
+  EXPECT_EQ(mesh.blend_shape_count(), 0);
 }
 
 TEST(SkinnedMeshRenderer, SetMaterialReplacesSlotZeroAndFillsAnEmptyArray) {
@@ -49,11 +49,11 @@ TEST(SkinnedMeshRenderer, SetMaterialReplacesSlotZeroAndFillsAnEmptyArray) {
   EXPECT_EQ(mesh.material(), nullptr);
 
   mesh.SetMaterial(&skin);
-  EXPECT_EQ(mesh.sharedMaterials(), std::vector<const Material*>{&skin});
+  EXPECT_EQ(mesh.shared_materials(), std::vector<const Material*>{&skin});
 
   mesh.SetSharedMaterials({&skin, &cloth});
   mesh.SetMaterial(&hair);
-  EXPECT_EQ(mesh.sharedMaterials(), (std::vector<const Material*>{&hair, &cloth}));
+  EXPECT_EQ(mesh.shared_materials(), (std::vector<const Material*>{&hair, &cloth}));
   EXPECT_EQ(mesh.material(), &hair);
 
   mesh.SetSharedMaterials({});
@@ -78,9 +78,10 @@ TEST(RenderData, TemplateCopyKeepsWeightsMaterialsAndOutlineSettings) {
   const auto* copied_mesh = copy.GetComponent<SkinnedMeshRenderer>();
   ASSERT_NE(copied_mesh, nullptr);
   EXPECT_NE(copied_mesh, &mesh);
-  EXPECT_EQ(copied_mesh->blendShapeCount(), 2);
+  EXPECT_EQ(copied_mesh->blend_shape_count(), 2);
   EXPECT_EQ(copied_mesh->GetBlendShapeWeight(1), 75.0f);
-  EXPECT_EQ(copied_mesh->sharedMaterials(), (std::vector<const Material*>{&skin, nullptr, &cloth}));
+  EXPECT_EQ(copied_mesh->shared_materials(),
+            (std::vector<const Material*>{&skin, nullptr, &cloth}));
 
   const auto* copied_outline = copy.GetComponent<Outline>();
   ASSERT_NE(copied_outline, nullptr);

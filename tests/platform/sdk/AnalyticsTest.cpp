@@ -50,7 +50,7 @@ TEST_F(EventsFileTest, AppendsOneJsonLinePerCallInOrderWithExactFields) {
   Scene scene;
   scene.Step(0.1f);
   scene.Step(0.1f);
-  const auto frame = Time::frameCount();
+  const auto frame = Time::frame_count();
   ASSERT_GT(frame, 0);
 
   SimulatedAnalytics sdk({.events_file = file});

@@ -44,7 +44,7 @@ TEST_F(SplineTest, PointsOutsideTheCountReadZeroAndIgnoreWrites) {
   spline.SetPointCount(1);
   EXPECT_EQ(spline.GetPoint(1), glm::vec3(0));
   spline.SetPointCount(-4);
-  EXPECT_EQ(spline.pointCount(), 0);
+  EXPECT_EQ(spline.point_count(), 0);
 }
 
 TEST_F(SplineTest, PointsAreInWorldSpace) {

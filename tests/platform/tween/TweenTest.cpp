@@ -56,11 +56,11 @@ TEST_F(TweenTest, EveryKindReachesItsEndValue) {
   tw::Fade(*image, 0.0f, 1.0f);
   tw::Fade(*label, 0.25f, 0.75f);
   Frames(4);
-  EXPECT_EQ(t.localPosition(), glm::vec3(0, 2, 0));
+  EXPECT_EQ(t.local_position(), glm::vec3(0, 2, 0));
   EXPECT_NEAR(glm::distance(child.transform().position(), glm::vec3(5, 5, 5)), 0.0f, 1e-5f);
-  EXPECT_NEAR(t.localEulerAngles().y, 350.0f, 1e-3f);
-  EXPECT_EQ(t.localScale(), glm::vec3(3.0f));
-  EXPECT_EQ(rect->anchoredPosition(), glm::vec2(540, 960));
+  EXPECT_NEAR(t.local_euler_angles().y, 350.0f, 1e-3f);
+  EXPECT_EQ(t.local_scale(), glm::vec3(3.0f));
+  EXPECT_EQ(rect->anchored_position(), glm::vec2(540, 960));
   EXPECT_EQ(image->alpha(), 0.0f);
   EXPECT_EQ(label->alpha(), 0.25f);
   EXPECT_EQ(scene.Service<Tweens>().running(), 0u);
@@ -72,19 +72,19 @@ TEST_F(TweenTest, DefaultEaseIsOutQuadAndRotationTakesTheShortWay) {
   Frames(1);  // created before frame 1, which runs its first quarter
   EXPECT_FLOAT_EQ(image->alpha(), 1.0f - 0.4375f);  // OutQuad(0.25) = 0.4375
   // From 0 to 350 the short way is -10 degrees: a quarter of it is -2.5 = 357.5.
-  EXPECT_NEAR(object->transform().localEulerAngles().y, 357.5f, 1e-3f);
+  EXPECT_NEAR(object->transform().local_euler_angles().y, 357.5f, 1e-3f);
 }
 
 TEST_F(TweenTest, CompletionCallbacksRunInOrderAndAChainedFadeStartsNextFrame) {
   std::vector<std::string> events;
   tw::Fade(*image, 0.0f, 0.5f).OnComplete([&] {
-    events.push_back("image faded in frame " + std::to_string(Time::frameCount()));
+    events.push_back("image faded in frame " + std::to_string(Time::frame_count()));
     tw::Fade(*label, 0.0f, 0.5f).OnComplete([&] {
-      events.push_back("label faded in frame " + std::to_string(Time::frameCount()));
+      events.push_back("label faded in frame " + std::to_string(Time::frame_count()));
     });
   });
   tw::AnchorMove(*rect, {1, 1}, 0.5f).OnComplete([&] {
-    events.push_back("rect moved in frame " + std::to_string(Time::frameCount()));
+    events.push_back("rect moved in frame " + std::to_string(Time::frame_count()));
   });
   Frames(6);
   // Created before frame 1: 0.5 s at 0.25 s per frame ends in frame 2; the label's fade is

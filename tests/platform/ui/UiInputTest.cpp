@@ -35,9 +35,9 @@ struct Recorder {
   void Released() { log->push_back(name + " release"); }
   void Clicked() { log->push_back(name + " click"); }
   void Watch(Button& button) {
-    button.onPress().Add(this, &Recorder::Pressed);
-    button.onRelease().Add(this, &Recorder::Released);
-    button.onClick().Add(this, &Recorder::Clicked);
+    button.on_press().Add(this, &Recorder::Pressed);
+    button.on_release().Add(this, &Recorder::Released);
+    button.on_click().Add(this, &Recorder::Clicked);
   }
 };
 
@@ -95,7 +95,7 @@ class UiInputTest : public ::testing::Test {
 TEST_F(UiInputTest, TheTopmostRunningElementUnderTheTouchTakesIt) {
   // All overlap at (500, 500). Scene order: back, back/front, later.
   Button& back = Add<Button>("Back", {500, 500}, {600, 600});
-  Toggle& front = Add<Toggle>("Front", {0, 0}, {100, 100}, &back.gameObject());
+  Toggle& front = Add<Toggle>("Front", {0, 0}, {100, 100}, &back.game_object());
   Button& later = Add<Button>("Later", {520, 500});
   GameObject& bystander = scene.CreateObject("NoRect");  // a button without a rect is never hit
   bystander.AddComponent<Button>();
@@ -106,17 +106,17 @@ TEST_F(UiInputTest, TheTopmostRunningElementUnderTheTouchTakesIt) {
     GameObject* expected;
   };
   const Case cases[] = {
-      {"a later root beats an earlier root's child", [] {}, &later.gameObject()},
-      {"an inactive object is skipped", [&] { later.gameObject().SetActive(false); },
-       &front.gameObject()},
-      {"a disabled element is skipped", [&] { front.set_enabled(false); }, &back.gameObject()},
-      {"a child beats its parent", [&] { front.set_enabled(true); }, &front.gameObject()},
-      {"an inactive parent hides its children", [&] { back.gameObject().SetActive(false); },
+      {"a later root beats an earlier root's child", [] {}, &later.game_object()},
+      {"an inactive object is skipped", [&] { later.game_object().SetActive(false); },
+       &front.game_object()},
+      {"a disabled element is skipped", [&] { front.set_enabled(false); }, &back.game_object()},
+      {"a child beats its parent", [&] { front.set_enabled(true); }, &front.game_object()},
+      {"an inactive parent hides its children", [&] { back.game_object().SetActive(false); },
        nullptr},
       {"a destroyed element is skipped on its last frame",
        [&] {
-         later.gameObject().SetActive(true);
-         scene.Destroy(later.gameObject());
+         later.game_object().SetActive(true);
+         scene.Destroy(later.game_object());
        },
        nullptr},
   };
@@ -142,30 +142,31 @@ TEST_F(UiInputTest, ARaycastTargetImageTakesTheTouchFromWhatLiesBehindIt) {
     bool behind_clicked;
   };
   const Case cases[] = {
-      {"a plain picture lets the touch through", [] {}, [&] { return &behind.gameObject(); }, true},
-      {"a raycast target takes it", [&] { panel.raycastTarget = true; },
-       [&] { return &panel.gameObject(); }, false},
+      {"a plain picture lets the touch through", [] {}, [&] { return &behind.game_object(); },
+       true},
+      {"a raycast target takes it", [&] { panel.raycast_target = true; },
+       [&] { return &panel.game_object(); }, false},
       {"a disabled one lets it through", [&] { panel.set_enabled(false); },
-       [&] { return &behind.gameObject(); }, true},
+       [&] { return &behind.game_object(); }, true},
       {"a button on the panel takes it",
        [&] {
          panel.set_enabled(true);
-         on_panel = &Add<Button>("Close", {0, 0}, {100, 100}, &panel.gameObject());
+         on_panel = &Add<Button>("Close", {0, 0}, {100, 100}, &panel.game_object());
        },
-       [&] { return &on_panel->gameObject(); }, false},
+       [&] { return &on_panel->game_object(); }, false},
       {"a button on the image's own object comes first",
        [&] {
-         on_panel->gameObject().SetActive(false);
-         panel.gameObject().AddComponent<Button>();
+         on_panel->game_object().SetActive(false);
+         panel.game_object().AddComponent<Button>();
        },
-       [&] { return &panel.gameObject(); }, false},
+       [&] { return &panel.game_object(); }, false},
   };
   for (const Case& c : cases) {
     c.change();
     log.clear();
     Down({500, 500});
     EXPECT_EQ(probe.seen, c.taker()) << c.name << ": the game sees the UI's touch";
-    EXPECT_EQ(&scene.Service<UiInput>().HitTest({500, 500})->gameObject(), c.taker()) << c.name;
+    EXPECT_EQ(&scene.Service<UiInput>().HitTest({500, 500})->game_object(), c.taker()) << c.name;
     Up();
     EXPECT_EQ(!log.empty(), c.behind_clicked) << c.name;
   }
@@ -178,7 +179,7 @@ TEST_F(UiInputTest, APressSelectsBeforeTheGamesUpdateInTheSameFrame) {
   recorder.Watch(button);
 
   Down({300, 300});
-  EXPECT_EQ(probe.seen, &button.gameObject());
+  EXPECT_EQ(probe.seen, &button.game_object());
   EXPECT_EQ(log, (std::vector<std::string>{"buy press"}));
   EXPECT_EQ(scene.Service<UiInput>().pressed(), &button);
 
@@ -186,19 +187,19 @@ TEST_F(UiInputTest, APressSelectsBeforeTheGamesUpdateInTheSameFrame) {
   Button& other = Add<Button>("Other", {800, 300});
   touch.Move({800, 300});
   Step();
-  EXPECT_EQ(selected(), &button.gameObject());
+  EXPECT_EQ(selected(), &button.game_object());
   EXPECT_FALSE(other.pressed());
 
   // The selection outlives the release; a press elsewhere clears it, before Update again.
   touch.Move({300, 300});
   Up();
-  EXPECT_EQ(selected(), &button.gameObject());
+  EXPECT_EQ(selected(), &button.game_object());
   Down({50, 1800});
   EXPECT_EQ(probe.seen, nullptr);
   EXPECT_EQ(scene.Service<UiInput>().pressed(), nullptr);
   Up();
   Tap({800, 300});
-  EXPECT_EQ(selected(), &other.gameObject());
+  EXPECT_EQ(selected(), &other.game_object());
 }
 
 TEST_F(UiInputTest, ClicksOnlyWhenTheLastTouchIsInsideAndTheButtonStillTakesIt) {
@@ -216,7 +217,7 @@ TEST_F(UiInputTest, ClicksOnlyWhenTheLastTouchIsInsideAndTheButtonStillTakesIt) 
       {"slid off", {{601, 500}}, {}, no_click},
       {"slid off and back", {{900, 900}, {450, 480}}, {}, click},
       {"made non-interactable", {}, [](Button& b) { b.interactable = false; }, no_click},
-      {"deactivated", {}, [](Button& b) { b.gameObject().SetActive(false); }, no_click},
+      {"deactivated", {}, [](Button& b) { b.game_object().SetActive(false); }, no_click},
       {"disabled", {}, [](Button& b) { b.set_enabled(false); }, no_click},
   };
   for (const Case& c : cases) {
@@ -256,7 +257,7 @@ TEST_F(UiInputTest, ANonInteractableButtonSwallowsTheTouchWithoutFiring) {
   blocker.interactable = false;
 
   Down({500, 500});
-  EXPECT_EQ(selected(), &blocker.gameObject());
+  EXPECT_EQ(selected(), &blocker.game_object());
   EXPECT_EQ(scene.Service<UiInput>().pressed(), &blocker);
   blocker.interactable = true;  // becoming interactable mid-hold does not make this a click
   Up();
@@ -269,23 +270,23 @@ TEST_F(UiInputTest, ANonInteractableButtonSwallowsTheTouchWithoutFiring) {
 TEST_F(UiInputTest, AToggleFlipsOnClickAndNotifiesOncePerChange) {
   Toggle& toggle = Add<Toggle>("Sound", {500, 500});
   ValueLog changes;
-  toggle.onValueChanged().Add(&changes, &ValueLog::Changed);
+  toggle.on_value_changed().Add(&changes, &ValueLog::Changed);
 
   Tap({500, 500});
-  EXPECT_TRUE(toggle.isOn());
+  EXPECT_TRUE(toggle.is_on());
   toggle.SetIsOn(true);  // no change, no notice
   Down({500, 500});
   touch.Move({900, 900});
   Step();
   Up();  // released outside: no flip
-  EXPECT_TRUE(toggle.isOn());
+  EXPECT_TRUE(toggle.is_on());
   Tap({500, 500});
-  EXPECT_FALSE(toggle.isOn());
+  EXPECT_FALSE(toggle.is_on());
 
   toggle.interactable = false;
   Tap({500, 500});
-  EXPECT_EQ(selected(), &toggle.gameObject());
-  EXPECT_FALSE(toggle.isOn());
+  EXPECT_EQ(selected(), &toggle.game_object());
+  EXPECT_FALSE(toggle.is_on());
   toggle.SetIsOn(true);  // code may still set it
   EXPECT_EQ(changes.values, (std::vector<bool>{true, false, true}));
 }
@@ -301,17 +302,17 @@ TEST_F(UiInputTest, ACopyFromATemplateHasNoListenersOfItsOwnOriginal) {
   Recorder recorder{&log, "template"};
   recorder.Watch(template_button);
   ValueLog changes;
-  template_toggle.onValueChanged().Add(&changes, &ValueLog::Changed);
+  template_toggle.on_value_changed().Add(&changes, &ValueLog::Changed);
 
   GameObject& copy = scene.Instantiate(prefab);
   Button& button = *copy.GetComponent<Button>();
   Toggle& toggle = *copy.GetComponent<Toggle>();
   EXPECT_FALSE(button.interactable);
-  EXPECT_TRUE(toggle.isOn());
-  EXPECT_FALSE(button.onPress().HasListeners());
-  EXPECT_FALSE(button.onRelease().HasListeners());
-  EXPECT_FALSE(button.onClick().HasListeners());
-  EXPECT_FALSE(toggle.onValueChanged().HasListeners());
+  EXPECT_TRUE(toggle.is_on());
+  EXPECT_FALSE(button.on_press().HasListeners());
+  EXPECT_FALSE(button.on_release().HasListeners());
+  EXPECT_FALSE(button.on_click().HasListeners());
+  EXPECT_FALSE(toggle.on_value_changed().HasListeners());
 
   button.interactable = true;
   button.Press();
@@ -319,7 +320,7 @@ TEST_F(UiInputTest, ACopyFromATemplateHasNoListenersOfItsOwnOriginal) {
   toggle.SetIsOn(false);
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(changes.values.empty());
-  EXPECT_TRUE(template_toggle.isOn());
+  EXPECT_TRUE(template_toggle.is_on());
 }
 
 TEST_F(UiInputTest, ACopyOfAHeldButtonIsNotHeld) {
