@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -16,6 +17,13 @@ float Wrap360(float degrees) {
   if (wrapped < 0.0f) wrapped += 360.0f;
   // fmod of a tiny negative number can land exactly on 360 after the add.
   return wrapped >= 360.0f ? 0.0f : wrapped;
+}
+
+// Bit for bit, so a cached result is only reused for exactly the inputs that made it (and a
+// write of the value already held changes nothing).
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace
@@ -101,16 +109,19 @@ void Transform::InvalidateSubtree(std::uint8_t stale) {
 }
 
 void Transform::SetLocalPosition(glm::vec3 position) {
+  if (SameBits(position, local_position_)) return;
   local_position_ = position;
   Invalidate(kWorldPosition | kWorldMatrix, kWorldPosition | kWorldMatrix);
 }
 
 void Transform::AssignLocalRotation(glm::quat rotation) {
+  if (SameBits(rotation, local_rotation_)) return;
   local_rotation_ = rotation;
   Invalidate(kWorldRotation | kWorldMatrix, kWorldPosition | kWorldRotation | kWorldMatrix);
 }
 
 void Transform::SetLocalScale(glm::vec3 scale) {
+  if (SameBits(scale, local_scale_)) return;
   local_scale_ = scale;
   Invalidate(kWorldScale | kWorldMatrix, kWorldPosition | kWorldScale | kWorldMatrix);
 }
@@ -151,9 +162,12 @@ glm::quat Transform::RefreshRotation() const {
 }
 
 void Transform::SetRotation(glm::quat world_rotation) {
+  AssignLocalRotation(LocalFromWorld(world_rotation));
+}
+
+glm::quat Transform::LocalFromWorld(glm::quat world_rotation) const {
   const Transform* p = parent();
-  AssignLocalRotation(
-      glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation));
+  return glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation);
 }
 
 glm::vec3 Transform::RefreshScale() const {
@@ -166,11 +180,26 @@ glm::vec3 Transform::RefreshScale() const {
 void Transform::LookAt(glm::vec3 world_point, glm::vec3 world_up) {
   const glm::vec3 direction = world_point - position();
   if (glm::dot(direction, direction) < 1e-12f) return;
+  const Transform* p = parent();
+  const glm::quat parent_rotation = p ? p->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const bool same_inputs = last_look_.valid && last_look_.had_parent == (p != nullptr) &&
+                           SameBits(last_look_.direction, direction) &&
+                           SameBits(last_look_.up, world_up) &&
+                           SameBits(last_look_.parent_rotation, parent_rotation);
+  if (!same_inputs) {
+    last_look_ = {true,     p != nullptr,    direction,
+                  world_up, parent_rotation, LocalLookRotation(direction, world_up)};
+  }
+  AssignLocalRotation(last_look_.local_rotation);
+}
+
+// The local rotation SetRotation would give for a world rotation looking along `direction`.
+glm::quat Transform::LocalLookRotation(glm::vec3 direction, glm::vec3 world_up) const {
   const glm::vec3 forward = glm::normalize(direction);
   glm::vec3 up = world_up;
   // Looking straight along the up vector: any roll works, pick a stable one.
   if (glm::length(glm::cross(up, forward)) < 1e-6f) up = glm::vec3(0, 0, 1);
-  SetRotation(glm::quatLookAtLH(forward, up));
+  return LocalFromWorld(glm::quatLookAtLH(forward, up));
 }
 
 // Applied level by level rather than through 4x4 matrices: the same maps, at a fraction of the

@@ -103,6 +103,18 @@ class Transform {
   void Invalidate(std::uint8_t here, std::uint8_t below);
   void InvalidateChildren(std::uint8_t stale);
   void InvalidateSubtree(std::uint8_t stale);
+  glm::quat LocalFromWorld(glm::quat world_rotation) const;
+  glm::quat LocalLookRotation(glm::vec3 direction, glm::vec3 world_up) const;
+
+  // The inputs and result of the last LookAt: fighters and bars often turn the same way again.
+  struct LastLook {
+    bool valid = false;
+    bool had_parent = false;
+    glm::vec3 direction{0.0f};
+    glm::vec3 up{0.0f};
+    glm::quat parent_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat local_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
 
   GameObject* owner_;
   glm::vec3 local_position_{0.0f};
@@ -113,6 +125,7 @@ class Transform {
   mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::vec3 world_scale_{1.0f};
   mutable glm::mat4 world_matrix_{1.0f};
+  LastLook last_look_;
 };
 
 // A reference to a transform lives as long as its game object.

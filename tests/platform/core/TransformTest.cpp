@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
 #include <random>
 #include <vector>
@@ -206,6 +207,44 @@ TEST(Transform, KeptWorldPlacementMatchesAFreshTreeAfterAnyChange) {
     if (step % 10 == 9) {
       for (const Transform* node : nodes) ExpectSameWorldAsFresh(fresh_scene, *node);
     }
+  }
+}
+
+// A look with the inputs of the one before may reuse its result; anything that changes an input
+// in between must give what a first look from the same placement gives.
+TEST(Transform, LookingAgainMatchesAFirstLookAfterEachChange) {
+  Scene scene;
+  Scene fresh_scene;
+  GameObject& root = scene.CreateObject("Root");
+  Transform& eye = scene.CreateObject("Eye", &root).transform();
+  root.transform().SetLocalPosition({1, 0, 2});  // turning the root does not move the eye
+  const glm::vec3 point{4, 1, -3};
+  const std::vector<std::function<void()>> changes = {
+      [] {},
+      [&] {
+        root.transform().SetLocalEulerAngles({0, 30, 10});
+      },
+      [] {},
+      [&] {
+        eye.SetLocalPosition({-2, 1, 0});
+      },
+      [&] {
+        eye.SetLocalEulerAngles({40, 0, 0});
+      },  // the own rotation is not an input
+      [&] {
+        root.transform().SetLocalScale({2, 2, 2});
+      },
+      [&] { eye.SetParent(nullptr); },
+      [] {},
+      [&] { eye.SetParent(&root.transform(), false); },
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    changes[i]();
+    eye.LookAt(point);
+    Transform& fresh = FreshChainLike(fresh_scene, eye);
+    fresh.LookAt(point);
+    EXPECT_EQ(eye.local_rotation(), fresh.local_rotation()) << "change " << i;
+    ExpectSameWorldAsFresh(fresh_scene, eye);
   }
 }
 
