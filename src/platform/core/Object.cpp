@@ -3,35 +3,45 @@
 #include <vector>
 
 namespace platform::core {
-namespace {
-
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 0;
-};
 
 // Slot 0 is never handed out, so a zero handle always reads as none.
-struct Registry {
-  std::vector<Slot> slots{Slot{}};
+struct ObjRegistry {
+  std::vector<ObjSlot> slots{ObjSlot{}};
   std::vector<std::uint32_t> free;
+
+  ObjRegistry() { Publish(); }
+  ~ObjRegistry() {
+    Object::slots_ = nullptr;
+    Object::slot_count_ = 0;
+  }
+  ObjRegistry(const ObjRegistry&) = delete;
+  ObjRegistry& operator=(const ObjRegistry&) = delete;
+
+  void Publish() {
+    Object::slots_ = slots.data();
+    Object::slot_count_ = static_cast<std::uint32_t>(slots.size());
+  }
 };
 
-Registry& registry() {
-  thread_local Registry instance;
+namespace {
+
+ObjRegistry& registry() {
+  thread_local ObjRegistry instance;
   return instance;
 }
 
 ObjHandle Acquire(Object* object) {
-  Registry& reg = registry();
+  ObjRegistry& reg = registry();
   std::uint32_t index;
   if (reg.free.empty()) {
     index = static_cast<std::uint32_t>(reg.slots.size());
     reg.slots.push_back({});
+    reg.Publish();
   } else {
     index = reg.free.back();
     reg.free.pop_back();
   }
-  Slot& slot = reg.slots[index];
+  ObjSlot& slot = reg.slots[index];
   slot.object = object;
   if (++slot.generation == 0) slot.generation = 1;
   return {index, slot.generation};
@@ -44,19 +54,12 @@ Object::Object() : handle_(Acquire(this)) {}
 Object::Object(const Object&) : handle_(Acquire(this)) {}
 
 Object::~Object() {
-  Registry& reg = registry();
-  Slot& slot = reg.slots[handle_.index];
+  ObjRegistry& reg = registry();
+  ObjSlot& slot = reg.slots[handle_.index];
   slot.object = nullptr;
   ++slot.generation;  // every outstanding handle now reads as none
   if (slot.generation == 0) slot.generation = 1;
   reg.free.push_back(handle_.index);
-}
-
-Object* Object::Resolve(ObjHandle handle) {
-  const Registry& reg = registry();
-  if (handle.generation == 0 || handle.index >= reg.slots.size()) return nullptr;
-  const Slot& slot = reg.slots[handle.index];
-  return slot.generation == handle.generation ? slot.object : nullptr;
 }
 
 }  // namespace platform::core

@@ -12,6 +12,14 @@ struct ObjHandle {
   bool operator==(const ObjHandle&) const = default;
 };
 
+class Object;
+
+/// One registry entry; the registry keeps a view of its slots for the inline Resolve.
+struct ObjSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 0;
+};
+
 /// Base of everything an ObjRef can point at (game objects and components). Each object holds a
 /// slot in its thread's registry from construction to destruction; copying an object gives the
 /// copy a slot of its own.
@@ -25,9 +33,20 @@ class Object {
   ObjHandle handle() const { return handle_; }
 
   /// The object behind a handle, or nullptr once it has been destroyed.
-  static Object* Resolve(ObjHandle handle);
+  static Object* Resolve(ObjHandle handle) {
+    if (handle.generation == 0 || handle.index >= slot_count_) return nullptr;
+    const ObjSlot& slot = slots_[handle.index];
+    return slot.generation == handle.generation ? slot.object : nullptr;
+  }
 
  private:
+  friend struct ObjRegistry;
+
+  // Constant-initialised, so reading them needs no thread-local init guard. Kept in step with
+  // the registry's slot vector; empty before the registry exists and after it is gone.
+  static inline constinit thread_local const ObjSlot* slots_ = nullptr;
+  static inline constinit thread_local std::uint32_t slot_count_ = 0;
+
   ObjHandle handle_;
 };
 
