@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform::core {
@@ -104,7 +105,7 @@ class Event {
     for (const Listener& listener : *snapshot) listener(args...);
   }
 
-  bool HasListeners() const { return listeners_.load(std::memory_order_acquire) != nullptr; }
+  bool HasListeners() const { return has_listeners_.load(std::memory_order_acquire); }
   std::size_t ListenerCount() const {
     const auto snapshot = listeners_.load(std::memory_order_acquire);
     return snapshot ? snapshot->size() : 0;
@@ -124,9 +125,17 @@ class Event {
       next = list->empty() ? nullptr : std::shared_ptr<const List>(std::move(list));
     } while (!listeners_.compare_exchange_weak(current, next, std::memory_order_acq_rel,
                                                std::memory_order_acquire));
+    // Republish until the flag matches a list still in place: the last updater leaves it right.
+    std::shared_ptr<const List> seen = listeners_.load();
+    do {
+      has_listeners_.store(seen != nullptr);
+      current = std::exchange(seen, listeners_.load());
+    } while (seen != current);
   }
 
   std::atomic<std::shared_ptr<const List>> listeners_;
+  // Mirrors listeners_ != nullptr: players ask every frame, and loading the list takes a lock.
+  std::atomic<bool> has_listeners_{false};
 };
 
 }  // namespace platform::core
