@@ -6,7 +6,10 @@
 
 namespace platform::core {
 
-Transform& Component::transform() const { return owner_->transform(); }
+void Component::SetOwner(GameObject& owner) {
+  owner_ = &owner;
+  transform_ = &owner.transform();
+}
 
 Scene& Component::scene() const { return owner_->scene(); }
 

@@ -26,7 +26,7 @@ class Component : public Object {
   ~Component() override = default;
 
   GameObject& game_object() const { return *owner_; }
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
   Scene& scene() const;
 
   bool enabled() const { return enabled_; }
@@ -78,7 +78,10 @@ class Component : public Object {
   static constexpr std::uint8_t kUpdateHook = 2;
   static constexpr std::uint8_t kLateUpdateHook = 4;
 
+  void SetOwner(GameObject& owner);
+
   GameObject* owner_ = nullptr;
+  Transform* transform_ = nullptr;  // the owner's, kept so asking for it stays inline
   std::uint8_t hooks_unused_ = 0;
   std::uint8_t hooks_listed_ = 0;  // the scene's hook lists this component is in
   bool enabled_ = true;

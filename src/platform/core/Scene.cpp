@@ -51,7 +51,7 @@ GameObject& Scene::CreateTemplate(std::string name) {
 
 void Scene::Attach(GameObject& object, std::unique_ptr<Component> component) {
   Component& ref = *component;
-  ref.owner_ = &object;
+  ref.SetOwner(object);
   object.components_.push_back(std::move(component));
   if (object.is_template_) return;
   Register(ref);
@@ -283,7 +283,7 @@ std::unique_ptr<GameObject> Scene::CloneTree(const GameObject& original, GameObj
   recorder.Pair(original, *copy);
   for (const auto& component : original.components_) {
     std::unique_ptr<Component> clone = component->Clone();
-    clone->owner_ = copy.get();
+    clone->SetOwner(*copy);
     recorder.Pair(*component, *clone);
     copy->components_.push_back(std::move(clone));
   }
