@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 
 namespace platform::physics {
 namespace {
@@ -17,6 +18,10 @@ bool CellOf(double value, double cell_size, std::int64_t& cell) {
   if (!(std::abs(scaled) < kMaxCell)) return false;
   cell = static_cast<std::int64_t>(scaled);
   return true;
+}
+
+bool OrderBelow(std::uint64_t order, const ControllerGrid::Entry& entry) {
+  return order < entry.order;
 }
 
 }  // namespace
@@ -50,19 +55,20 @@ void ControllerGrid::Place(CharacterController& controller, Slot& slot, glm::vec
   const int bucket = BucketOf(center);
   if (bucket == slot.bucket) return;
   Remove(controller, slot);
-  Bucket(bucket).push_back({&controller, slot.order});
+  // Each bucket stays sorted by order, so that Gather merges rather than sorts.
+  std::vector<Entry>& entries = Bucket(bucket);
+  entries.insert(std::upper_bound(entries.begin(), entries.end(), slot.order, OrderBelow),
+                 {&controller, slot.order});
   slot.bucket = bucket;
 }
 
 void ControllerGrid::Remove(CharacterController& controller, Slot& slot) {
   if (slot.bucket == kNowhere) return;
   std::vector<Entry>& entries = Bucket(slot.bucket);
-  const auto it = std::find_if(entries.begin(), entries.end(),
-                               [&](const Entry& entry) { return entry.controller == &controller; });
-  if (it != entries.end()) {
-    *it = entries.back();
-    entries.pop_back();
-  }
+  const auto it =
+      std::lower_bound(entries.begin(), entries.end(), slot.order,
+                       [](const Entry& entry, std::uint64_t order) { return entry.order < order; });
+  if (it != entries.end() && it->controller == &controller) entries.erase(it);
   slot.bucket = kNowhere;
 }
 
@@ -78,19 +84,19 @@ bool ControllerGrid::Gather(glm::vec2 center, float reach, std::vector<Entry>& f
       static_cast<double>(buckets_.size())) {
     return false;
   }
+  const auto by_order = [](const Entry& a, const Entry& b) { return a.order < b.order; };
   found.assign(apart_.begin(), apart_.end());
   for (std::int64_t x = x0; x <= x1; ++x) {
     for (std::int64_t z = z0; z <= z1; ++z) {
       const auto& bucket = buckets_[static_cast<std::size_t>(BucketOfCell(x, z))];
-      found.insert(found.end(), bucket.begin(), bucket.end());
+      if (bucket.empty()) continue;
+      // A union, not a merge: cells that share a bucket bring its controllers again.
+      merged_.clear();
+      std::set_union(found.begin(), found.end(), bucket.begin(), bucket.end(),
+                     std::back_inserter(merged_), by_order);
+      found.swap(merged_);
     }
   }
-  // Cells that share a bucket bring its controllers twice.
-  std::sort(found.begin(), found.end(),
-            [](const Entry& a, const Entry& b) { return a.order < b.order; });
-  found.erase(std::unique(found.begin(), found.end(),
-                          [](const Entry& a, const Entry& b) { return a.order == b.order; }),
-              found.end());
   return true;
 }
 

@@ -52,8 +52,9 @@ class ControllerGrid {
   std::vector<Entry>& Bucket(int bucket);
 
   float cell_size_ = 1.0f;
-  std::vector<std::vector<Entry>> buckets_;  // a power of two of them
+  std::vector<std::vector<Entry>> buckets_;  // a power of two of them, each sorted by order
   std::vector<Entry> apart_;
+  mutable std::vector<Entry> merged_;  // scratch of Gather, kept for its capacity
 };
 
 }  // namespace platform::physics
