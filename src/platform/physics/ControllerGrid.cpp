@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <iterator>
 
 namespace platform::physics {
 namespace {
@@ -84,17 +83,37 @@ bool ControllerGrid::Gather(glm::vec2 center, float reach, std::vector<Entry>& f
       static_cast<double>(buckets_.size())) {
     return false;
   }
-  const auto by_order = [](const Entry& a, const Entry& b) { return a.order < b.order; };
-  found.assign(apart_.begin(), apart_.end());
+  // Each bucket once (cells that share one would bring it again), then a merge of them all.
+  runs_.clear();
+  const auto add_run = [&](const std::vector<Entry>& entries) {
+    const Entry* end = entries.data() + entries.size();
+    if (entries.empty() ||
+        std::any_of(runs_.begin(), runs_.end(), [&](const Run& run) { return run.end == end; })) {
+      return;
+    }
+    runs_.push_back({entries.data(), end});
+  };
+  add_run(apart_);
   for (std::int64_t x = x0; x <= x1; ++x) {
     for (std::int64_t z = z0; z <= z1; ++z) {
-      const auto& bucket = buckets_[static_cast<std::size_t>(BucketOfCell(x, z))];
-      if (bucket.empty()) continue;
-      // A union, not a merge: cells that share a bucket bring its controllers again.
-      merged_.clear();
-      std::set_union(found.begin(), found.end(), bucket.begin(), bucket.end(),
-                     std::back_inserter(merged_), by_order);
-      found.swap(merged_);
+      add_run(buckets_[static_cast<std::size_t>(BucketOfCell(x, z))]);
+    }
+  }
+  found.clear();
+  while (!runs_.empty()) {
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < runs_.size(); ++i) {
+      if (runs_[i].next->order < runs_[first].next->order) first = i;
+    }
+    Run& run = runs_[first];
+    if (runs_.size() == 1) {
+      found.insert(found.end(), run.next, run.end);
+      break;
+    }
+    found.push_back(*run.next++);
+    if (run.next == run.end) {
+      run = runs_.back();
+      runs_.pop_back();
     }
   }
   return true;

@@ -54,7 +54,12 @@ class ControllerGrid {
   float cell_size_ = 1.0f;
   std::vector<std::vector<Entry>> buckets_;  // a power of two of them, each sorted by order
   std::vector<Entry> apart_;
-  mutable std::vector<Entry> merged_;  // scratch of Gather, kept for its capacity
+  // What is left to merge of one bucket.
+  struct Run {
+    const Entry* next;
+    const Entry* end;
+  };
+  mutable std::vector<Run> runs_;  // scratch of Gather, kept for its capacity
 };
 
 }  // namespace platform::physics
