@@ -19,6 +19,10 @@ bool CellOf(double value, double cell_size, std::int64_t& cell) {
   return true;
 }
 
+bool OrderBelow(std::uint64_t order, const ControllerGrid::Entry& entry) {
+  return order < entry.order;
+}
+
 }  // namespace
 
 void ControllerGrid::Reset(float cell_size, std::size_t expected) {
@@ -50,19 +54,20 @@ void ControllerGrid::Place(CharacterController& controller, Slot& slot, glm::vec
   const int bucket = BucketOf(center);
   if (bucket == slot.bucket) return;
   Remove(controller, slot);
-  Bucket(bucket).push_back({&controller, slot.order});
+  // Each bucket stays sorted by order, so that Gather merges rather than sorts.
+  std::vector<Entry>& entries = Bucket(bucket);
+  entries.insert(std::upper_bound(entries.begin(), entries.end(), slot.order, OrderBelow),
+                 {&controller, slot.order});
   slot.bucket = bucket;
 }
 
 void ControllerGrid::Remove(CharacterController& controller, Slot& slot) {
   if (slot.bucket == kNowhere) return;
   std::vector<Entry>& entries = Bucket(slot.bucket);
-  const auto it = std::find_if(entries.begin(), entries.end(),
-                               [&](const Entry& entry) { return entry.controller == &controller; });
-  if (it != entries.end()) {
-    *it = entries.back();
-    entries.pop_back();
-  }
+  const auto it =
+      std::lower_bound(entries.begin(), entries.end(), slot.order,
+                       [](const Entry& entry, std::uint64_t order) { return entry.order < order; });
+  if (it != entries.end() && it->controller == &controller) entries.erase(it);
   slot.bucket = kNowhere;
 }
 
@@ -78,19 +83,39 @@ bool ControllerGrid::Gather(glm::vec2 center, float reach, std::vector<Entry>& f
       static_cast<double>(buckets_.size())) {
     return false;
   }
-  found.assign(apart_.begin(), apart_.end());
+  // Each bucket once (cells that share one would bring it again), then a merge of them all.
+  runs_.clear();
+  const auto add_run = [&](const std::vector<Entry>& entries) {
+    const Entry* end = entries.data() + entries.size();
+    if (entries.empty() ||
+        std::any_of(runs_.begin(), runs_.end(), [&](const Run& run) { return run.end == end; })) {
+      return;
+    }
+    runs_.push_back({entries.data(), end});
+  };
+  add_run(apart_);
   for (std::int64_t x = x0; x <= x1; ++x) {
     for (std::int64_t z = z0; z <= z1; ++z) {
-      const auto& bucket = buckets_[static_cast<std::size_t>(BucketOfCell(x, z))];
-      found.insert(found.end(), bucket.begin(), bucket.end());
+      add_run(buckets_[static_cast<std::size_t>(BucketOfCell(x, z))]);
     }
   }
-  // Cells that share a bucket bring its controllers twice.
-  std::sort(found.begin(), found.end(),
-            [](const Entry& a, const Entry& b) { return a.order < b.order; });
-  found.erase(std::unique(found.begin(), found.end(),
-                          [](const Entry& a, const Entry& b) { return a.order == b.order; }),
-              found.end());
+  found.clear();
+  while (!runs_.empty()) {
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < runs_.size(); ++i) {
+      if (runs_[i].next->order < runs_[first].next->order) first = i;
+    }
+    Run& run = runs_[first];
+    if (runs_.size() == 1) {
+      found.insert(found.end(), run.next, run.end);
+      break;
+    }
+    found.push_back(*run.next++);
+    if (run.next == run.end) {
+      run = runs_.back();
+      runs_.pop_back();
+    }
+  }
   return true;
 }
 

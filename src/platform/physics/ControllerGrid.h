@@ -52,8 +52,14 @@ class ControllerGrid {
   std::vector<Entry>& Bucket(int bucket);
 
   float cell_size_ = 1.0f;
-  std::vector<std::vector<Entry>> buckets_;  // a power of two of them
+  std::vector<std::vector<Entry>> buckets_;  // a power of two of them, each sorted by order
   std::vector<Entry> apart_;
+  // What is left to merge of one bucket.
+  struct Run {
+    const Entry* next;
+    const Entry* end;
+  };
+  mutable std::vector<Run> runs_;  // scratch of Gather, kept for its capacity
 };
 
 }  // namespace platform::physics

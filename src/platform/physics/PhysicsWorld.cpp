@@ -364,13 +364,14 @@ void PhysicsWorld::HurryRest(float dt) {
 
 void PhysicsWorld::WriteBack() {
   // Parents first: a parent written after its child would carry the child off its pose.
+  // Ties keep the bodies' order by their rank: a stable sort would allocate every step.
   write_order_.clear();
-  for (RigidBody* body : dynamic_) {
-    if (body->body_->isActive()) write_order_.emplace_back(Depth(body->transform()), body);
+  for (std::size_t rank = 0; rank < dynamic_.size(); ++rank) {
+    RigidBody* body = dynamic_[rank];
+    if (body->body_->isActive()) write_order_.emplace_back(Depth(body->transform()), rank, body);
   }
-  std::stable_sort(write_order_.begin(), write_order_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [depth, body] : write_order_) {
+  std::sort(write_order_.begin(), write_order_.end());
+  for (const auto& [depth, rank, body] : write_order_) {
     const btTransform& pose = body->body_->getWorldTransform();
     const glm::quat rotation = FromBullet(pose.getRotation());
     core::Transform& placement = body->transform();

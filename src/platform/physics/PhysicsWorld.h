@@ -2,6 +2,7 @@
 
 #include <glm/vec3.hpp>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -98,7 +99,7 @@ class PhysicsWorld : public core::SceneSystem {
   std::vector<RigidBody*> bodies_;        // registered, with their collider or waiting for it
   std::vector<RigidBody*> dynamic_;       // simulated
   std::vector<Joint*> joints_;
-  std::vector<std::pair<int, RigidBody*>> write_order_;  // scratch of WriteBack
+  std::vector<std::tuple<int, std::size_t, RigidBody*>> write_order_;  // scratch of WriteBack
   glm::vec3 gravity_ = kDefaultGravity;
 };
 
