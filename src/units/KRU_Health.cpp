@@ -48,6 +48,6 @@ void KRU_Health::SetProgress(float prg) {
 
 void KRU_Health::Update() {
   if (auto* camera = platform::render::Camera::main(scene())) {
-    transform().LookAt(transform().position() + camera->transform().forward());
+    transform().LookAlong(camera->transform().forward());
   }
 }

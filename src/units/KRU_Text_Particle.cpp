@@ -9,7 +9,7 @@
 
 void KRU_Text_Particle::FaceCamera() {
   if (auto* camera = platform::render::Camera::main(scene())) {
-    transform().LookAt(transform().position() + camera->transform().forward());
+    transform().LookAlong(camera->transform().forward());
   }
 }
 

@@ -9,6 +9,8 @@
 #include "field/KRU_Level.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/haptics/Haptics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/ui/TextLabel.h"
 #include "units/KRU_Anim.h"
 #include "units/KRU_Bullet.h"
@@ -133,6 +135,26 @@ TEST_F(Combat, TheBodyGoesItsDeathDelayAfterTheFrameOfDeath) {
   EXPECT_TRUE(slow_ref);
   Frames(3);
   EXPECT_FALSE(slow_ref);
+}
+
+// The fall is thrown with the figure's own force; well before the body goes it lies still on the
+// board, costing the physics steps nothing.
+TEST_F(Combat, AFallenFighterComesToRestOnTheBoardBeforeItsBodyGoes) {
+  Layout({0, -1, -1, -1}, {0, -1, -1, -1});
+  KRU_Unit* fallen = At(0, 0, true);
+  const auto parts = fallen->game_object().GetComponentsInChildren<platform::physics::RigidBody>();
+  ASSERT_EQ(parts.size(), 3u);
+  const float head_standing = parts.back()->transform().position().y;
+  fallen->Hit(nullptr, 1000, 0, 0);
+  Frames(150);  // 2.5 s of its 3
+  auto& world = session().scene().Service<platform::physics::PhysicsWorld>();
+  EXPECT_EQ(world.dynamic_body_count(), 3) << "the three parts fell";
+  for (const auto* part : parts) {
+    SCOPED_TRACE(part->game_object().name());
+    EXPECT_EQ(part->velocity(), glm::vec3(0)) << "asleep";
+    EXPECT_GT(part->transform().position().y, 0.0f) << "on the board, not through it";
+  }
+  EXPECT_LT(parts.back()->transform().position().y, 0.5f * head_standing) << "the head fell";
 }
 
 TEST_F(Combat, TheAttackLandsAtItsHitMomentAndLastsOneAndAHalfSeconds) {

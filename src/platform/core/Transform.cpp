@@ -178,7 +178,10 @@ glm::vec3 Transform::RefreshScale() const {
 }
 
 void Transform::LookAt(glm::vec3 world_point, glm::vec3 world_up) {
-  const glm::vec3 direction = world_point - position();
+  LookAlong(world_point - position(), world_up);
+}
+
+void Transform::LookAlong(glm::vec3 direction, glm::vec3 world_up) {
   if (glm::dot(direction, direction) < 1e-12f) return;
   const Transform* p = parent();
   const glm::quat parent_rotation = p ? p->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);

@@ -70,6 +70,9 @@ class Transform {
   void LookAt(const Transform& target, glm::vec3 world_up = glm::vec3(0, 1, 0)) {
     LookAt(target.position(), world_up);
   }
+  /// Turns +Z along the world `direction`, as a look at a point that far ahead would. A
+  /// billboard turned along the camera's view this way costs nothing while nothing turns.
+  void LookAlong(glm::vec3 direction, glm::vec3 world_up = glm::vec3(0, 1, 0));
 
   glm::mat4 local_to_world_matrix() const;
   glm::mat4 world_to_local_matrix() const { return glm::inverse(local_to_world_matrix()); }

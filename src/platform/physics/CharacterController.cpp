@@ -160,9 +160,9 @@ void ControllerRegistry::RebuildGrid() {
   for (const CharacterController* controller : controllers_) {
     filed_centers_.push_back(FileUnder(*controller));
   }
-  // Cells as wide as two of the widest: a step's neighbours are then in the cells next to its
-  // own.
-  grid_.Reset(std::max(2.0f * max_radius_, kMinCellSize), controllers_.size());
+  // Cells as wide as four of the widest: the square round a step's reach then touches two or
+  // three cells a side, and what they bring is sifted cheaply by where it was filed.
+  grid_.Reset(std::max(4.0f * max_radius_, kMinCellSize), controllers_.size());
   for (std::size_t i = 0; i < controllers_.size(); ++i) {
     CharacterController& controller = *controllers_[i];
     controller.grid_slot_.Forget();
@@ -199,6 +199,10 @@ void ControllerRegistry::GatherNearby(const CharacterController& mover, const Ci
     for (const ControllerGrid::Entry& entry : near_) {
       if (entry.controller != &mover) ConsiderNearby(*entry.controller, start, reach);
     }
+    // The few that are near, in the order a scan of all would have found them.
+    std::sort(nearby_.begin(), nearby_.end(), [](const Circle& a, const Circle& b) {
+      return a.controller->grid_slot_.order < b.controller->grid_slot_.order;
+    });
     return;
   }
   for (CharacterController* other : controllers_) {

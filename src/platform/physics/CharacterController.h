@@ -82,6 +82,7 @@ class CharacterController : public core::Component {
 /// the grid up to date and every phase of the frame has it rebuilt before the next Move, so a
 /// controller placed by hand (a new position or scale, a parent that moved) is found where it
 /// is from the next phase on: within the components' updates, only Move places controllers.
+/// Those found near where they were filed are then met where they really are.
 class ControllerRegistry : public core::SceneSystem {
  public:
   explicit ControllerRegistry(core::Scene& scene);

@@ -59,6 +59,7 @@ class Collider : public core::Component {
   std::unique_ptr<btCollisionObject> body_;
   glm::vec3 shape_dimensions_{0.0f};
   bool solid_ = true;
+  bool ray_only_ = false;  // where its plain object went: the world only rays look at
 };
 
 /// An axis-aligned box in the object's local space.

@@ -3,33 +3,39 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <glm/geometric.hpp>
 
 namespace platform::physics {
 namespace {
 
 constexpr std::size_t kMinBuckets = 64;
+// Buckets per controller: sparse enough that far cells rarely share a bucket with near ones.
+constexpr std::size_t kBucketsPerController = 8;
 // Cell coordinates stay well inside 32 bits, so hashing and counting them never overflow.
 constexpr double kMaxCell = 1 << 30;
 
 // The cell coordinate of `value`, or nothing for one out of range (or not finite).
 bool CellOf(double value, double cell_size, std::int64_t& cell) {
-  const double scaled = std::floor(value / cell_size);
+  const double scaled = value / cell_size;
   if (!(std::abs(scaled) < kMaxCell)) return false;
+  // Floored by hand: std::floor is a library call on the baseline instruction set.
   cell = static_cast<std::int64_t>(scaled);
+  if (static_cast<double>(cell) > scaled) --cell;
   return true;
-}
-
-bool OrderBelow(std::uint64_t order, const ControllerGrid::Entry& entry) {
-  return order < entry.order;
 }
 
 }  // namespace
 
 void ControllerGrid::Reset(float cell_size, std::size_t expected) {
   cell_size_ = cell_size;
-  const std::size_t count = std::bit_ceil(std::max(kMinBuckets, 2 * expected));
-  buckets_.resize(count);  // the buckets kept keep their capacity
-  for (auto& bucket : buckets_) bucket.clear();
+  const std::size_t count = std::bit_ceil(std::max(kMinBuckets, kBucketsPerController * expected));
+  if (buckets_.size() != count) {
+    buckets_.resize(count);  // the buckets kept keep their capacity
+    visits_.assign(count, 0);
+    visit_ = 0;
+  }
+  for (const std::size_t bucket : filled_) buckets_[bucket].clear();
+  filled_.clear();
   apart_.clear();
 }
 
@@ -52,22 +58,28 @@ std::vector<ControllerGrid::Entry>& ControllerGrid::Bucket(int bucket) {
 
 void ControllerGrid::Place(CharacterController& controller, Slot& slot, glm::vec2 center) {
   const int bucket = BucketOf(center);
-  if (bucket == slot.bucket) return;
+  if (bucket == slot.bucket) {
+    for (Entry& entry : Bucket(bucket)) {
+      if (entry.controller == &controller) entry.center = center;
+    }
+    return;
+  }
   Remove(controller, slot);
-  // Each bucket stays sorted by order, so that Gather merges rather than sorts.
   std::vector<Entry>& entries = Bucket(bucket);
-  entries.insert(std::upper_bound(entries.begin(), entries.end(), slot.order, OrderBelow),
-                 {&controller, slot.order});
+  if (entries.empty() && bucket != kApart) filled_.push_back(static_cast<std::size_t>(bucket));
+  entries.push_back({&controller, slot.order, center});
   slot.bucket = bucket;
 }
 
 void ControllerGrid::Remove(CharacterController& controller, Slot& slot) {
   if (slot.bucket == kNowhere) return;
   std::vector<Entry>& entries = Bucket(slot.bucket);
-  const auto it =
-      std::lower_bound(entries.begin(), entries.end(), slot.order,
-                       [](const Entry& entry, std::uint64_t order) { return entry.order < order; });
-  if (it != entries.end() && it->controller == &controller) entries.erase(it);
+  const auto it = std::find_if(entries.begin(), entries.end(),
+                               [&](const Entry& entry) { return entry.controller == &controller; });
+  if (it != entries.end()) {
+    *it = entries.back();
+    entries.pop_back();
+  }
   slot.bucket = kNowhere;
 }
 
@@ -83,37 +95,21 @@ bool ControllerGrid::Gather(glm::vec2 center, float reach, std::vector<Entry>& f
       static_cast<double>(buckets_.size())) {
     return false;
   }
-  // Each bucket once (cells that share one would bring it again), then a merge of them all.
-  runs_.clear();
-  const auto add_run = [&](const std::vector<Entry>& entries) {
-    const Entry* end = entries.data() + entries.size();
-    if (entries.empty() ||
-        std::any_of(runs_.begin(), runs_.end(), [&](const Run& run) { return run.end == end; })) {
-      return;
-    }
-    runs_.push_back({entries.data(), end});
-  };
-  add_run(apart_);
+  // Each bucket once: cells that share one would bring it again.
+  found.assign(apart_.begin(), apart_.end());
+  if (++visit_ == 0) {  // wrapped: stamps from long ago could pass for this visit
+    std::fill(visits_.begin(), visits_.end(), 0);
+    visit_ = 1;
+  }
   for (std::int64_t x = x0; x <= x1; ++x) {
     for (std::int64_t z = z0; z <= z1; ++z) {
-      add_run(buckets_[static_cast<std::size_t>(BucketOfCell(x, z))]);
-    }
-  }
-  found.clear();
-  while (!runs_.empty()) {
-    std::size_t first = 0;
-    for (std::size_t i = 1; i < runs_.size(); ++i) {
-      if (runs_[i].next->order < runs_[first].next->order) first = i;
-    }
-    Run& run = runs_[first];
-    if (runs_.size() == 1) {
-      found.insert(found.end(), run.next, run.end);
-      break;
-    }
-    found.push_back(*run.next++);
-    if (run.next == run.end) {
-      run = runs_.back();
-      runs_.pop_back();
+      const auto bucket = static_cast<std::size_t>(BucketOfCell(x, z));
+      if (visits_[bucket] == visit_) continue;
+      visits_[bucket] = visit_;
+      for (const Entry& entry : buckets_[bucket]) {
+        const glm::vec2 offset = entry.center - center;
+        if (glm::dot(offset, offset) <= reach * reach) found.push_back(entry);
+      }
     }
   }
   return true;

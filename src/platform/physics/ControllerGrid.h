@@ -10,8 +10,8 @@ class CharacterController;
 
 /// Controllers filed by the square cell (seen from above) their centre stands in, so that those
 /// near a point are found without looking at every one. Cells hash into a fixed number of
-/// buckets, so a bucket may also hold controllers of far cells: what Gather returns is a
-/// superset, to be filtered by distance. A centre too far out (or not finite) to have a cell is
+/// buckets, so a bucket may also hold controllers of far cells; Gather leaves those out by
+/// where they were filed. A centre too far out (or not finite) to have a cell is
 /// filed apart and returned by every Gather.
 class ControllerGrid {
  public:
@@ -25,21 +25,22 @@ class ControllerGrid {
 
   struct Entry {
     CharacterController* controller;
-    std::uint64_t order;  // the scene's enabling order: Gather sorts by it
+    std::uint64_t order;  // the scene's enabling order, kept for the caller
+    glm::vec2 center;     // where it was filed
   };
 
   /// Empties the grid and sizes it for about `expected` controllers in cells of `cell_size`
   /// (positive) on a side. Every slot filed before must Forget().
   void Reset(float cell_size, std::size_t expected);
 
-  /// Files `controller` (or files it again) under `center`.
+  /// Files `controller` (or files it again) under `center`, where Gather takes it to be.
   void Place(CharacterController& controller, Slot& slot, glm::vec2 center);
   /// Takes `controller` out; a slot filed nowhere is left as it is.
   void Remove(CharacterController& controller, Slot& slot);
 
-  /// Replaces `found` by every controller filed in a cell that the square of half-side `reach`
-  /// round `center` touches, and those filed apart, once each, in increasing order. False,
-  /// with `found` undefined, when the square covers more cells than a scan of all would cost.
+  /// Replaces `found` by every controller filed within `reach` of `center`, and those filed
+  /// apart, once each, in no particular order. False, with `found` undefined, when the cells
+  /// round that circle are more than a scan of all would cost.
   bool Gather(glm::vec2 center, float reach, std::vector<Entry>& found) const;
 
  private:
@@ -52,14 +53,12 @@ class ControllerGrid {
   std::vector<Entry>& Bucket(int bucket);
 
   float cell_size_ = 1.0f;
-  std::vector<std::vector<Entry>> buckets_;  // a power of two of them, each sorted by order
+  std::vector<std::vector<Entry>> buckets_;  // a power of two of them
   std::vector<Entry> apart_;
-  // What is left to merge of one bucket.
-  struct Run {
-    const Entry* next;
-    const Entry* end;
-  };
-  mutable std::vector<Run> runs_;  // scratch of Gather, kept for its capacity
+  std::vector<std::size_t> filled_;  // buckets filled since the last Reset, some more than once
+  // The last Gather that took each bucket, so that none is taken twice.
+  mutable std::vector<std::uint32_t> visits_;
+  mutable std::uint32_t visit_ = 0;
 };
 
 }  // namespace platform::physics

@@ -22,8 +22,8 @@ namespace {
 constexpr float kMinMass = 1e-6f;
 // Bullet puts a body to sleep after two seconds at rest; a rag doll lies still long before that,
 // and its whole time on the board is a few seconds, so time at rest counts this many times over.
-constexpr float kRestHurry = 4.0f;
-constexpr int kSolverIterations = 5;
+constexpr float kRestHurry = 8.0f;
+constexpr int kSolverIterations = 4;
 // Rays carry a group of their own, so that colliders only rays should meet (those of kinematic
 // bodies) can take rays and nothing else.
 constexpr int kRayGroup = 1 << 6;
@@ -44,20 +44,24 @@ int Depth(const core::Transform& transform) {
 
 }  // namespace
 
-// Declared in teardown order: the world goes before the parts it uses.
+// Declared in teardown order: the worlds go before the parts they use. What only rays meet
+// lives in a world of its own, so the steps never walk over it.
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  btCollisionDispatcher ray_dispatcher{&configuration};
+  btDbvtBroadphase ray_broadphase;
+  btCollisionWorld rays{&ray_dispatcher, &ray_broadphase, &configuration};
 };
 
 PhysicsWorld::PhysicsWorld(core::Scene&) : bullet_(std::make_unique<Bullet>()) {
   bullet_->world.setGravity(ToBullet(gravity_));
   // Static objects sleep and Sync keeps their bounds; the step only refreshes what it moves.
   bullet_->world.setForceUpdateAllAabbs(false);
-  // Half Bullet's default: plenty for three-part dolls, and the solver is most of a step.
+  // Four of Bullet's ten: plenty for three-part dolls, and the solver is most of a step.
   bullet_->world.getSolverInfo().m_numIterations = kSolverIterations;
 }
 
@@ -82,8 +86,9 @@ int PhysicsWorld::body_count() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Membership. A registered collider is in the Bullet world once: through its body when that is
-// dynamic, otherwise as a plain static object (one only rays meet, for a kinematic body).
+// Membership. A registered collider is in a Bullet world once: in the simulated one through its
+// body when that is dynamic, or as a plain static object that dynamic bodies land on; otherwise
+// (not solid, or a kinematic body) in the one only rays look at.
 
 void PhysicsWorld::Add(Collider& collider) {
   if (collider.world_) return;
@@ -167,7 +172,7 @@ void PhysicsWorld::Leave(Collider& collider) {
     }
   }
   if (InWorld(collider.body_.get())) {
-    bullet_->world.removeCollisionObject(collider.body_.get());
+    HomeOf(collider).removeCollisionObject(collider.body_.get());
     std::erase(solid_statics_, &collider);
   }
 }
@@ -182,8 +187,9 @@ void PhysicsWorld::Enter(Collider& collider) {
   }
   Sync(collider);
   btCollisionObject& plain = collider.PlainBody();
-  if (body || !collider.solid_) {
-    bullet_->world.addCollisionObject(&plain, btBroadphaseProxy::KinematicFilter, kRayGroup);
+  collider.ray_only_ = body || !collider.solid_;
+  if (collider.ray_only_) {
+    bullet_->rays.addCollisionObject(&plain, btBroadphaseProxy::KinematicFilter, kRayGroup);
   } else {
     bullet_->world.addCollisionObject(
         &plain, btBroadphaseProxy::StaticFilter,
@@ -215,6 +221,8 @@ void PhysicsWorld::Simulate(RigidBody& body) {
                                                         btCollisionObject::CF_KINEMATIC_OBJECT));
   rigid.forceActivationState(ACTIVE_TAG);  // a sleeping body would ignore forces
   rigid.setDeactivationTime(0.0f);
+  // Chunky boxes tumbling for a second: the gyroscopic term changes nothing one could see.
+  rigid.setFlags(rigid.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   const btTransform pose = ShapeTransform(body.transform(), collider.center);
   const btVector3 zero(0.0f, 0.0f, 0.0f);
   rigid.setWorldTransform(pose);
@@ -246,6 +254,7 @@ void PhysicsWorld::Sync(Collider& collider) {
   RigidBody* body = collider.rigid_body_;
   const bool simulated = body && body->simulated();
   btCollisionObject& object = simulated ? *body->body_ : collider.PlainBody();
+  btCollisionWorld& home = simulated ? bullet_->world : HomeOf(collider);
   collider.SyncShape();
   bool moved = false;
   if (object.getCollisionShape() != collider.shape_.get()) {
@@ -253,8 +262,8 @@ void PhysicsWorld::Sync(Collider& collider) {
     if (simulated) SetMass(*body);
     // Pairs cached for the old shape must not outlive it.
     if (btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
-      bullet_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy,
-                                                                         &bullet_->dispatcher);
+      home.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy,
+                                                                           home.getDispatcher());
     }
     moved = true;
   }
@@ -265,7 +274,11 @@ void PhysicsWorld::Sync(Collider& collider) {
       moved = true;
     }
   }
-  if (moved && InWorld(&object)) bullet_->world.updateSingleAabb(&object);
+  if (moved && InWorld(&object)) home.updateSingleAabb(&object);
+}
+
+btCollisionWorld& PhysicsWorld::HomeOf(const Collider& collider) {
+  return collider.ray_only_ ? bullet_->rays : bullet_->world;
 }
 
 void PhysicsWorld::SyncColliders() {
@@ -403,6 +416,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const core::Ray& ray, float max
   // the GJK cast lands on the surface.
   found.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   bullet_->world.rayTest(found.m_rayFromWorld, found.m_rayToWorld, found);
+  bullet_->rays.rayTest(found.m_rayFromWorld, found.m_rayToWorld, found);
 
   hits.reserve(static_cast<std::size_t>(found.m_collisionObjects.size()));
   for (int i = 0; i < found.m_collisionObjects.size(); ++i) {

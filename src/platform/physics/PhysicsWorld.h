@@ -9,6 +9,8 @@
 #include "platform/core/Ray.h"
 #include "platform/core/SceneSystem.h"
 
+class btCollisionWorld;
+
 namespace platform::core {
 class GameObject;
 class Scene;
@@ -83,6 +85,8 @@ class PhysicsWorld : public core::SceneSystem {
   void SetMass(RigidBody& body);
 
   void Sync(Collider& collider);
+  // The Bullet world holding the collider's plain object.
+  btCollisionWorld& HomeOf(const Collider& collider);
   void SyncColliders();
   void SyncJoints();
   void Connect(Joint& joint, RigidBody& a, RigidBody& b);
