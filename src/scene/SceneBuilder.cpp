@@ -46,7 +46,9 @@ namespace scene {
 
 using platform::core::GameObject;
 using platform::core::Scene;
+using platform::render::ParticleBurst;
 using platform::render::ParticleEffect;
+using platform::render::ParticleShape;
 using platform::render::SkinnedMeshRenderer;
 
 namespace {
@@ -75,6 +77,44 @@ void AddBoardHalf(GameObject& board, const char* name, float width, float depth,
   half.set_tag(names::kPlatformTag);
   half.AddComponent<platform::physics::BoxCollider>().size = {width, 1, depth};
 }
+
+// Bursts a player reads at a glance: mint sparkles rising round a new fighter, a shower of gold
+// stars at a merge, hot sparks where a blow lands.
+// Fields in declaration order, as designated initialisers need.
+constexpr ParticleBurst kBornBurst{.count = 18,
+                                   .lifetime = 0.8f,
+                                   .speed_min = 3,
+                                   .speed_max = 7,
+                                   .spread_degrees = 35,
+                                   .gravity = -2,
+                                   .size_start = 1.1f,
+                                   .size_end = 0.2f,
+                                   .color_start = {0.55f, 1.0f, 0.8f, 1.0f},
+                                   .color_end = {1.0f, 1.0f, 1.0f, 0.0f},
+                                   .shape = ParticleShape::kSparkle};
+constexpr ParticleBurst kMergeBurst{.count = 28,
+                                    .lifetime = 0.9f,
+                                    .speed_min = 6,
+                                    .speed_max = 12,
+                                    .spread_degrees = 80,
+                                    .gravity = -18,
+                                    .size_start = 1.4f,
+                                    .size_end = 0.4f,
+                                    .color_start = {1.0f, 0.86f, 0.25f, 1.0f},
+                                    .color_end = {1.0f, 0.55f, 0.1f, 0.0f},
+                                    .spin = 8,
+                                    .shape = ParticleShape::kStar};
+constexpr ParticleBurst kHitBurst{.count = 10,
+                                  .lifetime = 0.35f,
+                                  .speed_min = 8,
+                                  .speed_max = 16,
+                                  .gravity = -10,
+                                  .drag = 4,
+                                  .size_start = 0.9f,
+                                  .size_end = 0.1f,
+                                  .color_start = {1.0f, 0.95f, 0.6f, 1.0f},
+                                  .color_end = {1.0f, 0.3f, 0.1f, 0.0f},
+                                  .shape = ParticleShape::kSpark};
 
 // Templates the fighters copy from at run time.
 struct SharedTemplates {
@@ -179,9 +219,12 @@ void AddCommonParts(GameObject& root, KRU_Unit& unit, const TemplateData& data,
   unit._START_PARTICLE_POSITION =
       &Child(root, "MoneyAnchor", {0, kFigureHeight + 3, 0}).transform();
   unit._MERGE_PARTS = &Child(root, "MergeParts").AddComponent<ParticleEffect>();
+  unit._MERGE_PARTS->burst = kMergeBurst;
   unit._HIT_PARTS =
       &Child(root, "HitParts", {0, kFigureHeight * 0.6f, 0}).AddComponent<ParticleEffect>();
+  unit._HIT_PARTS->burst = kHitBurst;
   unit._BORN_PARTS = &Child(root, "BornParts").AddComponent<ParticleEffect>();
+  unit._BORN_PARTS->burst = kBornBurst;
 }
 
 KRU_Unit& BuildWomanTemplate(Scene& scene, const Content& content, const GameAssets& assets,
