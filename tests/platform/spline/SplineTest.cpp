@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <limits>
 
 #include "platform/core/Scene.h"
@@ -115,6 +116,71 @@ TEST(TubeRendererTest, DrawsTheSplineOfItsObjectAndCopiesWithATemplate) {
 
   GameObject& bare = scene.CreateObject("Bare");
   EXPECT_EQ(bare.AddComponent<TubeRenderer>().spline(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using platform::spline::TubeMesh;
+
+// Every triangle of the tube faces away from the curve (counter-clockwise seen from outside).
+void ExpectFacesOutward(const TubeMesh& mesh, glm::vec3 inside_of(glm::vec3)) {
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const glm::vec3 a = mesh.vertices[mesh.indices[i]].position;
+    const glm::vec3 b = mesh.vertices[mesh.indices[i + 1]].position;
+    const glm::vec3 c = mesh.vertices[mesh.indices[i + 2]].position;
+    const glm::vec3 middle = (a + b + c) / 3.0f;
+    EXPECT_GT(glm::dot(glm::cross(b - a, c - a), middle - inside_of(middle)), 0.0f)
+        << "triangle " << i / 3;
+  }
+}
+
+TEST_F(SplineTest, ATubeTapersRoundItsCurveAndFacesOutward) {
+  auto& tube = object.AddComponent<TubeRenderer>();
+  TubeMesh mesh;
+  tube.BuildMesh(mesh);
+  EXPECT_TRUE(mesh.vertices.empty()) << "no curve yet";
+
+  spline.SetPointCount(3);
+  spline.SetPoint(0, {0, 0, 0});
+  spline.SetPoint(1, {5, 0, 0});
+  spline.SetPoint(2, {10, 0, 0});
+  tube.radius = 0.5f;
+  tube.tip_scale = 0.2f;
+  tube.rings = 6;
+  tube.sides = 8;
+  tube.BuildMesh(mesh);
+  ASSERT_EQ(mesh.vertices.size(), 6u * 8u + 1u);
+  EXPECT_EQ(mesh.indices.size(), 5u * 8u * 6u + 8u * 3u);
+  for (std::size_t i = 0; i + 1 < mesh.vertices.size(); ++i) {  // the last is the tip's
+    const auto& v = mesh.vertices[i];
+    EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-5f);
+    const float radius = glm::length(glm::vec2(v.position.y, v.position.z));
+    EXPECT_NEAR(radius, 0.5f * (1.0f - 0.8f * v.along), 1e-4f);
+    EXPECT_NEAR(v.position.x, 10.0f * v.along, 1e-3f);
+  }
+  ExpectNear(mesh.vertices.back().position, {10.1f, 0, 0});  // the cap's point
+  ExpectFacesOutward(mesh, [](glm::vec3 p) { return glm::vec3(p.x, 0, 0); });
+}
+
+TEST_F(SplineTest, ATubeThroughAHairpinTurnNeverPinches) {
+  auto& tube = object.AddComponent<TubeRenderer>();
+  spline.SetPointCount(4);
+  spline.SetPoint(0, {0, 0, 0});
+  spline.SetPoint(1, {0, 6, 0});
+  spline.SetPoint(2, {2, 6, 0});
+  spline.SetPoint(3, {2, 0, 0});
+  tube.tip_scale = 1.0f;
+  TubeMesh mesh;
+  tube.BuildMesh(mesh);
+  const int sides = tube.sides;
+  for (int ring = 0; ring + 1 < tube.rings; ++ring) {
+    // The same corner of two neighbouring rings points nearly the same way: no twist.
+    const glm::vec3 here = mesh.vertices[static_cast<std::size_t>(ring * sides)].normal;
+    const glm::vec3 next = mesh.vertices[static_cast<std::size_t>((ring + 1) * sides)].normal;
+    EXPECT_GT(glm::dot(here, next), 0.7f) << "ring " << ring;
+  }
 }
 
 }  // namespace
