@@ -25,6 +25,7 @@
 #include "scene/Content.h"
 #include "scene/GameAssets.h"
 #include "scene/HudBuilder.h"
+#include "scene/SceneLooks.h"
 #include "sdk/QuorvaneAnalyticsManager.h"
 #include "ui/KRU_GUI.h"
 #include "ui/KRU_Stat.h"
@@ -152,6 +153,11 @@ void AddHairStrand(GameObject& figure) {
   }
 }
 
+FigureBones BonesOf(GameObject& figure) {
+  auto bone = [&](const char* name) { return &figure.transform().Find(name)->game_object(); };
+  return {bone("Hips"), bone("Chest"), bone("Head")};
+}
+
 // Parts every fighter shares: mover, collider, health bar, money-text anchor and effects.
 void AddCommonParts(GameObject& root, KRU_Unit& unit, const TemplateData& data,
                     const SharedTemplates& shared) {
@@ -204,6 +210,12 @@ KRU_Unit& BuildWomanTemplate(Scene& scene, const Content& content, const GameAss
   view.shoes.emplace_back(&Mesh(figure, "Shoes", 0, 1));
   Child(figure, "BarPoint", {0, kFigureHeight, 0}).AddComponent<KRU_View>();
   AddHairStrand(figure);
+  FigureBones bones = BonesOf(figure);
+  bones.body = view.skinnedMeshRenderer.get();
+  bones.hair = view.skinnedMeshRendererHair.get();
+  bones.eyes = view.eyes[0].get();
+  AddStandInFigure(bones, false);
+  AddFighterBase(root, false);
   unit._WOMAN_BODY = &view;
   unit._BODY_TRANSFORM = &figure.transform();
   return unit;
@@ -239,7 +251,12 @@ KRU_Unit& BuildManTemplate(Scene& scene, const Content& content, const GameAsset
     *seconds[k] = &Mesh(figure, k == 2 ? "Addite" : "Eyes", 0, 2);
     Child(figure, "BarPoint", {0, kFigureHeight, 0}).AddComponent<KRU_View>();
     unit._BODYES[k].body = &figure;
+    FigureBones bones = BonesOf(figure);
+    bones.body = bodies[k]->get();
+    if (k != 2) bones.eyes = seconds[k]->get();
+    AddStandInFigure(bones, true);
   }
+  AddFighterBase(root, true);
   return unit;
 }
 
@@ -278,6 +295,9 @@ KRU_Field& BuildField(Scene& scene, const FieldData& data) {
   GameObject& board = scene.CreateObject("Board");
   AddBoardHalf(board, "PlayerHalf", width, depth, -1);
   AddBoardHalf(board, "EnemyHalf", width, depth, 1);
+  AddBoardLook(board, data, width, depth);
+  AddCellMarkerLook(*field._CELL_PROTO, data.cell_width, data.cell_height);
+  AddArena(scene.CreateObject("Arena"), width, depth);
   return field;
 }
 
