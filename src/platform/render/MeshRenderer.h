@@ -51,7 +51,7 @@ class MeshRenderer : public core::Behaviour<MeshRenderer> {
 class BlobShadow : public core::Behaviour<BlobShadow> {
  public:
   float radius = 3;
-  float ground_height = 0.4f;
+  float ground_height = 0.4f;  // at scale 1, raised with the object
 
   /// Kept by the DrawList.
   DrawSlot draw_slot;

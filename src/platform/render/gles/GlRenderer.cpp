@@ -189,7 +189,7 @@ void GlRenderer::Collect() {
     glm::mat4 model(1);
     model[0][0] = size;
     model[2][2] = size;
-    model[3] = glm::vec4(at.x, shadow->ground_height, at.z, 1);
+    model[3] = glm::vec4(at.x, shadow->ground_height * scale, at.z, 1);
     Fill(buckets_[kShadowBucket].emplace_back(), model, {0.1f, 0.08f, 0.15f, 0.55f}, {});
   }
   packed_.clear();
