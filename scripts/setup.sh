@@ -22,6 +22,7 @@ packages=(
   libegl-mesa0
   libgl1-mesa-dri
   libstb-dev
+  xvfb
 )
 
 missing=()

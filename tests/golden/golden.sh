@@ -10,7 +10,8 @@ store="$work/$name.db"
 actual="$work/$name.png"
 rm -f "$store"* "$actual" "$actual.diff.png"
 "$game" --headless --autoplay 2 --prefs "$store" > /dev/null 2>&1
-sed "s|@SHOT@|$actual|" "$script" | "$game" --offscreen --script - --prefs "$store" > /dev/null 2>&1
+# The GL driver keeps a few allocations to the end; a sanitizer build must not count them as ours.
+sed "s|@SHOT@|$actual|" "$script" | ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$game" --offscreen --script - --prefs "$store" > /dev/null 2>&1
 if [ "${MB_UPDATE_GOLDENS:-}" = 1 ]; then
   cp "$actual" "$golden"
   echo "updated $golden"

@@ -8,8 +8,8 @@
 namespace platform::render {
 namespace {
 
-constexpr int kRings = 12;
-constexpr int kSegments = 20;
+constexpr int kRings = 10;
+constexpr int kSegments = 14;
 
 void AddQuad(MeshData& mesh, glm::vec3 center, glm::vec3 u, glm::vec3 v) {
   const auto base = static_cast<std::uint16_t>(mesh.vertices.size());

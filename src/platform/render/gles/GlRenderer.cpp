@@ -53,7 +53,9 @@ void main() {
   mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
   vec4 world = model * vec4(a_position, 1.0);
   v_world = world.xyz;
-  v_normal = transpose(inverse(mat3(model))) * a_normal;
+  // The inverse transpose of a rotation times a scale, without inverting per vertex.
+  mat3 m = mat3(model);
+  v_normal = m * (a_normal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
   v_local = a_position;
   v_color = i_color;
   v_params = i_params;
@@ -196,9 +198,12 @@ void GlRenderer::Collect() {
   for (const auto& bucket : buckets_) packed_.insert(packed_.end(), bucket.begin(), bucket.end());
 }
 
+// After the opaque shapes, at the far plane: only the pixels nothing covers are shaded.
 void GlRenderer::DrawSky() {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   glUseProgram(sky_.id());
   glBindVertexArray(empty_vertex_array_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -233,8 +238,10 @@ void GlRenderer::Draw() {
   glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameData), &frame);
   glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, frame_buffer_);
 
-  DrawSky();
-  if (!camera) return;
+  if (!camera) {
+    DrawSky();
+    return;
+  }
 
   Collect();
   const auto bytes = static_cast<GLsizeiptr>(packed_.size() * sizeof(ShapeInstance));
@@ -265,6 +272,8 @@ void GlRenderer::Draw() {
     first += count;
   }
 
+  DrawSky();
+
   // Shadows lie on the ground: blended over it, tested against the figures, writing no depth.
   const int shadows = static_cast<int>(buckets_[kShadowBucket].size());
   if (shadows > 0) {
@@ -279,6 +288,8 @@ void GlRenderer::Draw() {
   }
   glBindVertexArray(0);
 }
+
+void GlRenderer::Finish() const { glFinish(); }
 
 RgbaImage GlRenderer::ReadFrame() const {
   const Screen& screen = scene_.Service<Screen>();

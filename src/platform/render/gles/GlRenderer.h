@@ -36,6 +36,9 @@ class GlRenderer : public core::SceneSystem {
   /// Draw calls of the last frame drawn.
   int draw_calls() const { return draw_calls_; }
 
+  /// Waits until the GPU has drawn everything asked of it (for timing).
+  void Finish() const;
+
   /// Reads the last frame drawn back (before it is swapped away), rows from the top.
   RgbaImage ReadFrame() const;
 
