@@ -12,6 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -153,6 +154,11 @@ void AddHairStrand(GameObject& figure) {
   }
 }
 
+// Only a scene that is drawn gets the shapes: a headless game builds none and pays nothing.
+bool IsDrawn(const Scene& scene) {
+  return scene.FindService<platform::render::DrawList>() != nullptr;
+}
+
 FigureBones BonesOf(GameObject& figure) {
   auto bone = [&](const char* name) { return &figure.transform().Find(name)->game_object(); };
   return {bone("Hips"), bone("Chest"), bone("Head")};
@@ -210,12 +216,14 @@ KRU_Unit& BuildWomanTemplate(Scene& scene, const Content& content, const GameAss
   view.shoes.emplace_back(&Mesh(figure, "Shoes", 0, 1));
   Child(figure, "BarPoint", {0, kFigureHeight, 0}).AddComponent<KRU_View>();
   AddHairStrand(figure);
-  FigureBones bones = BonesOf(figure);
-  bones.body = view.skinnedMeshRenderer.get();
-  bones.hair = view.skinnedMeshRendererHair.get();
-  bones.eyes = view.eyes[0].get();
-  AddStandInFigure(bones, false);
-  AddFighterBase(root, false);
+  if (IsDrawn(scene)) {
+    FigureBones bones = BonesOf(figure);
+    bones.body = view.skinnedMeshRenderer.get();
+    bones.hair = view.skinnedMeshRendererHair.get();
+    bones.eyes = view.eyes[0].get();
+    AddStandInFigure(bones, false);
+    AddFighterBase(root, false);
+  }
   unit._WOMAN_BODY = &view;
   unit._BODY_TRANSFORM = &figure.transform();
   return unit;
@@ -251,12 +259,14 @@ KRU_Unit& BuildManTemplate(Scene& scene, const Content& content, const GameAsset
     *seconds[k] = &Mesh(figure, k == 2 ? "Addite" : "Eyes", 0, 2);
     Child(figure, "BarPoint", {0, kFigureHeight, 0}).AddComponent<KRU_View>();
     unit._BODYES[k].body = &figure;
-    FigureBones bones = BonesOf(figure);
-    bones.body = bodies[k]->get();
-    if (k != 2) bones.eyes = seconds[k]->get();
-    AddStandInFigure(bones, true);
+    if (IsDrawn(scene)) {
+      FigureBones bones = BonesOf(figure);
+      bones.body = bodies[k]->get();
+      if (k != 2) bones.eyes = seconds[k]->get();
+      AddStandInFigure(bones, true);
+    }
   }
-  AddFighterBase(root, true);
+  if (IsDrawn(scene)) AddFighterBase(root, true);
   return unit;
 }
 
@@ -295,9 +305,11 @@ KRU_Field& BuildField(Scene& scene, const FieldData& data) {
   GameObject& board = scene.CreateObject("Board");
   AddBoardHalf(board, "PlayerHalf", width, depth, -1);
   AddBoardHalf(board, "EnemyHalf", width, depth, 1);
-  AddBoardLook(board, data, width, depth);
-  AddCellMarkerLook(*field._CELL_PROTO, data.cell_width, data.cell_height);
-  AddArena(scene.CreateObject("Arena"), width, depth);
+  if (IsDrawn(scene)) {
+    AddBoardLook(board, data, width, depth);
+    AddCellMarkerLook(*field._CELL_PROTO, data.cell_width, data.cell_height);
+    AddArena(scene.CreateObject("Arena"), width, depth);
+  }
   return field;
 }
 
