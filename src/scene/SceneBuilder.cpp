@@ -159,6 +159,10 @@ bool IsDrawn(const Scene& scene) {
   return scene.FindService<platform::render::DrawList>() != nullptr;
 }
 
+GameObject* BarOf(GameObject& root, const std::string& part = "") {
+  return &root.transform().Find("Health" + part)->game_object();
+}
+
 FigureBones BonesOf(GameObject& figure) {
   auto bone = [&](const char* name) { return &figure.transform().Find(name)->game_object(); };
   return {bone("Hips"), bone("Chest"), bone("Head")};
@@ -223,6 +227,7 @@ KRU_Unit& BuildWomanTemplate(Scene& scene, const Content& content, const GameAss
     bones.eyes = view.eyes[0].get();
     AddStandInFigure(bones, false);
     AddFighterBase(root, false);
+    AddHealthBarLook(*BarOf(root), *BarOf(root, "/Fill"), false);
   }
   unit._WOMAN_BODY = &view;
   unit._BODY_TRANSFORM = &figure.transform();
@@ -266,7 +271,10 @@ KRU_Unit& BuildManTemplate(Scene& scene, const Content& content, const GameAsset
       AddStandInFigure(bones, true);
     }
   }
-  if (IsDrawn(scene)) AddFighterBase(root, true);
+  if (IsDrawn(scene)) {
+    AddFighterBase(root, true);
+    AddHealthBarLook(*BarOf(root), *BarOf(root, "/Fill"), true);
+  }
   return unit;
 }
 
@@ -326,6 +334,10 @@ GameRefs BuildGameScene(Scene& scene, const Content& content, const GameAssets& 
   shared.money_text->AddComponent<platform::ui::TextLabel>();
   shared.bullet = &scene.CreateTemplate("Bullet");
   shared.bullet->AddComponent<KRU_Bullet>();
+  if (IsDrawn(scene)) {
+    AddStarLook(*shared.star);
+    AddProjectileLook(*shared.bullet);
+  }
 
   GameObject& storage_object = scene.CreateObject("Storage");
   auto& storage = storage_object.AddComponent<KRU_Storage>();

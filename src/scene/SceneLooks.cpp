@@ -115,6 +115,26 @@ void AddCellMarkerLook(GameObject& cell, float width, float depth) {
   glow.pulse = true;
 }
 
+// The bar turns +Z away from the camera: what lies further along z is behind.
+void AddHealthBarLook(GameObject& bar, GameObject& fill, bool enemy) {
+  Shape(bar, "BarBack", Primitive::kBox, {0, 0, 0.2f}, {6.0f, 1.1f, 0.2f}, kDark).emissive = 1;
+  const glm::vec4 life = enemy ? glm::vec4{1.0f, 0.35f, 0.3f, 1} : glm::vec4{0.4f, 0.95f, 0.35f, 1};
+  Shape(fill, "BarFill", Primitive::kBox, {0, 0, 0}, {5.4f, 0.7f, 0.2f}, life).emissive = 1;
+}
+
+void AddStarLook(GameObject& star) {
+  MeshRenderer& gem = Shape(star, "StarGem", Primitive::kBox, {0, 0, 0}, {1.3f, 1.3f, 0.3f},
+                            {1.0f, 0.84f, 0.2f, 1});
+  gem.transform().SetLocalEulerAngles({0, 0, 45});
+  gem.emissive = 0.8f;
+}
+
+void AddProjectileLook(GameObject& projectile) {
+  Shape(projectile, "Stone", Primitive::kBox, {0, 0, 0}, glm::vec3(1.7f), {0.62f, 0.5f, 0.42f, 1});
+  Shape(projectile, "Glint", Primitive::kBox, {0, 0, 0}, {2.0f, 0.5f, 0.5f}, {1.0f, 0.7f, 0.25f, 1})
+      .emissive = 0.8f;
+}
+
 void AddArena(GameObject& root, float board_width, float board_depth) {
   Shape(root, "Floor", Primitive::kDisc, {0, -1.0f, 0}, glm::vec3(420), {0.98f, 0.74f, 0.46f, 1});
   // A low wooden frame around the board.

@@ -37,6 +37,14 @@ void AddBoardLook(platform::core::GameObject& board, const FieldData& field, flo
                   float depth);
 // The lit marker under a dragged fighter, on the cell template.
 void AddCellMarkerLook(platform::core::GameObject& cell, float width, float depth);
+// The health bar's dark back and its fill in the side's colour; `fill` is scaled by the
+// fighter's life from its left end.
+void AddHealthBarLook(platform::core::GameObject& bar, platform::core::GameObject& fill,
+                      bool enemy);
+// One gold star of the bar's row, one per level.
+void AddStarLook(platform::core::GameObject& star);
+// The thrown projectile: a chunky stone that shows its spin.
+void AddProjectileLook(platform::core::GameObject& projectile);
 // The arena floor, its walls and the stands around the board.
 void AddArena(platform::core::GameObject& root, float board_width, float board_depth);
 
