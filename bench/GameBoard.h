@@ -34,14 +34,15 @@ struct GridSize {
 // Every cell of both halves taken, the types and levels cycling along each row.
 class FullBoard {
  public:
-  explicit FullBoard(platform::prefs::PrefStore& prefs, int variant = 0, GridSize grid = {}) {
+  explicit FullBoard(platform::prefs::PrefStore& prefs, int variant = 0, GridSize grid = {},
+                     const scene::SessionOptions& options = {}) {
     platform::core::Log::SetStderrEnabled(false);
     platform::core::Random::Seed(1);
     prefs.SetInt("KRU_merge_096__tutor", kTutorialDone);
     auto content = scene::LoadContent(MB_ASSETS_DIR).value();
     if (grid.width > 0) content->scene.field.width = grid.width;
     if (grid.height > 0) content->scene.field.height = grid.height;
-    session_ = std::make_unique<scene::GameSession>(std::move(content), prefs);
+    session_ = std::make_unique<scene::GameSession>(std::move(content), prefs, options);
     session_->Step(kDt);
     Fill(variant);
   }

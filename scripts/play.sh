@@ -4,7 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh release
-if [ $# -eq 0 ]; then
-  set -- --headless --frames 600
-fi
+# No arguments: play in a window.
 exec build/release/merge_battle "$@"

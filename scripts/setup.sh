@@ -16,6 +16,13 @@ packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  libsdl2-dev
+  libgles-dev
+  libegl-dev
+  libegl-mesa0
+  libgl1-mesa-dri
+  libstb-dev
+  xvfb
 )
 
 missing=()

@@ -19,9 +19,5 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
-  if (!options.headless) {
-    std::fputs("merge_battle: this build has no window yet; run it with --headless\n", stderr);
-    return 2;
-  }
-  return app::RunHeadless(options);
+  return app::RunGame(options);
 }

@@ -12,9 +12,12 @@
 
 #include "app/AutoplayBot.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowedRunner.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/SqlitePrefStore.h"
+#include "platform/render/Window.h"
+#include "platform/render/gles/SdlWindow.h"
 #include "scene/Content.h"
 #include "scene/GameSession.h"
 
@@ -99,7 +102,7 @@ int RunAutoplay(scene::GameSession& session, const RunOptions& options) {
 
 }  // namespace
 
-int RunHeadless(const RunOptions& options) {
+int RunGame(const RunOptions& options) {
   // A file we could not write would be found out only after the run: say so before anything runs.
   if (const platform::core::Status files = CheckOutputFiles(options); !files) return Refuse(files);
   if (const platform::core::Status script = CheckScript(options.script_path); !script) {
@@ -115,6 +118,18 @@ int RunHeadless(const RunOptions& options) {
     return 2;
   }
   std::unique_ptr<scene::Content> content = std::move(loaded).value();
+
+  // A game that cannot be drawn stops here, before the store is touched.
+  std::unique_ptr<platform::render::Window> window;
+  if (!options.headless) {
+    platform::render::WindowOptions window_options;
+    window_options.width = options.screen_width;
+    window_options.height = options.screen_height;
+    window_options.offscreen = options.offscreen;
+    auto opened = platform::render::OpenSdlWindow(window_options);
+    if (!opened) return Refuse(opened.error());
+    window = std::move(opened).value();
+  }
 
   std::unique_ptr<FileLogSink> log_file;
   if (!options.log_path.empty()) {
@@ -142,13 +157,17 @@ int RunHeadless(const RunOptions& options) {
   session_options.analytics_log = options.analytics_log;
   session_options.screen_width = options.screen_width;
   session_options.screen_height = options.screen_height;
+  session_options.drawn = window != nullptr;
 
   const auto started = std::chrono::steady_clock::now();
   int code = 0;
   std::int64_t frames = 0;
   {
     scene::GameSession session(std::move(content), *prefs, session_options);
-    if (!options.script_path.empty()) {
+    if (window) {
+      code = RunWindowed(session, *window, options,
+                         std::filesystem::path(prefs_path).parent_path() / "screenshots");
+    } else if (!options.script_path.empty()) {
       code = RunScript(session, options);
     } else if (options.autoplay_levels > 0) {
       code = RunAutoplay(session, options);
@@ -156,7 +175,7 @@ int RunHeadless(const RunOptions& options) {
       for (; frames < options.frames; ++frames) session.Step(options.dt);
     }
   }  // the session commits the store on its way out
-  if (options.script_path.empty() && options.autoplay_levels == 0) {
+  if (!window && options.script_path.empty() && options.autoplay_levels == 0) {
     const auto elapsed =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
     std::printf("ran %lld frames (%.2f s of game time) in %.1f ms\n",

@@ -82,18 +82,23 @@ std::string ScriptCommandsHelp() {
 }  // namespace
 
 std::string Usage() {
-  return "usage: merge_battle --headless [options]\n"
-         "  --headless            run without a window, at a fixed frame time\n"
-         "  --frames N            frames to run when there is no script, N >= 0 (default 0)\n"
+  return "usage: merge_battle [--headless | --offscreen] [options]\n"
+         "  (no mode)             play in a window; the mouse's left button is the finger,\n"
+         "                        the right one saves a screenshot\n"
+         "  --headless            run without drawing, at a fixed frame time\n"
+         "  --offscreen           draw without a display, at a fixed frame time\n"
+         "  --frames N            frames to run when there is no script, N >= 0 (default 0;\n"
+         "                        a window then plays until closed, --offscreen draws one)\n"
          "  --script FILE         run the commands of FILE ('-' = standard input)\n"
-         "  --autoplay N          let the bot play N levels from the stored progress\n"
-         "  --dt SECONDS          frame time, 0 < SECONDS <= 1 (default 1/60)\n"
+         "  --autoplay N          let the bot play N levels from the stored progress (--headless)\n"
+         "  --dt SECONDS          fixed frame time, 0 < SECONDS <= 1 (default 1/60)\n"
          "  --seed S              seed of the random generator, S >= 0 (default 1)\n"
          "  --prefs PATH          preference store file (default: " +
          DefaultPrefsPath() +
          ")\n"
          "  --assets DIR          content folder (default: the game's assets)\n"
-         "  --screen WxH          screen size in pixels (default 1080x1920)\n"
+         "  --screen WxH          screen size in pixels (default 1080x1920 headless, else "
+         "540x960)\n"
          "  --log FILE            also append every log line to FILE\n"
          "  --analytics-log FILE  append every analytics call to FILE as a JSON line\n"
          "  --help                print this text\n"
@@ -189,12 +194,18 @@ std::string DefaultPrefsPath() {
 platform::core::Result<RunOptions> ParseRunOptions(const std::vector<std::string>& args) {
   using platform::core::Error;
   RunOptions options;
+  bool screen_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--headless") {
       options.headless = true;
       continue;
     }
+    if (arg == "--offscreen") {
+      options.offscreen = true;
+      continue;
+    }
+    screen_given = screen_given || arg == "--screen";
     if (arg == "--help" || arg == "-h") {
       options.help = true;
       continue;
@@ -209,6 +220,17 @@ platform::core::Result<RunOptions> ParseRunOptions(const std::vector<std::string
     if (const platform::core::Status read = ReadValue(arg, value, options); !read) {
       return read.error();
     }
+  }
+  if (options.help) return options;
+  if (options.headless && options.offscreen) {
+    return Error{"--headless and --offscreen exclude each other: pick one"};
+  }
+  if (options.autoplay_levels > 0 && !options.headless) {
+    return Error{"--autoplay runs only with --headless"};
+  }
+  if (!options.headless && !screen_given) {
+    options.screen_width = kWindowWidth;
+    options.screen_height = kWindowHeight;
   }
   return options;
 }

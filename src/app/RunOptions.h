@@ -10,6 +10,7 @@ namespace app {
 
 struct RunOptions {
   bool headless = false;
+  bool offscreen = false;  // drawn, with no display
   bool help = false;
   std::int64_t frames = 0;
   float dt = 1.0f / 60.0f;
@@ -20,9 +21,13 @@ struct RunOptions {
   std::string script_path;  // "-" reads standard input; empty runs --frames frames
   std::string log_path;
   std::string analytics_log;
+  // Headless runs keep the phone's full size; a window opens at half of it.
   int screen_width = 1080;
   int screen_height = 1920;
 };
+
+inline constexpr int kWindowWidth = 540;
+inline constexpr int kWindowHeight = 960;
 
 /// Parses the command line (without the program name). Every option must be known and every
 /// value well formed; the first problem found is reported, in one line.

@@ -180,6 +180,8 @@ Status Plain(ScriptRunner& runner, const Call&) {
   return {};
 }
 
+Status ShotLine(ScriptRunner& runner, const Call& call) { return runner.Shot(call.rest); }
+
 // The one list of script commands: it reads the lines, and `--help` prints it.
 const Command kCommands[] = {
     {"frames", "N", "run N frames", 1, 1, false, FramesLine},
@@ -203,6 +205,8 @@ const Command kCommands[] = {
     {"state", "", "print the game's state as JSON", 0, 0, false, Plain<&ScriptRunner::PrintState>},
     {"log", "", "print the log lines since the last log as JSON", 0, 0, false,
      Plain<&ScriptRunner::PrintLog>},
+    {"shot", "FILE", "write the frame drawn last to the PNG file FILE (not --headless)", 1,
+     kAnyCount, false, ShotLine},
 };
 
 std::string Usage(const Command& command) {
@@ -319,8 +323,21 @@ void ScriptRunner::Print(const std::string& line) {
   std::fflush(out_);
 }
 
+void ScriptRunner::Step() {
+  if (drawing_.frame) {
+    drawing_.frame(dt_);
+  } else {
+    session_.Step(dt_);
+  }
+}
+
 void ScriptRunner::Frames(long long count) {
-  for (long long i = 0; i < count; ++i) session_.Step(dt_);
+  for (long long i = 0; i < count; ++i) Step();
+}
+
+Status ScriptRunner::Shot(std::string_view path) {
+  if (!drawing_.shot) return Error{"shot needs a drawn game: run in a window or with --offscreen"};
+  return drawing_.shot(std::string(path));
 }
 
 void ScriptRunner::TouchDown(glm::vec2 pixel) {
@@ -345,7 +362,7 @@ Status ScriptRunner::Until(Stages stage, long long max_frames) {
       return Error{"stage '" + std::string(ToString(stage)) + "' not reached after " +
                    std::to_string(max_frames) + " frames"};
     }
-    session_.Step(dt_);
+    Step();
   }
   return {};
 }

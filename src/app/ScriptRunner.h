@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <istream>
 #include <string>
@@ -74,14 +75,26 @@ class ScriptRunner : public platform::core::LogSink {
 
   void Write(platform::core::LogLevel level, std::string_view text) override;
 
+  // What a drawn game adds: `frame` runs each frame in place of a plain step (it shows the last
+  // frame, reads the window and draws the next), `shot` writes the frame drawn last to a PNG
+  // file. Without them `shot` is refused.
+  struct Drawing {
+    std::function<void(float dt)> frame;
+    std::function<platform::core::Status(const std::string& path)> shot;
+  };
+  void SetDrawing(Drawing drawing) { drawing_ = std::move(drawing); }
+  platform::core::Status Shot(std::string_view path);
+
  private:
   platform::core::Status FingerUp(std::string_view command) const;
   void Print(const std::string& line);
+  void Step();
 
   scene::GameSession& session_;
   float dt_;
   std::FILE* out_;
   std::vector<std::string> log_lines_;
+  Drawing drawing_;
 };
 
 }  // namespace app

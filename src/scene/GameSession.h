@@ -25,6 +25,8 @@ struct SessionOptions {
   std::filesystem::path analytics_log;  // empty: calls are kept in memory only
   int screen_width = 1080;
   int screen_height = 1920;
+  // Keeps a draw list for a renderer; a headless game keeps none and builds no draw data.
+  bool drawn = false;
 };
 
 // One running game: the content it was built from, the scene, and the analytics backend it

@@ -12,6 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -25,6 +26,7 @@
 #include "scene/Content.h"
 #include "scene/GameAssets.h"
 #include "scene/HudBuilder.h"
+#include "scene/SceneLooks.h"
 #include "sdk/QuorvaneAnalyticsManager.h"
 #include "ui/KRU_GUI.h"
 #include "ui/KRU_Stat.h"
@@ -192,6 +194,20 @@ void AddHairStrand(GameObject& figure) {
   }
 }
 
+// Only a scene that is drawn gets the shapes: a headless game builds none and pays nothing.
+bool IsDrawn(const Scene& scene) {
+  return scene.FindService<platform::render::DrawList>() != nullptr;
+}
+
+GameObject* BarOf(GameObject& root, const std::string& part = "") {
+  return &root.transform().Find("Health" + part)->game_object();
+}
+
+FigureBones BonesOf(GameObject& figure) {
+  auto bone = [&](const char* name) { return &figure.transform().Find(name)->game_object(); };
+  return {bone("Hips"), bone("Chest"), bone("Head")};
+}
+
 // Parts every fighter shares: mover, collider, health bar, money-text anchor and effects.
 void AddCommonParts(GameObject& root, KRU_Unit& unit, const TemplateData& data,
                     const SharedTemplates& shared) {
@@ -247,6 +263,15 @@ KRU_Unit& BuildWomanTemplate(Scene& scene, const Content& content, const GameAss
   view.shoes.emplace_back(&Mesh(figure, "Shoes", 0, 1));
   Child(figure, "BarPoint", {0, kFigureHeight, 0}).AddComponent<KRU_View>();
   AddHairStrand(figure);
+  if (IsDrawn(scene)) {
+    FigureBones bones = BonesOf(figure);
+    bones.body = view.skinnedMeshRenderer.get();
+    bones.hair = view.skinnedMeshRendererHair.get();
+    bones.eyes = view.eyes[0].get();
+    AddStandInFigure(bones, false);
+    AddFighterBase(root, false);
+    AddHealthBarLook(*BarOf(root), *BarOf(root, "/Fill"), false);
+  }
   unit._WOMAN_BODY = &view;
   unit._BODY_TRANSFORM = &figure.transform();
   return unit;
@@ -282,6 +307,16 @@ KRU_Unit& BuildManTemplate(Scene& scene, const Content& content, const GameAsset
     *seconds[k] = &Mesh(figure, k == 2 ? "Addite" : "Eyes", 0, 2);
     Child(figure, "BarPoint", {0, kFigureHeight, 0}).AddComponent<KRU_View>();
     unit._BODYES[k].body = &figure;
+    if (IsDrawn(scene)) {
+      FigureBones bones = BonesOf(figure);
+      bones.body = bodies[k]->get();
+      if (k != 2) bones.eyes = seconds[k]->get();
+      AddStandInFigure(bones, true);
+    }
+  }
+  if (IsDrawn(scene)) {
+    AddFighterBase(root, true);
+    AddHealthBarLook(*BarOf(root), *BarOf(root, "/Fill"), true);
   }
   return unit;
 }
@@ -321,6 +356,11 @@ KRU_Field& BuildField(Scene& scene, const FieldData& data) {
   GameObject& board = scene.CreateObject("Board");
   AddBoardHalf(board, "PlayerHalf", width, depth, -1);
   AddBoardHalf(board, "EnemyHalf", width, depth, 1);
+  if (IsDrawn(scene)) {
+    AddBoardLook(board, data, width, depth);
+    AddCellMarkerLook(*field._CELL_PROTO, data.cell_width, data.cell_height);
+    AddArena(scene.CreateObject("Arena"), width, depth);
+  }
   return field;
 }
 
@@ -337,6 +377,10 @@ GameRefs BuildGameScene(Scene& scene, const Content& content, const GameAssets& 
   shared.money_text->AddComponent<platform::ui::TextLabel>();
   shared.bullet = &scene.CreateTemplate("Bullet");
   shared.bullet->AddComponent<KRU_Bullet>();
+  if (IsDrawn(scene)) {
+    AddStarLook(*shared.star);
+    AddProjectileLook(*shared.bullet);
+  }
 
   GameObject& storage_object = scene.CreateObject("Storage");
   auto& storage = storage_object.AddComponent<KRU_Storage>();

@@ -28,7 +28,7 @@ TEST(HeadlessRunner, ARunWhoseProgressCouldNotBeSavedExitsOne) {
   options.frames = 3;
   options.prefs_path = save;
   options.assets_dir = std::string(MB_TEST_DATA_DIR) + "/tiny";
-  EXPECT_EQ(app::RunHeadless(options), 1);
+  EXPECT_EQ(app::RunGame(options), 1);
 }
 
 // A device that takes no byte passes the check before the run; the lines it loses still count.
@@ -40,7 +40,7 @@ TEST(HeadlessRunner, ARunWhoseLogLostLinesExitsOne) {
   options.prefs_path = (dir / "save.db").string();
   options.assets_dir = std::string(MB_TEST_DATA_DIR) + "/tiny";
   options.log_path = "/dev/full";
-  EXPECT_EQ(app::RunHeadless(options), 1);
+  EXPECT_EQ(app::RunGame(options), 1);
 }
 
 }  // namespace

@@ -42,6 +42,25 @@ TEST(RunOptions, DefaultsToSixtyFramesPerSecond) {
   EXPECT_EQ(parsed->frames, 0);
 }
 
+// Drawn runs open at half the phone's size unless told; headless ones keep the phone's.
+TEST(RunOptions, TheScreenDefaultsByMode) {
+  const struct {
+    std::vector<std::string> args;
+    int width, height;
+    bool offscreen;
+  } cases[] = {{{"--headless"}, 1080, 1920, false},
+               {{}, 540, 960, false},
+               {{"--offscreen"}, 540, 960, true},
+               {{"--offscreen", "--screen", "720x1280"}, 720, 1280, true}};
+  for (const auto& c : cases) {
+    const auto parsed = ParseRunOptions(c.args);
+    ASSERT_TRUE(parsed) << c.width;
+    EXPECT_EQ(parsed->screen_width, c.width);
+    EXPECT_EQ(parsed->screen_height, c.height);
+    EXPECT_EQ(parsed->offscreen, c.offscreen);
+  }
+}
+
 struct BadCase {
   std::vector<std::string> args;
   std::string error;
@@ -63,6 +82,9 @@ TEST(RunOptions, RejectsUnknownAndMalformedOptionsWithOneLine) {
       {{"--screen", "0x1920"},
        "--screen expects WIDTHxHEIGHT in pixels (1 to 16384), got '0x1920'"},
       {{"--script", ""}, "--script expects a path, got an empty one"},
+      {{"--headless", "--offscreen"}, "--headless and --offscreen exclude each other: pick one"},
+      {{"--offscreen", "--autoplay", "3"}, "--autoplay runs only with --headless"},
+      {{"--autoplay", "3"}, "--autoplay runs only with --headless"},
   };
   for (const BadCase& c : cases) {
     const auto parsed = ParseRunOptions(c.args);

@@ -1,0 +1,133 @@
+// Drawing offscreen at the phone's 540 x 960 on this machine's software GL: a frame of the
+// shipped 15 v 15 battle (the draw alone, and the whole frame with the game's step), its draw
+// calls and the renderer's heap allocations per frame once the battle runs, and the time from
+// starting the game to its first drawn frame.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "GameBoard.h"
+#include "platform/core/SceneSystem.h"
+#include "platform/prefs/MemoryPrefStore.h"
+#include "platform/render/Window.h"
+#include "platform/render/gles/GlRenderer.h"
+#include "platform/render/gles/SdlWindow.h"
+
+namespace {
+
+// Every heap allocation of the process, to show the renderer makes none per frame.
+std::atomic<long long> g_allocations{0};
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+// Into the battle, where the crowd has closed in.
+constexpr int kBattleFrames = 120;
+
+struct DrawnBattle {
+  std::unique_ptr<platform::render::Window> window;
+  platform::prefs::MemoryPrefStore prefs;
+  std::unique_ptr<bench::FullBoard> board;
+  platform::render::GlRenderer* renderer = nullptr;
+
+  DrawnBattle() {
+    platform::render::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.offscreen = true;
+    auto opened = platform::render::OpenSdlWindow(options);
+    if (!opened) {
+      std::fprintf(stderr, "bench_render: %s\n", opened.error().Text().c_str());
+      std::exit(2);
+    }
+    window = std::move(opened).value();
+    scene::SessionOptions session;
+    session.screen_width = kWidth;
+    session.screen_height = kHeight;
+    session.drawn = true;
+    board = std::make_unique<bench::FullBoard>(prefs, 0, bench::GridSize{}, session);
+    renderer = &board->session().scene().Service<platform::render::GlRenderer>();
+    board->Fight(kBattleFrames);
+  }
+};
+
+// Made on first use and ended before the program's static objects are (the scene needs them).
+std::unique_ptr<DrawnBattle> g_battle;
+
+DrawnBattle& Battle() {
+  if (!g_battle) g_battle = std::make_unique<DrawnBattle>();
+  return *g_battle;
+}
+
+void BM_DrawBattleFrame15v15(benchmark::State& state) {
+  DrawnBattle& battle = Battle();
+  battle.renderer->Run(platform::core::FramePhase::kRender);
+  battle.renderer->Finish();
+  long long allocations = 0;
+  for (auto _ : state) {
+    const long long before = g_allocations.load();
+    battle.renderer->Run(platform::core::FramePhase::kRender);
+    allocations += g_allocations.load() - before;
+    battle.renderer->Finish();
+  }
+  state.counters["draw_calls"] = battle.renderer->draw_calls();
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DrawBattleFrame15v15)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The game's step and the draw together, as a battle frame runs in the window.
+void BM_WholeBattleFrame15v15(benchmark::State& state) {
+  DrawnBattle& battle = Battle();
+  for (auto _ : state) {
+    battle.board->session().Step(bench::kDt);
+    battle.renderer->Finish();
+  }
+  state.counters["fighters"] = battle.board->field().GetUnitsCount();
+}
+BENCHMARK(BM_WholeBattleFrame15v15)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The whole program: start, load, open the offscreen surface, build, draw one frame, exit.
+void BM_StartToFirstDrawnFrame(benchmark::State& state) {
+  const std::string command = std::string("\"") + MB_GAME +
+                              "\" --offscreen --frames 1 --prefs bench_render_start.db "
+                              ">/dev/null 2>&1";
+  for (auto _ : state) {
+    const auto started = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("the game did not draw its first frame");
+      break;
+    }
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  }
+}
+BENCHMARK(BM_StartToFirstDrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+// g++ takes free() in a replaced operator delete for a mismatch with the operator new it pairs.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_battle.reset();
+  return 0;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "platform/core/SceneSystem.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RgbaImage.h"
+#include "platform/render/gles/GpuMesh.h"
+#include "platform/render/gles/ShaderProgram.h"
+
+namespace platform::core {
+class Scene;
+}
+
+namespace platform::render {
+
+class DrawList;
+
+/// Draws the scene's draw list through the main camera in the render phase, into the current
+/// OpenGL ES 3.0 context: a sky, then every shape lit (toon bands with a rim light), then the
+/// blob shadows. Shapes of one primitive go in one instanced draw from flat arrays reused every
+/// frame. Create it (scene.Service<GlRenderer>()) only with a context current, after the scene's
+/// DrawList, and check status() before drawing with it.
+class GlRenderer : public core::SceneSystem {
+ public:
+  explicit GlRenderer(core::Scene& scene);
+  ~GlRenderer() override;
+
+  /// Why the renderer cannot draw (a shader that failed to build), or ok.
+  const core::Status& status() const { return status_; }
+  /// Draw calls of the last frame drawn.
+  int draw_calls() const { return draw_calls_; }
+
+  /// Waits until the GPU has drawn everything asked of it (for timing).
+  void Finish() const;
+
+  /// Reads the last frame drawn back (before it is swapped away), rows from the top.
+  RgbaImage ReadFrame() const;
+
+  void Run(core::FramePhase phase) override;
+
+ private:
+  void Draw();
+  void Collect();
+  void DrawSky();
+
+  core::Scene& scene_;
+  DrawList& draw_list_;
+  core::Status status_;
+  ShaderProgram shapes_;
+  ShaderProgram shadows_;
+  ShaderProgram sky_;
+  GLuint frame_buffer_ = 0;  // the uniform block
+  GLuint instance_buffer_ = 0;
+  GLsizeiptr instance_capacity_ = 0;
+  GLuint empty_vertex_array_ = 0;
+  std::vector<std::unique_ptr<GpuMesh>> meshes_;  // one per Primitive
+  // This frame's instances, one list per primitive, then the shadows; kept for the next frame.
+  std::array<std::vector<ShapeInstance>, kPrimitiveCount + 1> buckets_;
+  std::vector<ShapeInstance> packed_;
+  int draw_calls_ = 0;
+  bool mirrored_ = false;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,87 @@
+#include "platform/render/gles/SdlWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include <string>
+
+#include "platform/render/gles/SdlEvents.h"
+
+namespace platform::render {
+namespace {
+
+class SdlWindow : public Window {
+ public:
+  SdlWindow(SDL_Window* window, SDL_GLContext context, bool offscreen)
+      : window_(window), context_(context), offscreen_(offscreen) {}
+  ~SdlWindow() override {
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  void PollEvents(std::vector<WindowEvent>& events) override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) TranslateSdlEvent(event, scale(), events);
+  }
+
+  void Swap() override { SDL_GL_SwapWindow(window_); }
+
+  glm::ivec2 drawable_size() const override { return scale().pixels; }
+
+ private:
+  WindowScale scale() const {
+    WindowScale result;
+    SDL_GetWindowSize(window_, &result.points.x, &result.points.y);
+    SDL_GL_GetDrawableSize(window_, &result.pixels.x, &result.pixels.y);
+    if (result.pixels.x <= 0 || result.pixels.y <= 0 || offscreen_) result.pixels = result.points;
+    return result;
+  }
+
+  SDL_Window* window_;
+  SDL_GLContext context_;
+  bool offscreen_;
+};
+
+core::Error Failed(const std::string& what) { return core::Error{what + ": " + SDL_GetError()}; }
+
+}  // namespace
+
+core::Result<std::unique_ptr<Window>> OpenSdlWindow(const WindowOptions& options) {
+  // The offscreen driver draws through EGL with no display at all.
+  if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Failed("cannot start the video system");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (!options.offscreen) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  SDL_Window* window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       options.width, options.height, flags);
+  if (!window) {
+    core::Error error = Failed("cannot open a window");
+    SDL_Quit();
+    return error;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    core::Error error = Failed("cannot create an OpenGL ES 3.0 context");
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return error;
+  }
+  // Vsync paces a window; offscreen frames run as fast as they are drawn.
+  SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);
+  return std::unique_ptr<Window>(std::make_unique<SdlWindow>(window, context, options.offscreen));
+}
+
+}  // namespace platform::render

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <string>
+
+#include "platform/core/Result.h"
+
+namespace platform::render {
+
+/// A linked GLSL ES 3.00 program, deleted with it.
+class ShaderProgram {
+ public:
+  ShaderProgram() = default;
+  ~ShaderProgram();
+  ShaderProgram(ShaderProgram&& other) noexcept : id_(other.id_) { other.id_ = 0; }
+  ShaderProgram& operator=(ShaderProgram&& other) noexcept;
+  ShaderProgram(const ShaderProgram&) = delete;
+  ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+  /// Fails with the compiler's or linker's log, naming the program.
+  static core::Result<ShaderProgram> Build(const std::string& name, const char* vertex,
+                                           const char* fragment);
+
+  GLuint id() const { return id_; }
+  /// Binds the named uniform block to `binding`; a block the program does not use is skipped.
+  void BindBlock(const char* block, GLuint binding) const;
+
+ private:
+  explicit ShaderProgram(GLuint id) : id_(id) {}
+  GLuint id_ = 0;
+};
+
+}  // namespace platform::render
