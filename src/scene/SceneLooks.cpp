@@ -76,8 +76,9 @@ void AddStandInFigure(const FigureBones& bones, bool enemy) {
 }
 
 void AddFighterBase(GameObject& root, bool enemy) {
-  MeshRenderer& disc =
-      Shape(root, "SideDisc", Primitive::kDisc, {0, 0.32f, 0}, glm::vec3(7.2f), SideColor(enemy));
+  // Discs of one side may overlap in one colour; the sides' lie apart so neither flickers.
+  MeshRenderer& disc = Shape(root, "SideDisc", Primitive::kDisc, {0, enemy ? 0.36f : 0.32f, 0},
+                             glm::vec3(7.2f), SideColor(enemy));
   disc.emissive = 0.55f;
   root.AddComponent<platform::render::BlobShadow>().radius = 3.6f;
 }
