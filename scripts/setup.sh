@@ -23,6 +23,7 @@ packages=(
   libgl1-mesa-dri
   libstb-dev
   xvfb
+  xauth
 )
 
 missing=()

@@ -76,8 +76,9 @@ void AddStandInFigure(const FigureBones& bones, bool enemy) {
 }
 
 void AddFighterBase(GameObject& root, bool enemy) {
-  MeshRenderer& disc =
-      Shape(root, "SideDisc", Primitive::kDisc, {0, 0.32f, 0}, glm::vec3(7.2f), SideColor(enemy));
+  // Discs of one side may overlap in one colour; the sides' lie apart so neither flickers.
+  MeshRenderer& disc = Shape(root, "SideDisc", Primitive::kDisc, {0, enemy ? 0.36f : 0.32f, 0},
+                             glm::vec3(7.2f), SideColor(enemy));
   disc.emissive = 0.55f;
   root.AddComponent<platform::render::BlobShadow>().radius = 3.6f;
 }
@@ -136,7 +137,9 @@ void AddProjectileLook(GameObject& projectile) {
 }
 
 void AddArena(GameObject& root, float board_width, float board_depth) {
-  Shape(root, "Floor", Primitive::kDisc, {0, -1.0f, 0}, glm::vec3(420), {0.98f, 0.74f, 0.46f, 1});
+  // Sand inside a ring of stands, the ground beyond it a shade darker.
+  Shape(root, "Ground", Primitive::kDisc, {0, -1.1f, 0}, glm::vec3(600), {0.86f, 0.6f, 0.38f, 1});
+  Shape(root, "Sand", Primitive::kDisc, {0, -1.0f, 0}, glm::vec3(150), {1.0f, 0.8f, 0.52f, 1});
   // A low wooden frame around the board.
   const glm::vec4 wood{0.78f, 0.48f, 0.28f, 1};
   const float half_x = board_width * 0.5f + 1;
@@ -145,18 +148,35 @@ void AddArena(GameObject& root, float board_width, float board_depth) {
   Shape(root, "FrameRight", Primitive::kBox, {half_x, 0, 0}, {2, 2.4f, half_z * 2 + 2}, wood);
   Shape(root, "FrameFront", Primitive::kBox, {0, 0, -half_z}, {half_x * 2, 2.4f, 2}, wood);
   Shape(root, "FrameBack", Primitive::kBox, {0, 0, half_z}, {half_x * 2, 2.4f, 2}, wood);
-  // Stands in a ring beyond the board, in bright alternating colours.
+  // Torches on the frame's corners.
+  const glm::vec4 flame{1.0f, 0.62f, 0.2f, 1};
+  for (const float x : {-half_x, half_x}) {
+    for (const float z : {-half_z, half_z}) {
+      Shape(root, "Post", Primitive::kCapsule, {x, 3, z}, {1.6f, 3, 1.6f}, wood);
+      Shape(root, "Flame", Primitive::kSphere, {x, 6.6f, z}, glm::vec3(2.2f), flame).emissive = 1;
+    }
+  }
+  // The player's corner in front of the board, where the shop stands: a rug between barrels.
+  Shape(root, "RugEdge", Primitive::kBox, {0, -0.95f, -half_z - 12}, {36, 0.2f, 12}, {1, 1, 1, 1});
+  Shape(root, "Rug", Primitive::kBox, {0, -0.9f, -half_z - 12}, {33, 0.2f, 9},
+        {0.62f, 0.78f, 1.0f, 1});
+  for (const float x : {-21.5f, 21.5f}) {
+    Shape(root, "Barrel", Primitive::kCapsule, {x, 1.2f, -half_z - 12}, {4.2f, 2.4f, 4.2f}, wood);
+    Shape(root, "Hoop", Primitive::kCapsule, {x, 1.4f, -half_z - 12}, {4.4f, 0.4f, 4.4f},
+          {0.35f, 0.3f, 0.32f, 1});
+  }
+  // Stands in a ring round the sand, in bright alternating colours.
   const glm::vec4 stands[3] = {
       {1.0f, 0.85f, 0.3f, 1}, {0.35f, 0.8f, 0.55f, 1}, {0.95f, 0.45f, 0.6f, 1}};
-  constexpr int kStands = 14;
+  constexpr int kStands = 16;
   for (int i = 0; i < kStands; ++i) {
     const float angle = 2 * std::numbers::pi_v<float> * (static_cast<float>(i) + 0.5f) / kStands;
-    const glm::vec3 at(std::sin(angle) * 95, 3, std::cos(angle) * 95 + 20);
     GameObject& stand = root.scene().CreateObject("Stand", &root);
-    stand.transform().SetLocalPosition(at);
+    stand.transform().SetLocalPosition({std::sin(angle) * 72, 2, std::cos(angle) * 72});
     stand.transform().SetLocalEulerAngles({0, glm::degrees(angle), 0});
-    Shape(stand, "Block", Primitive::kBox, {0, 0, 0}, {30, 8, 10}, stands[i % 3]);
-    Shape(stand, "Roof", Primitive::kBox, {0, 5, 2}, {32, 1.2f, 6}, {1, 1, 1, 1});
+    Shape(stand, "Block", Primitive::kBox, {0, 0, 0}, {26, 6, 8}, stands[i % 3]);
+    Shape(stand, "Step", Primitive::kBox, {0, 4, 4}, {26, 6, 6}, stands[(i + 1) % 3]);
+    Shape(stand, "Rail", Primitive::kBox, {0, 3.4f, -4.2f}, {26.5f, 0.8f, 0.8f}, {1, 1, 1, 1});
   }
 }
 
