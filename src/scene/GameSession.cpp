@@ -3,6 +3,7 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefsCommitSystem.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/sdk/AnalyticsPumpSystem.h"
 #include "platform/sdk/SimulatedAnalytics.h"
@@ -33,7 +34,10 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
   scene_->Service<platform::prefs::PrefsCommitSystem>().Attach(&prefs);
   scene_->Service<platform::render::Screen>().SetSize(options.screen_width, options.screen_height);
   scene_->Service<platform::sdk::AnalyticsPumpSystem>();
-  if (options.drawn) scene_->Service<platform::render::DrawList>();
+  if (options.drawn) {
+    scene_->Service<platform::render::DrawList>();
+    scene_->Service<platform::render::ParticleSystem>();  // bursts are simulated only if drawn
+  }
   refs_ = BuildGameScene(*scene_, *content_, assets_);
   scene_->Begin();
 }

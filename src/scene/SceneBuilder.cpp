@@ -83,37 +83,37 @@ void AddBoardHalf(GameObject& board, const char* name, float width, float depth,
 // Bursts a player reads at a glance: mint sparkles rising round a new fighter, a shower of gold
 // stars at a merge, hot sparks where a blow lands.
 // Fields in declaration order, as designated initialisers need.
-constexpr ParticleBurst kBornBurst{.count = 18,
+constexpr ParticleBurst kBornBurst{.count = 22,
                                    .lifetime = 0.8f,
-                                   .speed_min = 3,
-                                   .speed_max = 7,
+                                   .speed_min = 8,
+                                   .speed_max = 16,
                                    .spread_degrees = 35,
-                                   .gravity = -2,
-                                   .size_start = 1.1f,
-                                   .size_end = 0.2f,
+                                   .gravity = -6,
+                                   .size_start = 3.5f,
+                                   .size_end = 0.8f,
                                    .color_start = {0.55f, 1.0f, 0.8f, 1.0f},
                                    .color_end = {1.0f, 1.0f, 1.0f, 0.0f},
                                    .shape = ParticleShape::kSparkle};
-constexpr ParticleBurst kMergeBurst{.count = 28,
+constexpr ParticleBurst kMergeBurst{.count = 30,
                                     .lifetime = 0.9f,
-                                    .speed_min = 6,
-                                    .speed_max = 12,
+                                    .speed_min = 14,
+                                    .speed_max = 26,
                                     .spread_degrees = 80,
-                                    .gravity = -18,
-                                    .size_start = 1.4f,
-                                    .size_end = 0.4f,
+                                    .gravity = -45,
+                                    .size_start = 5.0f,
+                                    .size_end = 1.5f,
                                     .color_start = {1.0f, 0.86f, 0.25f, 1.0f},
                                     .color_end = {1.0f, 0.55f, 0.1f, 0.0f},
                                     .spin = 8,
                                     .shape = ParticleShape::kStar};
-constexpr ParticleBurst kHitBurst{.count = 10,
+constexpr ParticleBurst kHitBurst{.count = 12,
                                   .lifetime = 0.35f,
-                                  .speed_min = 8,
-                                  .speed_max = 16,
-                                  .gravity = -10,
+                                  .speed_min = 18,
+                                  .speed_max = 32,
+                                  .gravity = -25,
                                   .drag = 4,
-                                  .size_start = 0.9f,
-                                  .size_end = 0.1f,
+                                  .size_start = 3.0f,
+                                  .size_end = 0.5f,
                                   .color_start = {1.0f, 0.95f, 0.6f, 1.0f},
                                   .color_end = {1.0f, 0.3f, 0.1f, 0.0f},
                                   .shape = ParticleShape::kSpark};
@@ -248,7 +248,8 @@ KRU_Unit& BuildWomanTemplate(Scene& scene, const Content& content, const GameAss
   GameObject& root = scene.CreateTemplate("Woman");
   auto& unit = root.AddComponent<KRU_Unit>();
   unit._BODYES = content.player.bodies;
-  root.AddComponent<platform::render::Outline>();
+  // Gold reads against both halves of the board.
+  root.AddComponent<platform::render::Outline>().color = {1.0f, 0.82f, 0.15f, 1};
   AddCommonParts(root, unit, content.player, shared);
 
   GameObject& figure = Child(root, "Figure");

@@ -80,10 +80,16 @@ class GameObject final : public Object {
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool include_inactive = false) const {
     std::vector<T*> found;
+    GetComponentsInChildren(found, include_inactive);
+    return found;
+  }
+  /// The same into `found` (emptied first), for a caller that reuses its vector every frame.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& found, bool include_inactive = false) const {
+    found.clear();
     if (include_inactive || is_template_ || active_in_hierarchy()) {
       CollectInChildren(found, include_inactive);
     }
-    return found;
   }
 
   template <class T>

@@ -1,6 +1,7 @@
 #include "platform/render/DrawList.h"
 
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
 
 namespace platform::render {
 namespace {
@@ -28,5 +29,7 @@ void DrawList::Add(MeshRenderer& mesh) { AddTo(meshes_, mesh); }
 void DrawList::Remove(MeshRenderer& mesh) { RemoveFrom(meshes_, mesh); }
 void DrawList::Add(BlobShadow& shadow) { AddTo(shadows_, shadow); }
 void DrawList::Remove(BlobShadow& shadow) { RemoveFrom(shadows_, shadow); }
+void DrawList::Add(Outline& outline) { AddTo(outlines_, outline); }
+void DrawList::Remove(Outline& outline) { RemoveFrom(outlines_, outline); }
 
 }  // namespace platform::render

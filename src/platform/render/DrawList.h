@@ -12,9 +12,10 @@ namespace platform::render {
 
 class MeshRenderer;
 class BlobShadow;
+class Outline;
 
-/// Every enabled shape and shadow of a drawn scene, for the renderer. It must exist before the
-/// scene begins (scene.Service<DrawList>()); a scene without one is never drawn and its shapes
+/// Every enabled shape, shadow and outline of a drawn scene, for the renderer. It must exist before
+/// the scene begins (scene.Service<DrawList>()); a scene without one is never drawn and its shapes
 /// register nowhere. Order is not kept: removal swaps the last entry in.
 class DrawList : public core::SceneSystem {
  public:
@@ -22,17 +23,21 @@ class DrawList : public core::SceneSystem {
 
   const std::vector<MeshRenderer*>& meshes() const { return meshes_; }
   const std::vector<BlobShadow*>& shadows() const { return shadows_; }
+  const std::vector<Outline*>& outlines() const { return outlines_; }
 
   void Add(MeshRenderer& mesh);
   void Remove(MeshRenderer& mesh);
   void Add(BlobShadow& shadow);
   void Remove(BlobShadow& shadow);
+  void Add(Outline& outline);
+  void Remove(Outline& outline);
 
   void Run(core::FramePhase) override {}
 
  private:
   std::vector<MeshRenderer*> meshes_;
   std::vector<BlobShadow*> shadows_;
+  std::vector<Outline*> outlines_;
 };
 
 }  // namespace platform::render

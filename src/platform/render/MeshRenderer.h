@@ -4,17 +4,10 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/ObjRef.h"
+#include "platform/render/DrawSlot.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
 namespace platform::render {
-
-/// A place in the draw list. A copied component is not in the list yet, so a copy starts empty.
-struct DrawSlot {
-  int index = -1;
-  DrawSlot() = default;
-  DrawSlot(const DrawSlot&) {}
-  DrawSlot& operator=(const DrawSlot&) { return *this; }
-};
 
 /// The unit shapes a MeshRenderer can stand for, each one board unit across and centred on its
 /// object, scaled by the object's transform: a box and a sphere span [-0.5, 0.5] on every axis, a

@@ -3,6 +3,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/render/DrawSlot.h"
 
 namespace platform::render {
 
@@ -12,6 +13,13 @@ class Outline : public core::Behaviour<Outline> {
   glm::vec4 color{1};
   /// In pixels.
   float width = 2.0f;
+
+  /// Kept by the DrawList.
+  DrawSlot draw_slot;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace platform::render

@@ -33,7 +33,7 @@ struct ParticleBurst {
 };
 
 /// A particle burst at its object. Every Play is counted; it is only simulated when the scene
-/// draws (the renderer starts the scene's ParticleSystem), so a headless game pays nothing.
+/// draws (a drawn scene has a ParticleSystem), so a headless game pays nothing.
 class ParticleEffect : public core::Behaviour<ParticleEffect> {
  public:
   ParticleBurst burst;

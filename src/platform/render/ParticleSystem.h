@@ -23,7 +23,7 @@ struct ParticleInstance {
   ParticleShape shape;
 };
 
-/// The scene's live particles (scene.Service<ParticleSystem>(), made by the renderer only).
+/// The scene's live particles (scene.Service<ParticleSystem>(), made only in a drawn scene).
 /// Bursts move in world space under their gravity and drag on the scaled frame time, late in
 /// the frame, and fade out by age. Their randomness is their own, seeded once, so drawing never
 /// changes what the game draws from its generator.

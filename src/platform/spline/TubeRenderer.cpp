@@ -6,7 +6,10 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/DrawList.h"
 #include "platform/spline/Spline.h"
+#include "platform/spline/TubeList.h"
 
 namespace platform::spline {
 namespace {
@@ -28,6 +31,15 @@ glm::vec3 SquareTo(glm::vec3 axis) {
 }  // namespace
 
 Spline* TubeRenderer::spline() const { return game_object().GetComponent<Spline>(); }
+
+// Only a drawn scene lists its tubes: elsewhere enabling one is one lookup.
+void TubeRenderer::OnEnable() {
+  if (scene().FindService<render::DrawList>()) scene().Service<TubeList>().Add(*this);
+}
+
+void TubeRenderer::OnDisable() {
+  if (auto* list = scene().FindService<TubeList>()) list->Remove(*this);
+}
 
 void TubeRenderer::BuildMesh(TubeMesh& mesh) const {
   mesh.vertices.clear();

@@ -45,6 +45,10 @@ class TubeRenderer : public core::Behaviour<TubeRenderer> {
   /// Empty without a spline of at least two points. The rings turn with the curve without
   /// twisting (each ring's frame is the last one carried along), so the tube never pinches.
   void BuildMesh(TubeMesh& mesh) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace platform::spline

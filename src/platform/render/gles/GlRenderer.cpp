@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
@@ -13,27 +14,17 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/Outline.h"
 #include "platform/render/Screen.h"
+#include "platform/render/gles/ShaderSources.h"
 
 namespace platform::render {
 namespace {
 
-constexpr GLuint kFrameBinding = 0;
 constexpr int kShadowBucket = kPrimitiveCount;
-
-// The per-frame block every program reads (std140: vec4s only).
-constexpr const char* kFrameBlock = R"(
-layout(std140) uniform Frame {
-  mat4 view_projection;
-  vec4 camera_position;
-  vec4 sun_direction;  // towards the sun
-  vec4 sun_color;
-  vec4 sky_top;
-  vec4 sky_horizon;
-  vec4 ground_color;
-  vec4 time;           // seconds, pulse 0..1
-};
-)";
+constexpr int kOutlineBucket = kPrimitiveCount + 1;  // then one per primitive
+// How far an outline's hull stands out of its shape, as a share of the shape's size.
+constexpr float kOutlineGrowth = 0.14f;
 
 constexpr const char* kShapeVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -60,29 +51,6 @@ void main() {
   v_color = i_color;
   v_params = i_params;
   gl_Position = view_projection * world;
-}
-)";
-
-constexpr const char* kShapeFragment = R"(
-in vec3 v_world;
-in vec3 v_normal;
-in vec3 v_local;
-in vec4 v_color;
-in vec4 v_params;
-out vec4 out_color;
-void main() {
-  vec3 n = normalize(v_normal);
-  vec3 to_eye = normalize(camera_position.xyz - v_world);
-  float facing = dot(n, sun_direction.xyz);
-  // Two soft toon bands: shade, lit, and a brighter top.
-  float light = 0.35 + 0.5 * smoothstep(-0.05, 0.1, facing) + 0.15 * smoothstep(0.55, 0.7, facing);
-  vec3 ambient = mix(ground_color.rgb, sky_top.rgb, n.y * 0.5 + 0.5);
-  vec3 base = v_color.rgb;
-  vec3 lit = base * (ambient * 0.45 + sun_color.rgb * light * 0.75);
-  float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);
-  lit += v_params.y * rim * vec3(1.0, 0.96, 0.88) * 0.6;
-  vec3 glow = mix(base, vec3(1.0), 0.35 * time.y * v_params.z);
-  out_color = vec4(mix(lit, glow, v_params.x), 1.0);
 }
 )";
 
@@ -118,41 +86,19 @@ void main() {
 }
 )";
 
-std::string Source(const char* body) {
-  return std::string("#version 300 es\nprecision highp float;\n") + kFrameBlock + body;
-}
-
-struct FrameData {
-  glm::mat4 view_projection;
-  glm::vec4 camera_position;
-  glm::vec4 sun_direction;
-  glm::vec4 sun_color;
-  glm::vec4 sky_top;
-  glm::vec4 sky_horizon;
-  glm::vec4 ground_color;
-  glm::vec4 time;
-};
-
 void Fill(ShapeInstance& instance, const glm::mat4& model, glm::vec4 color, glm::vec4 params) {
   std::memcpy(instance.model, glm::value_ptr(model), sizeof(instance.model));
   std::memcpy(instance.color, glm::value_ptr(color), sizeof(instance.color));
   std::memcpy(instance.params, glm::value_ptr(params), sizeof(instance.params));
 }
 
-core::Status Build(ShaderProgram& out, const char* name, const char* vertex, const char* fragment) {
-  auto built = ShaderProgram::Build(name, Source(vertex).c_str(), Source(fragment).c_str());
-  if (!built) return built.error();
-  out = std::move(built).value();
-  out.BindBlock("Frame", kFrameBinding);
-  return {};
-}
-
 }  // namespace
 
 GlRenderer::GlRenderer(core::Scene& scene) : scene_(scene), draw_list_(scene.Service<DrawList>()) {
-  status_ = Build(shapes_, "shapes", kShapeVertex, kShapeFragment);
-  if (status_) status_ = Build(shadows_, "shadows", kShapeVertex, kShadowFragment);
-  if (status_) status_ = Build(sky_, "sky", kSkyVertex, kSkyFragment);
+  status_ = BuildWithFrame(shapes_, "shapes", kShapeVertex, kLitFragment);
+  if (status_) status_ = BuildWithFrame(shadows_, "shadows", kShapeVertex, kShadowFragment);
+  if (status_) status_ = BuildWithFrame(sky_, "sky", kSkyVertex, kSkyFragment);
+  if (status_) status_ = effects_.Build();
   glGenBuffers(1, &frame_buffer_);
   glBindBuffer(GL_UNIFORM_BUFFER, frame_buffer_);
   glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameData), nullptr, GL_DYNAMIC_DRAW);
@@ -194,8 +140,36 @@ void GlRenderer::Collect() {
     model[3] = glm::vec4(at.x, shadow->ground_height * scale, at.z, 1);
     Fill(buckets_[kShadowBucket].emplace_back(), model, {0.1f, 0.08f, 0.15f, 0.55f}, {});
   }
+  CollectOutlines();
   packed_.clear();
-  for (const auto& bucket : buckets_) packed_.insert(packed_.end(), bucket.begin(), bucket.end());
+  for (std::size_t b = 0; b < buckets_.size(); ++b) {
+    firsts_[b] = static_cast<int>(packed_.size());
+    packed_.insert(packed_.end(), buckets_[b].begin(), buckets_[b].end());
+  }
+}
+
+// An outlined object's lit shapes again, grown and seen from inside (front faces culled), so that
+// only a rim shows round it.
+void GlRenderer::CollectOutlines() {
+  const glm::mat4 grow = glm::scale(glm::mat4(1), glm::vec3(1 + kOutlineGrowth));
+  for (const Outline* outline : draw_list_.outlines()) {
+    outline->game_object().GetComponentsInChildren(outlined_);
+    for (const MeshRenderer* mesh : outlined_) {
+      if (!mesh->enabled() || mesh->emissive > 0) continue;  // the body, not its badges
+      Fill(buckets_[kOutlineBucket + static_cast<int>(mesh->primitive)].emplace_back(),
+           mesh->transform().local_to_world_matrix() * grow, outline->color, {1, 0, 0, 0});
+    }
+  }
+}
+
+// Each primitive's instances of `bucket` and the next kPrimitiveCount - 1 buckets, one draw each.
+void GlRenderer::DrawShapes(int bucket) {
+  for (int p = 0; p < kPrimitiveCount; ++p) {
+    const int count = static_cast<int>(buckets_[bucket + p].size());
+    if (count == 0) continue;
+    meshes_[p]->DrawInstances(firsts_[bucket + p], count);
+    ++draw_calls_;
+  }
 }
 
 // After the opaque shapes, at the far plane: only the pixels nothing covers are shaded.
@@ -225,6 +199,8 @@ void GlRenderer::Draw() {
     mirrored_ = glm::determinant(glm::mat3(view)) < 0;
     frame.view_projection = camera->projection_matrix() * view;
     frame.camera_position = glm::vec4(camera->transform().position(), 1);
+    frame.camera_right = glm::vec4(camera->transform().right(), 0);
+    frame.camera_up = glm::vec4(camera->transform().up(), 0);
   }
   frame.sun_direction = glm::vec4(glm::normalize(glm::vec3(-0.45f, 1.0f, -0.35f)), 0);
   frame.sun_color = {1.0f, 0.96f, 0.88f, 1};
@@ -262,30 +238,27 @@ void GlRenderer::Draw() {
   glFrontFace(mirrored_ ? GL_CW : GL_CCW);
   glDisable(GL_BLEND);
   glUseProgram(shapes_.id());
-  int first = 0;
-  for (int p = 0; p < kPrimitiveCount; ++p) {
-    const int count = static_cast<int>(buckets_[p].size());
-    if (count > 0) {
-      meshes_[p]->DrawInstances(first, count);
-      ++draw_calls_;
-    }
-    first += count;
-  }
+  DrawShapes(0);
+  glCullFace(GL_FRONT);
+  DrawShapes(kOutlineBucket);
+  glCullFace(GL_BACK);
+  draw_calls_ += effects_.DrawTubes(scene_);
 
   DrawSky();
 
   // Shadows lie on the ground: blended over it, tested against the figures, writing no depth.
   const int shadows = static_cast<int>(buckets_[kShadowBucket].size());
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   if (shadows > 0) {
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(shadows_.id());
-    meshes_[static_cast<int>(Primitive::kQuad)]->DrawInstances(first, shadows);
+    meshes_[static_cast<int>(Primitive::kQuad)]->DrawInstances(firsts_[kShadowBucket], shadows);
     ++draw_calls_;
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
   }
+  draw_calls_ += effects_.DrawParticles(scene_);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/SceneSystem.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RgbaImage.h"
+#include "platform/render/gles/EffectsPass.h"
 #include "platform/render/gles/GpuMesh.h"
 #include "platform/render/gles/ShaderProgram.h"
 
@@ -22,10 +23,11 @@ namespace platform::render {
 class DrawList;
 
 /// Draws the scene's draw list through the main camera in the render phase, into the current
-/// OpenGL ES 3.0 context: a sky, then every shape lit (toon bands with a rim light), then the
-/// blob shadows. Shapes of one primitive go in one instanced draw from flat arrays reused every
-/// frame. Create it (scene.Service<GlRenderer>()) only with a context current, after the scene's
-/// DrawList, and check status() before drawing with it.
+/// OpenGL ES 3.0 context: every shape lit (toon bands with a rim light), the outlines, the
+/// tubes, a sky behind them, then the blob shadows and the particles. Shapes of one primitive go in
+/// one instanced draw from flat arrays reused every frame. Create it (scene.Service<GlRenderer>())
+/// only with a context current, after the scene's DrawList, and check status() before drawing with
+/// it.
 class GlRenderer : public core::SceneSystem {
  public:
   explicit GlRenderer(core::Scene& scene);
@@ -47,6 +49,8 @@ class GlRenderer : public core::SceneSystem {
  private:
   void Draw();
   void Collect();
+  void CollectOutlines();
+  void DrawShapes(int bucket);
   void DrawSky();
 
   core::Scene& scene_;
@@ -60,9 +64,13 @@ class GlRenderer : public core::SceneSystem {
   GLsizeiptr instance_capacity_ = 0;
   GLuint empty_vertex_array_ = 0;
   std::vector<std::unique_ptr<GpuMesh>> meshes_;  // one per Primitive
-  // This frame's instances, one list per primitive, then the shadows; kept for the next frame.
-  std::array<std::vector<ShapeInstance>, kPrimitiveCount + 1> buckets_;
+  // This frame's instances, one list per primitive, then the shadows, then the outlines one list
+  // per primitive; kept for the next frame.
+  std::array<std::vector<ShapeInstance>, 2 * kPrimitiveCount + 1> buckets_;
+  std::array<int, 2 * kPrimitiveCount + 1> firsts_{};  // where each bucket starts in packed_
   std::vector<ShapeInstance> packed_;
+  std::vector<MeshRenderer*> outlined_;  // scratch of CollectOutlines
+  EffectsPass effects_;
   int draw_calls_ = 0;
   bool mirrored_ = false;
 };

@@ -1,0 +1,20 @@
+#include "platform/render/gles/ShaderSources.h"
+
+#include <string>
+#include <utility>
+
+namespace platform::render {
+
+core::Status BuildWithFrame(ShaderProgram& out, const char* name, const char* vertex,
+                            const char* fragment) {
+  const auto source = [](const char* body) {
+    return std::string("#version 300 es\nprecision highp float;\n") + kFrameBlock + body;
+  };
+  auto built = ShaderProgram::Build(name, source(vertex).c_str(), source(fragment).c_str());
+  if (!built) return built.error();
+  out = std::move(built).value();
+  out.BindBlock("Frame", kFrameBinding);
+  return {};
+}
+
+}  // namespace platform::render

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/core/Result.h"
+#include "platform/render/gles/ShaderProgram.h"
+
+namespace platform::render {
+
+inline constexpr unsigned kFrameBinding = 0;
+
+// The per-frame block every program reads (std140: vec4s only).
+inline constexpr const char* kFrameBlock = R"(
+layout(std140) uniform Frame {
+  mat4 view_projection;
+  vec4 camera_position;
+  vec4 sun_direction;  // towards the sun
+  vec4 sun_color;
+  vec4 sky_top;
+  vec4 sky_horizon;
+  vec4 ground_color;
+  vec4 time;           // seconds, pulse 0..1
+  vec4 camera_right;   // world, for camera-facing quads
+  vec4 camera_up;
+};
+)";
+
+/// The block's data as the CPU fills it, in the same order.
+struct FrameData {
+  glm::mat4 view_projection;
+  glm::vec4 camera_position;
+  glm::vec4 sun_direction;
+  glm::vec4 sun_color;
+  glm::vec4 sky_top;
+  glm::vec4 sky_horizon;
+  glm::vec4 ground_color;
+  glm::vec4 time;
+  glm::vec4 camera_right;
+  glm::vec4 camera_up;
+};
+
+// Toon-lit surfaces with a rim light, for the shapes and the tubes alike. Takes the world
+// position, the normal, the local position, the colour and (emissive, rim, pulse, -).
+inline constexpr const char* kLitFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec3 v_local;
+in vec4 v_color;
+in vec4 v_params;
+out vec4 out_color;
+void main() {
+  vec3 n = normalize(v_normal);
+  vec3 to_eye = normalize(camera_position.xyz - v_world);
+  float facing = dot(n, sun_direction.xyz);
+  // Two soft toon bands: shade, lit, and a brighter top.
+  float light = 0.35 + 0.5 * smoothstep(-0.05, 0.1, facing) + 0.15 * smoothstep(0.55, 0.7, facing);
+  vec3 ambient = mix(ground_color.rgb, sky_top.rgb, n.y * 0.5 + 0.5);
+  vec3 base = v_color.rgb;
+  vec3 lit = base * (ambient * 0.45 + sun_color.rgb * light * 0.75);
+  float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);
+  lit += v_params.y * rim * vec3(1.0, 0.96, 0.88) * 0.6;
+  vec3 glow = mix(base, vec3(1.0), 0.35 * time.y * v_params.z);
+  out_color = vec4(mix(lit, glow, v_params.x), 1.0);
+}
+)";
+
+/// A program with the frame block in front of both stages, bound to its binding.
+core::Status BuildWithFrame(ShaderProgram& out, const char* name, const char* vertex,
+                            const char* fragment);
+
+}  // namespace platform::render
