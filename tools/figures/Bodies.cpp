@@ -112,23 +112,23 @@ WomanLook WomanLookOf(int body) {
   WomanLook l;
   switch (body) {
     case 0:  // brawler: broad shoulders, wrapped fists, a ponytail to lash with
-      l.build = {3.9f, 1.35f, 0.55f, 1, 1, 1.1f, 1.1f};
+      l.build = {3.9f, 1.35f, 0.55f, 1, 1.15f, 1.1f, 1.1f};
       l.hand = 1.25f;
       l.wraps = true;
       l.hair = 0;
       break;
     case 1:  // talon: slim, long-limbed, claws
-      l.build = {4.1f, 1.1f, 0.5f, 1.0f, 0.95f, 0.85f, 0.85f};
+      l.build = {4.1f, 1.1f, 0.5f, 1.0f, 1.1f, 0.85f, 0.85f};
       l.hand = 0.9f;
       l.claws = true;
       l.hair = 1;
       break;
     case 2:  // lasher: slim, long flowing hair
-      l.build = {4.0f, 1.12f, 0.52f, 1.0f, 1.0f, 0.9f, 0.9f};
+      l.build = {4.0f, 1.12f, 0.52f, 1.0f, 1.15f, 0.9f, 0.9f};
       l.hair = 2;
       break;
     default:  // bruiser: big and heavy
-      l.build = {3.7f, 1.55f, 0.7f, 1.08f, 0.95f, 1.35f, 1.4f};
+      l.build = {3.7f, 1.55f, 0.7f, 1.08f, 1.1f, 1.35f, 1.4f};
       l.hand = 1.35f;
       l.hair = 3;
       break;
@@ -159,10 +159,10 @@ void WomanBody(BuiltMesh& m, const Ctx& c, const WomanLook& l) {
   Add(m, With(hips, kLower, 1.55f));
   Part belt = Piece(Ball(c.p[kHips] + glm::vec3(0, 0.32f, 0), 0.72f * b.bulk, {1.2f, 0.2f, 0.95f}),
                     kLeather, kHips, 10, 4);
-  Add(m, With(belt, kLower, 1.45f));
+  Add(m, With(belt, kLower, 1.6f));  // stays over the hips as they grow
   Part buckle = Piece(Ball(c.p[kHips] + glm::vec3(0, 0.32f, 0.68f * b.bulk), 0.2f, {1.3f, 1, 0.5f}),
                       kTrim, kHips, 6, 4);
-  buckle.morphs.push_back({kLower, Moved(Grow(buckle.shape, 1.3f), {0, 0, 0.33f * b.bulk})});
+  buckle.morphs.push_back({kLower, Moved(Grow(buckle.shape, 1.3f), {0, 0, 0.43f * b.bulk})});
   Add(m, buckle);
   // Arms.
   Part upper = Seg(c, kUpperArmL, kForeArmL, 0.3f, 0.25f, kSkin);
@@ -183,7 +183,7 @@ void WomanBody(BuiltMesh& m, const Ctx& c, const WomanLook& l) {
                       kTrim, kForeArmL, 8, 4);
   Both(m, c, With(bracer, kHands, 1.55f));
   const glm::vec3 hand_dir = glm::normalize(c.p[kHandL] - c.p[kForeArmL]);
-  Part fist = Piece(Ball(c.p[kHandL] + hand_dir * 0.3f * l.hand, 0.3f * l.hand, {0.9f, 1.1f, 1}),
+  Part fist = Piece(Ball(c.p[kHandL] + hand_dir * 0.34f * l.hand, 0.36f * l.hand, {0.9f, 1.1f, 1}),
                     l.wraps ? kWhite : kSkin, kHandL, 8, 6);
   if (!l.claws) With(fist, kHands, 1.7f);
   Both(m, c, fist);
@@ -191,7 +191,7 @@ void WomanBody(BuiltMesh& m, const Ctx& c, const WomanLook& l) {
     // Three claws per hand along the fingers; the hands shape shoots them out.
     for (float spread : {-0.14f, 0.0f, 0.14f}) {
       const glm::vec3 root = c.p[kHandL] + hand_dir * 0.5f + glm::vec3(spread, 0, 0.08f);
-      Part claw = Piece({root, root + hand_dir * 0.55f, 0.07f, 0.015f, glm::vec3(1), {0, 0, 1}},
+      Part claw = Piece({root, root + hand_dir * 0.55f, 0.11f, 0.02f, glm::vec3(1), {0, 0, 1}},
                         kTrim, kHandL, 5, 4);
       Blob grown = claw.shape;
       grown.b += hand_dir * (100 * kClawReachPerWeight);
@@ -225,7 +225,8 @@ void WomanHair(BuiltMesh& m, const Ctx& c, const WomanLook& l) {
   const float head = l.build.head;
   const glm::vec3 hc = HeadCentre(c, head);
   Part cap =
-      Piece(Ball(hc + glm::vec3(0, 0.22f, -0.2f), 1.0f * head, {1.06f, 1, 1.02f}), 0, kHead, 10, 8);
+      Piece(Ball(hc + glm::vec3(0, 0.3f * head, -0.26f * head), 1.0f * head, {1.06f, 1, 1.02f}), 0,
+            kHead, 10, 8);
   Add(m, With(cap, 0, 1.12f));
   switch (l.hair) {
     case 0: {  // ponytail from the crown
@@ -332,7 +333,7 @@ Figure Woman(int body) {
                         : Style::kPunch;
   f.guard = body == 0 || body == 3;
   Ctx c{JointPositions(l.build)};
-  c.limb = l.build.limb;
+  c.limb = 1.2f * l.build.limb;  // chunky limbs read at phone size
   BuiltMesh bodym = NewMesh(
       "Body", {"skin", "top", "bottom", "trim", "under", "leather", "pads", "white"},
       {Rgb(.95f, .78f, .66f), Rgb(.62f, .22f, .22f), Rgb(.62f, .22f, .22f), Rgb(.45f, .46f, .48f),
@@ -368,13 +369,13 @@ enum ManSlot {
 Build ManBuild(int body) {
   switch (body) {
     case 0:
-      return {3.6f, 1.3f, 0.6f, 1.0f, 1.0f, 1.1f, 1.25f};  // thug: stocky
+      return {3.6f, 1.3f, 0.6f, 1.0f, 1.1f, 1.1f, 1.25f};  // thug: stocky
     case 1:
-      return {3.9f, 1.45f, 0.55f, 1.05f, 0.95f, 1.05f, 1.1f};  // boxer: V-shaped
+      return {3.9f, 1.45f, 0.55f, 1.05f, 1.05f, 1.05f, 1.1f};  // boxer: V-shaped
     case 2:
-      return {3.5f, 1.75f, 0.75f, 1.15f, 0.8f, 1.5f, 1.6f};  // brute: huge, small head
+      return {3.5f, 1.75f, 0.75f, 1.15f, 0.95f, 1.5f, 1.6f};  // brute: huge, small head
     default:
-      return {4.3f, 1.15f, 0.5f, 1.05f, 0.95f, 0.85f, 0.85f};  // thrower: tall and lean
+      return {4.3f, 1.15f, 0.5f, 1.05f, 1.05f, 0.85f, 0.85f};  // thrower: tall and lean
   }
 }
 
@@ -402,7 +403,7 @@ void ManBody(BuiltMesh& m, const Ctx& c, const Build& b, int body) {
   Both(m, c, With(fore, 0, 1.45f));
   const glm::vec3 hand_dir = glm::normalize(c.p[kHandL] - c.p[kForeArmL]);
   const bool gloves = body == 1;
-  const float hand = gloves ? 0.52f : 0.33f;
+  const float hand = gloves ? 0.58f : 0.4f;
   Part fist = Piece(Ball(c.p[kHandL] + hand_dir * hand, hand, {0.95f, 1.05f, 1}),
                     gloves ? kMAccent : kMHands, kHandL, 8, 6);
   Both(m, c, With(fist, 0, 1.3f));
@@ -451,19 +452,30 @@ void ManBody(BuiltMesh& m, const Ctx& c, const Build& b, int body) {
       Add(m, Piece(Ball(hc + glm::vec3(0, -0.5f * h, 0.7f * h), 0.32f * h, {1.6f, 0.6f, 0.8f}),
                    kMAccent, kHead, 8, 4));  // jaw guard
       break;
-    default:  // bandana and scarf
+    default: {  // dark bandana with its tails, a scarf, and a sash for the throwing stones
       Add(m, Piece(Ball(hc + glm::vec3(0, 0.3f * h, -0.06f), 0.97f * h, {1.03f, 0.8f, 1.04f}),
-                   kMAccent, kHead, 10, 6));
+                   kMHair, kHead, 10, 6));
       Add(m, Piece({hc + glm::vec3(0, 0.2f * h, -0.9f * h),
                     hc + glm::vec3(0.15f, -0.6f, -1.3f * h),
                     0.2f,
                     0.1f,
                     glm::vec3(1),
                     {0, 0, 1}},
-                   kMAccent, kHead, 6, 4));
+                   kMHair, kHead, 6, 4));
       Add(m, Piece(Ball(c.p[kNeck] + glm::vec3(0, 0.05f, 0.05f), 0.5f, {1.1f, 0.45f, 1.05f}),
-                   kMHair, kNeck, 8, 4));
+                   kMAccent, kNeck, 8, 4));
+      Part sash = Piece({c.p[kChest] + glm::vec3(0.75f, 0.6f, 0.62f * b.bulk),
+                         c.p[kHips] + glm::vec3(-0.7f, 0.3f, 0.62f * b.bulk),
+                         0.17f,
+                         0.17f,
+                         {1, 1, 0.5f},
+                         {0, 0, 1}},
+                        kMDark, kChest, 6, 4);
+      sash.joint_b = kSpine;
+      sash.morphs.push_back({0, Moved(Grow(sash.shape, 1.2f), {0, 0, 0.3f * b.bulk})});
+      Add(m, sash);
       break;
+    }
   }
   Add(m, Piece(Ball(hc + glm::vec3(0, -0.45f * h, 0.84f * h), 0.2f * h, {1.4f, 0.35f, 0.5f}),
                kMDark, kHead, 6, 4));  // mouth
@@ -544,7 +556,7 @@ Figure Man(int body) {
   f.style = body == 3 ? Style::kThrow : body == 2 ? Style::kSlam : Style::kPunch;
   f.guard = body == 1;
   Ctx c{JointPositions(f.build)};
-  c.limb = f.build.limb;
+  c.limb = 1.2f * f.build.limb;
   BuiltMesh bodym = NewMesh(
       "Body",
       {"skin", "top", "pants", "leather", "hair", "forearms", "hands", "trim", "accent", "dark"},

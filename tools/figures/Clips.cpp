@@ -100,9 +100,9 @@ Pose Strike(const Figure& f, float wind) {
       p.euler[kShinR].x = 25 * (1 - wind);
       break;
     case Style::kSlam:  // both fists overhead, then down in front
-      p.euler[kSpine].x = -15 * wind + 30 * (1 - wind);
+      p.euler[kSpine].x = -15 * wind + 25 * (1 - wind);
       p.Mirror(kUpperArmL, kUpperArmR,
-               glm::mix(glm::vec3(-170, 0, 10), glm::vec3(-70, 0, -12), 1 - wind));
+               glm::mix(glm::vec3(-170, 0, 10), glm::vec3(-40, 0, -12), 1 - wind));
       p.Mirror(kForeArmL, kForeArmR,
                glm::mix(glm::vec3(-60, 0, 0), glm::vec3(-10, 0, 0), 1 - wind));
       p.Mirror(kThighL, kThighR, {-10 * (1 - wind), 0, 8});

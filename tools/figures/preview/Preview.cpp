@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
   const json materials = Read(assets / "materials.json");
   std::filesystem::create_directories(argv[3]);
   constexpr int kPanel = 260;
+  constexpr int kShots = 6;
+  constexpr float kContactDistance = 4.4f;
   for (bool enemy : {false, true}) {
     const json& bodies = fighters.at(enemy ? "enemy" : "player").at("bodies");
     for (std::size_t b = 0; b < bodies.size() && b < 4; ++b) {
@@ -143,24 +145,29 @@ int main(int argc, char** argv) {
       const pf::FigureClip* run = a.FindClip(scene::kRunClip);
       const pf::FigureClip* attack = a.FindClip(scene::kAttackClip);
       const float hit = attack->events.front().time;
-      preview::Raster sheet(kPanel * 5, kPanel * 2 * 13 / 10, {0.55f, 0.75f, 0.95f});
+      preview::Raster sheet(kPanel * kShots, kPanel * 2 * 13 / 10, {0.55f, 0.75f, 0.95f});
       for (int row = 0; row < 2; ++row) {
         const std::size_t level = row == 0 ? 0 : stats.size() - 1;
         const json& s = stats[level];
         const json& p = enemy ? presets["man"][s["man_preset"].get<std::string>()]
                               : presets["woman"][s["woman_preset"].get<std::string>()];
         const Look look = enemy ? ManLook(a, p, materials, b) : WomanLook(a, p, materials);
+        // The last shot is the talon's nail attack with the target just in reach.
+        Look nails = look;
+        if (!enemy && b == 1) nails.weights[0][3] = kContactDistance;
         struct Shot {
           const pf::FigureClip* clip;
           float time, yaw;
-        } shots[] = {{nullptr, 0, 0},
-                     {a.FindClip(scene::kIdleClip), 0.3f, 25},
-                     {run, run->length * 0.25f, 60},
-                     {attack, hit, 0},
-                     {attack, hit, 90}};
-        for (int col = 0; col < 5; ++col) {
+          const Look& look;
+        } shots[] = {{nullptr, 0, 0, look},
+                     {a.FindClip(scene::kIdleClip), 0.3f, 25, look},
+                     {run, run->length * 0.25f, 60, look},
+                     {attack, hit, 0, look},
+                     {attack, hit, 90, look},
+                     {attack, hit, 60, nails}};
+        for (int col = 0; col < kShots; ++col) {
           preview::Raster panel(kPanel, kPanel * 13 / 10, {0.55f + 0.05f * row, 0.75f, 0.95f});
-          Draw(panel, a, look, shots[col].clip, shots[col].time, shots[col].yaw);
+          Draw(panel, a, shots[col].look, shots[col].clip, shots[col].time, shots[col].yaw);
           sheet.Blit(panel, col * kPanel, row * kPanel * 13 / 10);
         }
       }
