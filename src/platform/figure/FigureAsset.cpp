@@ -224,11 +224,17 @@ class Reader {
     const std::vector<std::string> names = TargetNames(*mesh);
     for (std::size_t p = 0; p < mesh->primitives.size(); ++p) {
       const std::size_t targets = mesh->primitives[p].targets.size();
-      if (targets != layout.targets.size() || (targets > 0 && names != layout.targets)) {
+      const std::string at = place + "/primitives/" + std::to_string(p);
+      const std::string expected = layout.targets.empty() ? "none" : List(layout.targets);
+      if (targets != layout.targets.size()) {
         return Error{"expected " + std::to_string(layout.targets.size()) + " blend shapes (" +
-                         (layout.targets.empty() ? "none" : List(layout.targets)) + "), found " +
-                         std::to_string(targets) + (names.empty() ? "" : " (" + List(names) + ")"),
-                     place + "/primitives/" + std::to_string(p)};
+                         expected + "), found " + std::to_string(targets),
+                     at};
+      }
+      if (targets > 0 && names != layout.targets) {
+        return Error{"expected blend shapes named " + expected + " in extras.targetNames, found " +
+                         (names.empty() ? "no names" : List(names)),
+                     place + "/extras/targetNames"};
       }
     }
     FigureMesh out;
@@ -314,7 +320,7 @@ class Reader {
     }
     for (std::size_t i = 0; i < count; ++i) {
       T v;
-      for (int c = 0; c < N; ++c) v[c] = static_cast<decltype(v[c] + 0)>(data.value()[i * N + c]);
+      for (int c = 0; c < N; ++c) v[c] = data.value()[i * N + c];
       out.push_back(v);
     }
     return {};

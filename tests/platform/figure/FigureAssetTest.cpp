@@ -64,8 +64,8 @@ TEST(FigureAsset, RefusesWhatTheViewsCannotDrive) {
              {"targetNames",
               tinygltf::Value(tinygltf::Value::Array{tinygltf::Value(std::string("g"))})}});
        },
-       none, "tiny.glb: /meshes/0 (Body)/primitives/0",
-       "expected 1 blend shapes (grow), found 1 (g)"},
+       none, "tiny.glb: /meshes/0 (Body)/extras/targetNames",
+       "expected blend shapes named grow in extras.targetNames, found g"},
       {"fewer material slots", none, [](FigureLayout& l) { l.meshes[0].slots = 2; },
        "tiny.glb: /meshes/0 (Body)", "expected 2 primitives, one per material slot, found 1"},
       {"a mesh missing", [](auto& m) { m.meshes[0].name = "Torso"; }, none, "tiny.glb: /meshes",
