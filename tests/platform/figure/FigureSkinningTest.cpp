@@ -63,4 +63,23 @@ TEST(FigureSkinning, ViewWeightsScaleToFullTargetAtHundred) {
   ExpectNear(over.positions[0], {2.5f, 0, 0}, "weight 150 is not clamped");
 }
 
+// Files from other tools often hang the skeleton under an armature node: its transform moves
+// the whole figure.
+TEST(FigureSkinning, AnArmatureAboveTheJointsCarriesThem) {
+  tinygltf::Model model = tiny_figure::Model();
+  tinygltf::Node armature;
+  armature.name = "Armature";
+  armature.translation = {0, 0, 5};
+  armature.children = {0};
+  model.nodes.push_back(armature);
+  model.scenes[0].nodes = {static_cast<int>(model.nodes.size() - 1), 2};
+  auto loaded =
+      LoadFigureFromMemory(tiny_figure::Bytes(model), "armature.glb", tiny_figure::Layout());
+  ASSERT_TRUE(loaded) << loaded.error().Text();
+  const FigureAsset& f = loaded.value();
+  const auto s = Skin(f.meshes[0], JointMatrices(f.skeleton, RestPose(f.skeleton)), {});
+  ExpectNear(s.positions[0], {1, 0, 5}, "root vertex");
+  ExpectNear(s.positions[2], {1, 2, 5}, "arm vertex");
+}
+
 }  // namespace
