@@ -211,13 +211,13 @@ void WomanBody(BuiltMesh& m, const Ctx& c, const WomanLook& l) {
                     kPads, kShinL, 6, 4);
   knee.morphs.push_back({kLegs, Moved(Grow(knee.shape, 1.5f), {0, 0, 0.12f})});
   Both(m, c, knee);
-  // Face: eye whites (the irises are their own mesh) and a crest on the brow.
+  // Face: big eye whites (the irises are their own mesh) and a gem on the hairline.
   for (float s : {1.0f, -1.0f}) {
-    Add(m, Piece(Ball(hc + glm::vec3(s * 0.34f * head, 0.02f, 0.8f * head), 0.2f * head,
+    Add(m, Piece(Ball(hc + glm::vec3(s * 0.36f * head, 0.02f, 0.78f * head), 0.25f * head,
                       {1, 1.2f, 0.5f}),
                  kWhite, kHead, 6, 4));
   }
-  Add(m, Piece(Ball(hc + glm::vec3(0, 0.72f * head, 0.5f * head), 0.17f, {1.5f, 0.8f, 0.7f}), kTrim,
+  Add(m, Piece(Ball(hc + glm::vec3(0, 0.85f * head, 0.7f * head), 0.22f, {1.8f, 0.7f, 0.6f}), kTrim,
                kHead, 6, 4));
 }
 
@@ -293,7 +293,7 @@ void WomanEyes(BuiltMesh& m, const Ctx& c, const WomanLook& l) {
   const float head = l.build.head;
   const glm::vec3 hc = HeadCentre(c, head);
   for (float s : {1.0f, -1.0f}) {
-    Add(m, Piece(Ball(hc + glm::vec3(s * 0.33f * head, 0.0f, 0.86f * head), 0.13f * head,
+    Add(m, Piece(Ball(hc + glm::vec3(s * 0.36f * head, 0.0f, 0.86f * head), 0.16f * head,
                       {1, 1.25f, 0.45f}),
                  0, kHead, 6, 4));
   }
