@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <glm/geometric.hpp>
 
 #include "platform/figure/FigureSkinning.h"
 #include "scene/Content.h"
@@ -79,6 +80,47 @@ TEST(FigureFiles, ClipsThatDisagreeNameTheBodyAndTheClip) {
   EXPECT_EQ(agree.error().Text(),
             "enemy_3.glb: clip 'run': expected the clip that enemy body 3 'Thrower' in "
             "fighters.json plays");
+}
+
+// Each level's shape weights must read as a stronger fighter: a figure never gets smaller from
+// one level to the next, and its last level is clearly fuller than its first.
+TEST(FigureFiles, EveryLevelLooksAtLeastAsStrongAsTheOneBefore) {
+  const scene::Content& content = Shipped();
+  for (bool enemy : {false, true}) {
+    const scene::TemplateData& side = enemy ? content.enemy : content.player;
+    for (std::size_t b = 0; b < side.bodies.size(); ++b) {
+      const FigureAsset figure = Load(enemy, b);
+      const auto* body = figure.FindMesh("Body");
+      ASSERT_NE(body, nullptr);
+      const auto palette = platform::figure::JointMatrices(
+          figure.skeleton, platform::figure::RestPose(figure.skeleton));
+      // The body's skinned surface area: every shape makes its parts fuller.
+      const auto girth = [&](std::vector<float> weights) {
+        for (float& w : weights) w *= platform::figure::kViewWeightScale;
+        const auto p = platform::figure::Skin(*body, palette, weights).positions;
+        float area = 0;
+        for (std::size_t i = 0; i + 2 < body->indices.size(); i += 3) {
+          const glm::vec3 a = p[body->indices[i]], b = p[body->indices[i + 1]],
+                          c = p[body->indices[i + 2]];
+          area += 0.5f * glm::length(glm::cross(b - a, c - a));
+        }
+        return area;
+      };
+      std::vector<float> widths;
+      for (const KRU_Unit_Specification& level : side.bodies[b].stats) {
+        if (enemy) {
+          widths.push_back(girth({level.man_preset->val}));
+        } else {
+          const auto& w = *level.woman_preset;
+          widths.push_back(girth({w.boobs, w.buttocks, w.legs, w.hands}));
+        }
+      }
+      for (std::size_t l = 1; l < widths.size(); ++l) {
+        EXPECT_GE(widths[l], widths[l - 1]) << side.bodies[b].name << " level " << l;
+      }
+      EXPECT_GT(widths.back(), widths.front() * 1.1f) << side.bodies[b].name;
+    }
+  }
 }
 
 // The nail attack sets the hands weight to the target's distance. Two fighters in contact
