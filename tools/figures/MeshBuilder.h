@@ -48,8 +48,10 @@ struct BuiltMesh {
   std::vector<glm::vec4> slot_colors;
 };
 
-/// Adds `part` to `mesh`, mirrored to the figure's other side when `mirror` is set.
+/// Adds `part` to `mesh`: its vertices skinned to its joints, its triangles to its slot, its
+/// morph deltas to their targets.
 void AddPart(BuiltMesh& mesh, const Part& part);
+/// The same part on the figure's other side (x mirrored, joints swapped by `mirror_joint`).
 Part Mirrored(const Part& part, const std::vector<int>& mirror_joint);
 
 }  // namespace figures

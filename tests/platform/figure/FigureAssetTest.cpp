@@ -129,4 +129,25 @@ TEST(FigureAsset, RefusesMissingAndDamagedFiles) {
   }
 }
 
+// A damaged file may be refused or, if the damage is harmless, read; it must never crash or
+// read past its bytes (the sanitizer build checks the latter).
+TEST(FigureAsset, SurvivesEveryDamagedByte) {
+  const std::vector<unsigned char> good = tiny_figure::Bytes(tiny_figure::Model());
+  std::size_t refused = 0;
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    for (unsigned char value : {0x00, 0x7f, 0xff}) {
+      std::vector<unsigned char> bytes = good;
+      if (bytes[at] == value) continue;
+      bytes[at] = value;
+      auto loaded = LoadFigureFromMemory(bytes, "damaged.glb", tiny_figure::Layout());
+      if (!loaded) {
+        ++refused;
+        EXPECT_FALSE(loaded.error().message.empty());
+        EXPECT_EQ(loaded.error().place.rfind("damaged.glb", 0), 0u);
+      }
+    }
+  }
+  EXPECT_GT(refused, good.size());
+}
+
 }  // namespace
