@@ -3,6 +3,18 @@
 # packages already present are left alone and nothing is downloaded for them.
 set -euo pipefail
 
+# The glTF validator the figure test runs, from its committed lock file; again only when
+# the lock file changed since the last install.
+validator_deps() {
+  local dir
+  dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tools/gltf-validator"
+  if [ ! -f "$dir/node_modules/.package-lock.json" ] ||
+    [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+    echo "setup: installing the glTF validator (npm ci)"
+    (cd "$dir" && npm ci --no-audit --no-fund)
+  fi
+}
+
 packages=(
   g++
   clang-14
@@ -24,6 +36,8 @@ packages=(
   libstb-dev
   xvfb
   xauth
+  libtinygltf-dev
+  nodejs
 )
 
 missing=()
@@ -33,8 +47,14 @@ for package in "${packages[@]}"; do
   fi
 done
 
+# npm may come with Node.js itself (from another source than Debian) or as its own package.
+if ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
+
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all packages present"
+  validator_deps
   exit 0
 fi
 
@@ -54,3 +74,4 @@ if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; th
   "${sudo[@]}" apt-get update
   "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+validator_deps
