@@ -52,7 +52,7 @@ Line NextLine(const Font& font, std::string_view text, std::size_t begin,
     const float kerning = previous ? font.Kerning(previous, glyph.codepoint) : 0.0f;
     const float step = (kerning + glyph.advance) * scale;
     if (codepoint == ' ') {
-      if (wraps && has_word) at_space = {here, SkipSpaces(text, at), pen, true};
+      if (wraps && has_word && previous != ' ') at_space = {here, SkipSpaces(text, at), pen, true};
     } else if (wraps && has_word && pen + step > options.wrap_width) {
       return at_space.width >= 0.0f ? at_space : Line{here, here, pen, true};
     } else {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "../../support/TempDir.h"
+#include "ShippedFont.h"
 #include "platform/render/Font.h"
+#include "platform/render/FontFile.h"
 
 namespace {
 
@@ -22,17 +24,14 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const Font& Bold() {
-  static const Font font = [] {
-    auto loaded = Font::Load(kBold);
-    if (!loaded) std::abort();
-    return std::move(loaded).value();
-  }();
-  return font;
-}
+const Font& Bold() { return test_support::ShippedFont("Roboto-Bold.ttf"); }
 
 void PutU16(std::vector<std::uint8_t>& bytes, std::size_t at, unsigned value) {
   bytes[at] = std::uint8_t(value >> 8), bytes[at + 1] = std::uint8_t(value);
+}
+
+std::size_t U32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return std::size_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
 }
 
 std::size_t TableOffset(const std::vector<std::uint8_t>& bytes, const char* tag) {
@@ -40,11 +39,19 @@ std::size_t TableOffset(const std::vector<std::uint8_t>& bytes, const char* tag)
   for (unsigned i = 0; i < count; ++i) {
     const std::size_t record = 12 + 16 * i;
     if (std::equal(tag, tag + 4, bytes.begin() + record)) {
-      return std::size_t(bytes[record + 8]) << 24 | bytes[record + 9] << 16 |
-             bytes[record + 10] << 8 | bytes[record + 11];
+      return U32At(bytes, record + 8);
     }
   }
   std::abort();
+}
+
+// Where the outline of `codepoint` lies in the file (this font has long glyph locations).
+std::pair<std::size_t, std::size_t> OutlineBytes(const std::vector<std::uint8_t>& bytes,
+                                                 char32_t codepoint) {
+  const auto file = platform::render::FontFile::Parse(bytes);
+  const std::size_t loca = TableOffset(bytes, "loca") + 4 * file->GlyphIndex(codepoint);
+  const std::size_t glyf = TableOffset(bytes, "glyf");
+  return {glyf + U32At(bytes, loca), glyf + U32At(bytes, loca + 4)};
 }
 
 struct BrokenFile {
@@ -100,12 +107,19 @@ const BrokenFile kBrokenFiles[] = {
     {"a glyph outside its table",
      [] {
        auto bytes = ReadBytes(kBold);
-       // Short locations in this font: the glyph of "?" ends far past the glyf table.
+       // The first glyphs, "?" among them, then end far past the glyf table.
        const std::size_t loca = TableOffset(bytes, "loca");
        for (int i = 0; i < 200; ++i) PutU16(bytes, loca + 2 * i, 0xFFFF);
        return bytes;
      },
      "lies outside the glyf table"},
+    {"contours past a glyph's end",
+     [] {
+       auto bytes = ReadBytes(kBold);
+       PutU16(bytes, OutlineBytes(bytes, '?').first, 0x7FFF);
+       return bytes;
+     },
+     "outline runs past its length"},
 };
 
 TEST(FontLoad, RefusesBrokenFilesWithTheFileAndTheFault) {
@@ -129,20 +143,30 @@ TEST(FontLoad, RefusesAMissingFileAndAFolder) {
   EXPECT_EQ(folder.error().Text(), dir.path().string() + ": a folder, not a font file");
 }
 
-// Each byte of the table directory and the small tables at the start damaged in turn, then a
-// spread over the rest: every load either succeeds or refuses, and never reads outside the file
-// (the sanitizer build watches). Tiny glyphs keep it quick.
+// Byte by byte through the table directory, the small tables after it, the outlines that are
+// drawn, the start of the kerning table, and a spread over the rest: every load either succeeds
+// or refuses, and never reads outside the file (the sanitizer build watches). Tiny glyphs keep
+// it quick.
 TEST(FontLoad, SurvivesDamageAnywhere) {
   const auto original = ReadBytes(kBold);
   FontOptions few;
   few.characters = "AVij%";
   few.em_pixels = 8.0f;
   few.padding = 2;
+  std::vector<std::pair<std::size_t, std::size_t>> ranges = {
+      {0, 600},
+      OutlineBytes(original, 'A'),
+      OutlineBytes(original, '%'),
+      {TableOffset(original, "GPOS"), TableOffset(original, "GPOS") + 400}};
+  for (std::size_t at = 0; at < original.size(); at += original.size() / 400)
+    ranges.push_back({at, at + 1});
   int refused = 0;
-  for (std::size_t at = 0; at < original.size(); at += at < 600 ? 1 : original.size() / 400) {
-    auto bytes = original;
-    bytes[at] = std::uint8_t(bytes[at] ^ (at % 2 ? 0xFF : 0x80));
-    if (!Font::FromBytes(bytes, "damaged.ttf", few).ok()) ++refused;
+  for (const auto& [begin, end] : ranges) {
+    for (std::size_t at = begin; at < end; ++at) {
+      auto bytes = original;
+      bytes[at] = std::uint8_t(bytes[at] ^ (at % 2 ? 0xFF : 0x80));
+      if (!Font::FromBytes(bytes, "damaged.ttf", few).ok()) ++refused;
+    }
   }
   EXPECT_GT(refused, 0);
 }

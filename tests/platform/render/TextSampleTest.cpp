@@ -2,10 +2,11 @@
 // compared with a golden image. MB_UPDATE_GOLDEN=1 writes the golden instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <string>
 
+#include "ShippedFont.h"
 #include "TextRaster.h"
 #include "platform/render/Font.h"
 #include "platform/render/TextLayout.h"
@@ -21,20 +22,6 @@ using platform::render::VerticalAlign;
 using test_support::Image;
 
 constexpr int kWidth = 720, kHeight = 960;
-
-const Font& LoadedFont(const char* file) {
-  static std::map<std::string, Font> fonts;
-  auto found = fonts.find(file);
-  if (found == fonts.end()) {
-    auto font = Font::Load(std::string(MB_ASSETS_DIR) + "/fonts/" + file);
-    if (!font) {
-      std::fprintf(stderr, "cannot load the shipped font: %s\n", font.error().Text().c_str());
-      std::abort();
-    }
-    found = fonts.emplace(file, std::move(font).value()).first;
-  }
-  return found->second;
-}
 
 struct SampleText {
   const char* font;
@@ -141,7 +128,7 @@ Image RenderSample() {
     options.horizontal = text.align;
     options.vertical = VerticalAlign::kMiddle;
     options.wrap_width = text.wrap;
-    const Font& font = LoadedFont(text.font);
+    const Font& font = test_support::ShippedFont(text.font);
     platform::render::LayOutText(font, text.text, options, text.anchor, quads);
     test_support::DrawText(image, font, quads, text.style, text.size);
   }
