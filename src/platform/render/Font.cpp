@@ -43,7 +43,8 @@ std::uint64_t PairKey(char32_t left, char32_t right) {
 
 }  // namespace
 
-/// Rasterises the glyphs one by one, then packs them into the atlas row by row.
+/// Measures the glyphs, draws their distance fields, packs them into the atlas row by row and
+/// reads the kerning between them.
 class FontBuilder {
  public:
   FontBuilder(const FontFile& file, stbtt_fontinfo& info, const FontOptions& options)
@@ -120,15 +121,17 @@ class FontBuilder {
   void Pack(SdfAtlas& atlas) {
     std::vector<Pending*> order;
     long area = 0;
+    int widest = 0;
     for (Pending& pending : pending_) {
       order.push_back(&pending);
       area += long(pending.glyph.rect.width + kGap) * (pending.glyph.rect.height + kGap);
+      widest = std::max(widest, pending.glyph.rect.width + 2 * kGap);
     }
     std::stable_sort(order.begin(), order.end(), [](const Pending* a, const Pending* b) {
       return a->glyph.rect.height > b->glyph.rect.height;
     });
-    atlas.width = int(std::bit_ceil(
-        std::max<unsigned long>(64, (unsigned long)(std::sqrt(double(area)) * 1.15))));
+    const double side = std::max({64.0, std::sqrt(double(area)) * 1.15, double(widest)});
+    atlas.width = int(std::bit_ceil((unsigned long)side));
     int x = kGap, y = kGap, shelf = 0;
     for (Pending* pending : order) {
       AtlasRect& rect = pending->glyph.rect;
