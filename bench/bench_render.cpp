@@ -15,6 +15,7 @@
 #include "GameBoard.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/prefs/MemoryPrefStore.h"
+#include "platform/render/FontSet.h"
 #include "platform/render/Window.h"
 #include "platform/render/gles/GlRenderer.h"
 #include "platform/render/gles/SdlWindow.h"
@@ -32,6 +33,7 @@ constexpr int kBattleFrames = 120;
 struct DrawnBattle {
   std::unique_ptr<platform::render::Window> window;
   platform::prefs::MemoryPrefStore prefs;
+  std::unique_ptr<platform::render::FontSet> fonts;
   std::unique_ptr<bench::FullBoard> board;
   platform::render::GlRenderer* renderer = nullptr;
 
@@ -46,7 +48,14 @@ struct DrawnBattle {
       std::exit(2);
     }
     window = std::move(opened).value();
+    auto loaded = platform::render::FontSet::Load(MB_ASSETS_DIR "/fonts");
+    if (!loaded) {
+      std::fprintf(stderr, "bench_render: %s\n", loaded.error().Text().c_str());
+      std::exit(2);
+    }
+    fonts = std::move(loaded).value();
     scene::SessionOptions session;
+    session.fonts = fonts.get();
     session.screen_width = kWidth;
     session.screen_height = kHeight;
     session.drawn = true;

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/SqlitePrefStore.h"
+#include "platform/render/FontSet.h"
 #include "platform/render/Window.h"
 #include "platform/render/gles/SdlWindow.h"
 #include "scene/Content.h"
@@ -130,6 +131,13 @@ int RunGame(const RunOptions& options) {
     if (!opened) return Refuse(opened.error());
     window = std::move(opened).value();
   }
+  // Only a drawn game sets text; a broken font stops it before the store is touched too.
+  std::unique_ptr<platform::render::FontSet> fonts;
+  if (window) {
+    auto loaded_fonts = platform::render::FontSet::Load(assets + "/fonts");
+    if (!loaded_fonts) return Refuse(loaded_fonts.error());
+    fonts = std::move(loaded_fonts).value();
+  }
 
   std::unique_ptr<FileLogSink> log_file;
   if (!options.log_path.empty()) {
@@ -158,6 +166,7 @@ int RunGame(const RunOptions& options) {
   session_options.screen_width = options.screen_width;
   session_options.screen_height = options.screen_height;
   session_options.drawn = window != nullptr;
+  session_options.fonts = fonts.get();
 
   const auto started = std::chrono::steady_clock::now();
   int code = 0;

@@ -7,6 +7,7 @@
 #include "platform/render/Screen.h"
 #include "platform/sdk/AnalyticsPumpSystem.h"
 #include "platform/sdk/SimulatedAnalytics.h"
+#include "platform/ui/TextList.h"
 #include "scene/Content.h"
 
 namespace scene {
@@ -37,6 +38,7 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
   if (options.drawn) {
     scene_->Service<platform::render::DrawList>();
     scene_->Service<platform::render::ParticleSystem>();  // bursts are simulated only if drawn
+    scene_->Service<platform::ui::TextList>().set_fonts(options.fonts);
   }
   refs_ = BuildGameScene(*scene_, *content_, assets_);
   scene_->Begin();

@@ -13,6 +13,9 @@ class Scene;
 namespace platform::prefs {
 class PrefStore;
 }
+namespace platform::render {
+class FontSet;
+}
 namespace platform::sdk {
 class SimulatedAnalytics;
 }
@@ -27,6 +30,8 @@ struct SessionOptions {
   int screen_height = 1920;
   // Keeps a draw list for a renderer; a headless game keeps none and builds no draw data.
   bool drawn = false;
+  // What a drawn game sets its texts in; without it no text is drawn. Must outlive the session.
+  const platform::render::FontSet* fonts = nullptr;
 };
 
 // One running game: the content it was built from, the scene, and the analytics backend it

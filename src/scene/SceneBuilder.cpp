@@ -27,6 +27,7 @@
 #include "scene/GameAssets.h"
 #include "scene/HudBuilder.h"
 #include "scene/SceneLooks.h"
+#include "scene/TextLooks.h"
 #include "sdk/QuorvaneAnalyticsManager.h"
 #include "ui/KRU_GUI.h"
 #include "ui/KRU_Stat.h"
@@ -375,7 +376,7 @@ GameRefs BuildGameScene(Scene& scene, const Content& content, const GameAssets& 
   shared.star = &scene.CreateTemplate("Star");
   shared.money_text = &scene.CreateTemplate("MoneyText");
   shared.money_text->AddComponent<KRU_Text_Particle>();
-  shared.money_text->AddComponent<platform::ui::TextLabel>();
+  StyleMoneyText(shared.money_text->AddComponent<platform::ui::TextLabel>());
   shared.bullet = &scene.CreateTemplate("Bullet");
   shared.bullet->AddComponent<KRU_Bullet>();
   if (IsDrawn(scene)) {

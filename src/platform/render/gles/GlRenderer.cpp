@@ -17,6 +17,7 @@
 #include "platform/render/Outline.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gles/ShaderSources.h"
+#include "platform/ui/TextList.h"
 
 namespace platform::render {
 namespace {
@@ -99,6 +100,7 @@ GlRenderer::GlRenderer(core::Scene& scene) : scene_(scene), draw_list_(scene.Ser
   if (status_) status_ = BuildWithFrame(shadows_, "shadows", kShapeVertex, kShadowFragment);
   if (status_) status_ = BuildWithFrame(sky_, "sky", kSkyVertex, kSkyFragment);
   if (status_) status_ = effects_.Build();
+  if (status_) status_ = text_.Build();
   glGenBuffers(1, &frame_buffer_);
   glBindBuffer(GL_UNIFORM_BUFFER, frame_buffer_);
   glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameData), nullptr, GL_DYNAMIC_DRAW);
@@ -257,6 +259,9 @@ void GlRenderer::Draw() {
     ++draw_calls_;
   }
   draw_calls_ += effects_.DrawParticles(scene_);
+  if (const auto* texts = scene_.FindService<ui::TextList>()) {
+    draw_calls_ += text_.DrawWorld(*texts, frame.view_projection, glm::vec3(frame.camera_position));
+  }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);

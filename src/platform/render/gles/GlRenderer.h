@@ -13,6 +13,7 @@
 #include "platform/render/gles/EffectsPass.h"
 #include "platform/render/gles/GpuMesh.h"
 #include "platform/render/gles/ShaderProgram.h"
+#include "platform/render/gles/TextPass.h"
 
 namespace platform::core {
 class Scene;
@@ -24,10 +25,10 @@ class DrawList;
 
 /// Draws the scene's draw list through the main camera in the render phase, into the current
 /// OpenGL ES 3.0 context: every shape lit (toon bands with a rim light), the outlines, the
-/// tubes, a sky behind them, then the blob shadows and the particles. Shapes of one primitive go in
-/// one instanced draw from flat arrays reused every frame. Create it (scene.Service<GlRenderer>())
-/// only with a context current, after the scene's DrawList, and check status() before drawing with
-/// it.
+/// tubes, a sky behind them, then the blob shadows, the particles and the world's texts. Shapes of
+/// one primitive go in one instanced draw from flat arrays reused every frame. Create it
+/// (scene.Service<GlRenderer>()) only with a context current, after the scene's DrawList, and check
+/// status() before drawing with it.
 class GlRenderer : public core::SceneSystem {
  public:
   explicit GlRenderer(core::Scene& scene);
@@ -71,6 +72,7 @@ class GlRenderer : public core::SceneSystem {
   std::vector<ShapeInstance> packed_;
   std::vector<MeshRenderer*> outlined_;  // scratch of CollectOutlines
   EffectsPass effects_;
+  TextPass text_;
   int draw_calls_ = 0;
   bool mirrored_ = false;
 };
