@@ -19,6 +19,7 @@
 #include "platform/render/Window.h"
 #include "platform/render/gles/GlRenderer.h"
 #include "platform/render/gles/SdlWindow.h"
+#include "platform/ui/TextList.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ void BM_DrawBattleFrame15v15(benchmark::State& state) {
     battle.renderer->Finish();
   }
   state.counters["draw_calls"] = battle.renderer->draw_calls();
+  state.counters["texts"] = static_cast<double>(
+      battle.board->session().scene().Service<platform::ui::TextList>().labels().size());
   state.counters["allocations_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
