@@ -26,10 +26,10 @@ uniform mat4 u_transform;
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec2 a_edge;
+layout(location = 3) in vec3 a_edge;
 out vec2 v_uv;
 out vec4 v_color;
-out vec2 v_edge;
+out vec3 v_edge;
 void main() {
   v_uv = a_uv;
   v_color = a_color;
@@ -43,15 +43,19 @@ precision mediump float;
 uniform sampler2D u_atlas;
 in vec2 v_uv;
 in vec4 v_color;
-in vec2 v_edge;
+in vec3 v_edge;
 out vec4 o_color;
 void main() {
   float field = texture(u_atlas, v_uv).r;
   float width = max(max(0.5 * fwidth(field), v_edge.y), 1.0 / 512.0);
-  float coverage = smoothstep(v_edge.x - width, v_edge.x + width, field);
+  float coverage = smoothstep(v_edge.x - width, v_edge.x + width, field) *
+      (1.0 - smoothstep(v_edge.z - width, v_edge.z + width, field));
   o_color = vec4(v_color.rgb, v_color.a * coverage);
 }
 )";
+
+// A field value above any texel: the pass keeps its whole inside.
+constexpr float kNoCut = 2.0f;
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
@@ -94,7 +98,7 @@ core::Status TextPass::Build() {
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                         Offset(offsetof(Vertex, color)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, edge)));
+  glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, edge)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
   glBindVertexArray(0);
   return {};
@@ -130,8 +134,13 @@ void TextPass::Append(const ui::TextLabel& label, const Font& font, const glm::m
   style.fill = label.color();
   style.outline.a *= label.alpha();
   style.shadow.a *= label.alpha();
-  for (const TextLayer& layer : TextLayers(font, style, label.size)) {
+  const std::array<TextLayer, 3> layers = TextLayers(font, style, label.size);
+  // A fading text's fill would show its outline through: the outline keeps to its rim then.
+  const float fill_edge = layers[2].edge;
+  const bool fading = label.alpha() < 1;
+  for (const TextLayer& layer : layers) {
     if (layer.color.a <= 0) continue;
+    const float cut = fading && &layer == &layers[1] ? fill_edge : kNoCut;
     const std::uint8_t color[4] = {Channel(layer.color.r), Channel(layer.color.g),
                                    Channel(layer.color.b), Channel(layer.color.a)};
     const auto add = [&](glm::vec2 corner, glm::vec2 uv) {
@@ -139,7 +148,7 @@ void TextPass::Append(const ui::TextLabel& label, const Font& font, const glm::m
       vertices_.push_back({{at.x, at.y, at.z},
                            {uv.x, uv.y},
                            {color[0], color[1], color[2], color[3]},
-                           {layer.edge, layer.softness}});
+                           {layer.edge, layer.softness, cut}});
     };
     for (const TextQuad& q : quads_) {
       add(q.min, {q.uv_top_left.x, q.uv_bottom_right.y});

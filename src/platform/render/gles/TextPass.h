@@ -49,7 +49,7 @@ class TextPass {
     float position[3];
     float uv[2];
     std::uint8_t color[4];
-    float edge[2];  // where the shape ends in the field, and its softness
+    float edge[3];  // where the shape ends in the field, its softness, where its inside ends
   };
 
   void UploadAtlases(const FontSet& fonts);
