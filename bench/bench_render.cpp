@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -106,9 +107,11 @@ BENCHMARK(BM_WholeBattleFrame15v15)->Unit(benchmark::kMillisecond)->Iterations(3
 
 // The whole program: start, load, open the offscreen surface, build, draw one frame, exit.
 void BM_StartToFirstDrawnFrame(benchmark::State& state) {
-  const std::string command = std::string("\"") + MB_GAME +
-                              "\" --offscreen --frames 1 --prefs bench_render_start.db "
-                              ">/dev/null 2>&1";
+  // A store of its own in the temporary folder, so the run leaves nothing where it was started.
+  const std::filesystem::path store =
+      std::filesystem::temp_directory_path() / "merge_battle_bench_start.db";
+  const std::string command = std::string("\"") + MB_GAME + "\" --offscreen --frames 1 --prefs \"" +
+                              store.string() + "\" >/dev/null 2>&1";
   for (auto _ : state) {
     const auto started = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) {
