@@ -37,6 +37,7 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
   if (options.drawn) {
     scene_->Service<platform::render::DrawList>();
     scene_->Service<platform::render::ParticleSystem>();  // bursts are simulated only if drawn
+    assets_.SetFigures(options.figures);
   }
   refs_ = BuildGameScene(*scene_, *content_, assets_);
   scene_->Begin();

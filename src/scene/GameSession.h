@@ -27,6 +27,8 @@ struct SessionOptions {
   int screen_height = 1920;
   // Keeps a draw list for a renderer; a headless game keeps none and builds no draw data.
   bool drawn = false;
+  // The figures a drawn game shows; the caller's, outliving the session. Null draws stand-ins.
+  const FigureSet* figures = nullptr;
 };
 
 // One running game: the content it was built from, the scene, and the analytics backend it

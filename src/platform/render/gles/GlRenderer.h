@@ -13,6 +13,7 @@
 #include "platform/render/gles/EffectsPass.h"
 #include "platform/render/gles/GpuMesh.h"
 #include "platform/render/gles/ShaderProgram.h"
+#include "platform/render/gles/SkinnedPass.h"
 
 namespace platform::core {
 class Scene;
@@ -71,6 +72,7 @@ class GlRenderer : public core::SceneSystem {
   std::vector<ShapeInstance> packed_;
   std::vector<MeshRenderer*> outlined_;  // scratch of CollectOutlines
   EffectsPass effects_;
+  SkinnedPass skinned_;
   int draw_calls_ = 0;
   bool mirrored_ = false;
 };
