@@ -9,6 +9,7 @@
 #include "scene/FigureClipsCheck.h"
 #include "scene/FigureLayouts.h"
 #include "scene/FigureSet.h"
+#include "support/ShippedFigure.h"
 #include "support/TempDir.h"
 
 using platform::figure::FigureAsset;
@@ -22,13 +23,7 @@ const scene::Content& Shipped() {
   return *content.value();
 }
 
-FigureAsset Load(bool enemy, std::size_t body) {
-  const auto layout = enemy ? scene::ManFigureLayout(body) : scene::WomanFigureLayout();
-  auto figure = platform::figure::LoadFigure(
-      std::filesystem::path(MB_FIGURES_DIR) / scene::FigureFileName(enemy, body), layout);
-  EXPECT_TRUE(figure) << figure.error().Text();
-  return figure ? std::move(figure).value() : FigureAsset{};
-}
+FigureAsset Load(bool enemy, std::size_t body) { return test_support::ShippedFigure(enemy, body); }
 
 TEST(FigureFiles, EveryBodyHasAFigureThatAgreesWithFighters) {
   const scene::Content& content = Shipped();

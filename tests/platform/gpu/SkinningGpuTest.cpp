@@ -14,6 +14,7 @@
 #include "platform/render/gles/SdlWindow.h"
 #include "platform/render/gles/SkinnedPass.h"
 #include "scene/FigureLayouts.h"
+#include "support/ShippedFigure.h"
 
 namespace {
 
@@ -82,14 +83,6 @@ std::vector<JointPose> Bent(const Skeleton& skeleton) {
   return pose;
 }
 
-FigureAsset LoadShipped(bool enemy, std::size_t body) {
-  const auto layout = enemy ? scene::ManFigureLayout(body) : scene::WomanFigureLayout();
-  auto figure = platform::figure::LoadFigure(
-      std::filesystem::path(MB_FIGURES_DIR) / scene::FigureFileName(enemy, body), layout);
-  EXPECT_TRUE(figure) << figure.error().Text();
-  return figure ? std::move(figure).value() : FigureAsset{};
-}
-
 class SkinningGpu : public testing::Test {
  protected:
   void SetUp() override {
@@ -152,7 +145,7 @@ TEST_F(SkinningGpu, TinyMeshMatchesTheReferenceInEveryPoseAndWeighting) {
 // The shipped figures, mid-attack with full shapes: the talon's claws out, a male second mesh.
 TEST_F(SkinningGpu, ShippedFiguresMatchTheReferenceMidAttack) {
   for (const auto& [enemy, body] : {std::pair{false, 1}, std::pair{true, 2}}) {
-    const FigureAsset figure = LoadShipped(enemy, body);
+    const FigureAsset figure = test_support::ShippedFigure(enemy, body);
     const auto* attack = figure.FindClip(scene::kAttackClip);
     ASSERT_NE(attack, nullptr);
     const auto pose = platform::figure::SamplePose(figure.skeleton, *attack, attack->length * 0.6f);
