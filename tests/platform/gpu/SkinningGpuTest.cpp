@@ -133,6 +133,7 @@ TEST_F(SkinningGpu, TinyMeshMatchesTheReferenceInEveryPoseAndWeighting) {
       {"rest, every shape", false, {1, 1, 1, 1, 1}},
       {"bent, weights past the authored range and below 0", true, {0.5f, 2.0f, -0.3f, 1.5f, 0.25f}},
       {"bent, fewer weights than shapes", true, {0.7f, 0.4f}},
+      {"bent, zero weights between", true, {0, 1.0f, 0, 0, 0.6f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

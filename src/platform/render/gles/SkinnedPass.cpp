@@ -34,6 +34,7 @@ uniform highp sampler2D u_deltas;
 uniform int u_vertex_count;
 uniform int u_target_count;
 uniform float u_morph[MAX_SHAPES];
+uniform int u_morph_target[MAX_SHAPES];  // which target each weight drives
 uniform vec4 u_colors[MAX_SLOTS];
 uniform vec4 u_params;   // emissive, rim, pulse, -
 uniform float u_push;    // the outline hull's growth along the normals
@@ -41,7 +42,7 @@ uniform vec4 u_outline;  // rgb, and a > 0 to draw in that colour
 void main() {
   vec3 p = a_position;
   for (int t = 0; t < u_target_count; ++t) {
-    int i = t * u_vertex_count + gl_VertexID;
+    int i = u_morph_target[t] * u_vertex_count + gl_VertexID;
     p += u_morph[t] * texelFetch(u_deltas, ivec2(i % DELTA_WIDTH, i / DELTA_WIDTH), 0).xyz;
   }
   mat4 skin = a_weights.x * joints[int(a_joints.x)] + a_weights.y * joints[int(a_joints.y)] +
@@ -180,6 +181,7 @@ SkinnedPass::Uniforms SkinnedPass::Locate(const ShaderProgram& program) {
   u.vertex_count = glGetUniformLocation(id, "u_vertex_count");
   u.target_count = glGetUniformLocation(id, "u_target_count");
   u.morph = glGetUniformLocation(id, "u_morph");
+  u.morph_target = glGetUniformLocation(id, "u_morph_target");
   u.colors = glGetUniformLocation(id, "u_colors");
   u.params = glGetUniformLocation(id, "u_params");
   u.push = glGetUniformLocation(id, "u_push");
@@ -218,9 +220,21 @@ void SkinnedPass::SetShape(const Uniforms& u, const SkinnedGpuMesh& gpu, const g
                            const float* morph_weights, int morph_count) const {
   glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
   glUniform1i(u.vertex_count, gpu.vertex_count());
-  const int targets = std::min(morph_count, gpu.target_count());
-  glUniform1i(u.target_count, targets);
-  if (targets > 0) glUniform1fv(u.morph, targets, morph_weights);
+  // Only the targets that move anything cost a texture read.
+  std::array<float, kMaxBlendShapes> weights{};
+  std::array<GLint, kMaxBlendShapes> targets{};
+  int count = 0;
+  for (int t = 0; t < std::min(morph_count, gpu.target_count()); ++t) {
+    if (morph_weights[t] == 0) continue;
+    weights[count] = morph_weights[t];
+    targets[count] = t;
+    ++count;
+  }
+  glUniform1i(u.target_count, count);
+  if (count > 0) {
+    glUniform1fv(u.morph, count, weights.data());
+    glUniform1iv(u.morph_target, count, targets.data());
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, gpu.deltas());
   glBindVertexArray(gpu.vertex_array());

@@ -69,8 +69,8 @@ class SkinnedPass {
 
  private:
   struct Uniforms {
-    GLint model = -1, vertex_count = -1, target_count = -1, morph = -1, colors = -1, params = -1,
-          push = -1, outline = -1, deltas = -1;
+    GLint model = -1, vertex_count = -1, target_count = -1, morph = -1, morph_target = -1,
+          colors = -1, params = -1, push = -1, outline = -1, deltas = -1;
   };
   struct Item {
     const SkinnedMeshRenderer* mesh = nullptr;
