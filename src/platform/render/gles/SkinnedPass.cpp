@@ -15,7 +15,8 @@ namespace platform::render {
 namespace {
 
 constexpr unsigned kJointsBinding = 3;
-constexpr int kDeltaWidth = 1024;  // texels a row of the delta texture
+constexpr int kDeltaShift = 10;  // rows of the delta texture are 1 << kDeltaShift texels
+constexpr int kDeltaWidth = 1 << kDeltaShift;
 // How far an outline's hull stands out of a figure, in figure units before its scale.
 constexpr float kOutlinePush = 0.2f;
 
@@ -29,7 +30,6 @@ layout(location = 4) in float a_slot;
 layout(std140) uniform Joints {
   mat4 joints[MAX_JOINTS];
 };
-uniform mat4 u_model;
 uniform highp sampler2D u_deltas;
 uniform int u_vertex_count;
 uniform int u_target_count;
@@ -43,12 +43,12 @@ void main() {
   vec3 p = a_position;
   for (int t = 0; t < u_target_count; ++t) {
     int i = u_morph_target[t] * u_vertex_count + gl_VertexID;
-    p += u_morph[t] * texelFetch(u_deltas, ivec2(i % DELTA_WIDTH, i / DELTA_WIDTH), 0).xyz;
+    p += u_morph[t] * texelFetch(u_deltas, ivec2(i & (DELTA_WIDTH - 1), i >> DELTA_SHIFT), 0).xyz;
   }
   mat4 skin = a_weights.x * joints[int(a_joints.x)] + a_weights.y * joints[int(a_joints.y)] +
               a_weights.z * joints[int(a_joints.z)] + a_weights.w * joints[int(a_joints.w)];
-  vec4 world = u_model * (skin * vec4(p, 1.0));
-  vec3 n = normalize(mat3(u_model) * (mat3(skin) * a_normal));
+  vec4 world = skin * vec4(p, 1.0);
+  vec3 n = normalize(mat3(skin) * a_normal);
   world.xyz += n * u_push;
   v_world = world.xyz;
   v_normal = n;
@@ -76,7 +76,8 @@ std::string VertexSource() {
   std::string source = std::string("#define MAX_JOINTS ") + std::to_string(kMaxJoints) +
                        "\n#define MAX_SHAPES " + std::to_string(kMaxBlendShapes) +
                        "\n#define MAX_SLOTS " + std::to_string(kMaxMaterialSlots) +
-                       "\n#define DELTA_WIDTH " + std::to_string(kDeltaWidth) + "\n";
+                       "\n#define DELTA_WIDTH " + std::to_string(kDeltaWidth) +
+                       "\n#define DELTA_SHIFT " + std::to_string(kDeltaShift) + "\n";
   return source + kLitOutputs + kSkinnedVertex;
 }
 
@@ -177,7 +178,6 @@ SkinnedPass::~SkinnedPass() {
 SkinnedPass::Uniforms SkinnedPass::Locate(const ShaderProgram& program) {
   const GLuint id = program.id();
   Uniforms u;
-  u.model = glGetUniformLocation(id, "u_model");
   u.vertex_count = glGetUniformLocation(id, "u_vertex_count");
   u.target_count = glGetUniformLocation(id, "u_target_count");
   u.morph = glGetUniformLocation(id, "u_morph");
@@ -216,9 +216,8 @@ const SkinnedGpuMesh& SkinnedPass::Upload(const figure::FigureMesh& mesh) {
   return *slot;
 }
 
-void SkinnedPass::SetShape(const Uniforms& u, const SkinnedGpuMesh& gpu, const glm::mat4& model,
-                           const float* morph_weights, int morph_count) const {
-  glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+void SkinnedPass::SetShape(const Uniforms& u, const SkinnedGpuMesh& gpu, const float* morph_weights,
+                           int morph_count) const {
   glUniform1i(u.vertex_count, gpu.vertex_count());
   // Only the targets that move anything cost a texture read.
   std::array<float, kMaxBlendShapes> weights{};
@@ -255,11 +254,13 @@ void SkinnedPass::Collect(const DrawList& list) {
       }
     }
   }
+  // The placement goes into the palette: one product per joint, not one per vertex.
   palettes_.resize(items_.size() * kMaxJoints);
   for (std::size_t i = 0; i < items_.size(); ++i) {
+    const glm::mat4 model = items_[i].mesh->transform().local_to_world_matrix();
     const auto& joints = items_[i].mesh->joint_matrices();
-    std::copy(joints.begin(), joints.end(),
-              palettes_.begin() + static_cast<std::ptrdiff_t>(i * kMaxJoints));
+    for (std::size_t j = 0; j < joints.size(); ++j)
+      palettes_[i * kMaxJoints + j] = model * joints[j];
   }
 }
 
@@ -303,7 +304,7 @@ int SkinnedPass::Draw(const DrawList& list) {
     glBindBufferRange(GL_UNIFORM_BUFFER, kJointsBinding, joints_buffer_,
                       static_cast<GLintptr>(i) * kPaletteBytes, kPaletteBytes);
     const glm::mat4 model = renderer.transform().local_to_world_matrix();
-    SetShape(uniforms_, gpu, model, morph.data(), shapes);
+    SetShape(uniforms_, gpu, morph.data(), shapes);
     if (slots > 0) glUniform4fv(uniforms_.colors, slots, glm::value_ptr(colors[0]));
     if (outline) {
       const float scale = glm::length(glm::vec3(model[0]));
@@ -349,7 +350,7 @@ core::Result<figure::SkinnedVertices> SkinnedPass::Capture(
   std::array<float, kMaxBlendShapes> morph{};
   const int shapes = std::min(static_cast<int>(morph_weights.size()), kMaxBlendShapes);
   std::copy_n(morph_weights.begin(), shapes, morph.begin());
-  SetShape(capture_uniforms_, gpu, glm::mat4(1), morph.data(), shapes);
+  SetShape(capture_uniforms_, gpu, morph.data(), shapes);
   glUniform1f(capture_uniforms_.push, 0);
   glUniform4f(capture_uniforms_.outline, 0, 0, 0, 0);
 

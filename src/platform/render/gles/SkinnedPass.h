@@ -69,8 +69,8 @@ class SkinnedPass {
 
  private:
   struct Uniforms {
-    GLint model = -1, vertex_count = -1, target_count = -1, morph = -1, morph_target = -1,
-          colors = -1, params = -1, push = -1, outline = -1, deltas = -1;
+    GLint vertex_count = -1, target_count = -1, morph = -1, morph_target = -1, colors = -1,
+          params = -1, push = -1, outline = -1, deltas = -1;
   };
   struct Item {
     const SkinnedMeshRenderer* mesh = nullptr;
@@ -80,8 +80,8 @@ class SkinnedPass {
   const SkinnedGpuMesh& Upload(const figure::FigureMesh& mesh);
   static Uniforms Locate(const ShaderProgram& program);
   void Collect(const DrawList& list);
-  void SetShape(const Uniforms& u, const SkinnedGpuMesh& gpu, const glm::mat4& model,
-                const float* morph_weights, int morph_count) const;
+  void SetShape(const Uniforms& u, const SkinnedGpuMesh& gpu, const float* morph_weights,
+                int morph_count) const;
 
   ShaderProgram program_;
   ShaderProgram capture_;
