@@ -303,11 +303,10 @@ int SkinnedPass::Draw(const DrawList& list) {
     }
     glBindBufferRange(GL_UNIFORM_BUFFER, kJointsBinding, joints_buffer_,
                       static_cast<GLintptr>(i) * kPaletteBytes, kPaletteBytes);
-    const glm::mat4 model = renderer.transform().local_to_world_matrix();
     SetShape(uniforms_, gpu, morph.data(), shapes);
     if (slots > 0) glUniform4fv(uniforms_.colors, slots, glm::value_ptr(colors[0]));
     if (outline) {
-      const float scale = glm::length(glm::vec3(model[0]));
+      const float scale = renderer.transform().lossy_scale().x;
       glUniform1f(uniforms_.push, kOutlinePush * scale);
       glUniform4f(uniforms_.outline, outline->color.r, outline->color.g, outline->color.b, 1);
       glUniform4f(uniforms_.params, 1, 0, 0, 0);
