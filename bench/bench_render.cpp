@@ -21,6 +21,8 @@
 #include "platform/render/gles/GlRenderer.h"
 #include "platform/render/gles/SdlWindow.h"
 #include "platform/ui/TextList.h"
+#include "scene/Content.h"
+#include "scene/FigureSet.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ struct DrawnBattle {
   std::unique_ptr<platform::render::Window> window;
   platform::prefs::MemoryPrefStore prefs;
   std::unique_ptr<platform::render::FontSet> fonts;
+  std::unique_ptr<scene::FigureSet> figures;
   std::unique_ptr<bench::FullBoard> board;
   platform::render::GlRenderer* renderer = nullptr;
 
@@ -61,6 +64,13 @@ struct DrawnBattle {
     session.screen_width = kWidth;
     session.screen_height = kHeight;
     session.drawn = true;
+    auto read = scene::LoadFigures(MB_FIGURES_DIR, *scene::LoadContent(MB_ASSETS_DIR).value());
+    if (!read) {
+      std::fprintf(stderr, "bench_render: %s\n", read.error().Text().c_str());
+      std::exit(2);
+    }
+    figures = std::move(read).value();
+    session.figures = figures.get();
     board = std::make_unique<bench::FullBoard>(prefs, 0, bench::GridSize{}, session);
     renderer = &board->session().scene().Service<platform::render::GlRenderer>();
     board->Fight(kBattleFrames);

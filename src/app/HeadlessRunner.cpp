@@ -20,6 +20,7 @@
 #include "platform/render/Window.h"
 #include "platform/render/gles/SdlWindow.h"
 #include "scene/Content.h"
+#include "scene/FigureSet.h"
 #include "scene/GameSession.h"
 
 namespace app {
@@ -120,6 +121,14 @@ int RunGame(const RunOptions& options) {
   }
   std::unique_ptr<scene::Content> content = std::move(loaded).value();
 
+  // A drawn game's figures, checked as strictly as the content; the headless one loads none.
+  std::unique_ptr<scene::FigureSet> figures;
+  if (!options.headless) {
+    auto read = scene::LoadFigures(MB_FIGURES_DIR, *content);
+    if (!read) return Refuse(read.error());
+    figures = std::move(read).value();
+  }
+
   // A game that cannot be drawn stops here, before the store is touched.
   std::unique_ptr<platform::render::Window> window;
   if (!options.headless) {
@@ -167,6 +176,7 @@ int RunGame(const RunOptions& options) {
   session_options.screen_height = options.screen_height;
   session_options.drawn = window != nullptr;
   session_options.fonts = fonts.get();
+  session_options.figures = figures.get();
 
   const auto started = std::chrono::steady_clock::now();
   int code = 0;

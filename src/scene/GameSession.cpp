@@ -39,6 +39,7 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
     scene_->Service<platform::render::DrawList>();
     scene_->Service<platform::render::ParticleSystem>();  // bursts are simulated only if drawn
     scene_->Service<platform::ui::TextList>().set_fonts(options.fonts);
+    assets_.SetFigures(options.figures);
   }
   refs_ = BuildGameScene(*scene_, *content_, assets_);
   scene_->Begin();

@@ -32,6 +32,8 @@ struct SessionOptions {
   bool drawn = false;
   // What a drawn game sets its texts in; without it no text is drawn. Must outlive the session.
   const platform::render::FontSet* fonts = nullptr;
+  // The figures a drawn game shows; the caller's, outliving the session. Null draws stand-ins.
+  const FigureSet* figures = nullptr;
 };
 
 // One running game: the content it was built from, the scene, and the analytics backend it

@@ -24,6 +24,7 @@
 #include "platform/ui/UiInput.h"
 #include "progress/KRU_Storage.h"
 #include "scene/Content.h"
+#include "scene/FigurePose.h"
 #include "scene/GameAssets.h"
 #include "scene/HudBuilder.h"
 #include "scene/SceneLooks.h"
@@ -200,6 +201,16 @@ bool IsDrawn(const Scene& scene) {
   return scene.FindService<platform::render::DrawList>() != nullptr;
 }
 
+// The loaded figure of the body (or of the fighter's body type, -1), when there are figures.
+bool AddFigurePose(GameObject& figure, const GameAssets& assets, bool enemy, int body) {
+  if (!assets.figures()) return false;
+  auto& pose = figure.AddComponent<FigurePose>();
+  pose.figures = assets.figures();
+  pose.enemy = enemy;
+  pose.body = body;
+  return true;
+}
+
 GameObject* BarOf(GameObject& root, const std::string& part = "") {
   return &root.transform().Find("Health" + part)->game_object();
 }
@@ -266,11 +277,13 @@ KRU_Unit& BuildWomanTemplate(Scene& scene, const Content& content, const GameAss
   Child(figure, "BarPoint", {0, kFigureHeight, 0}).AddComponent<KRU_View>();
   AddHairStrand(figure);
   if (IsDrawn(scene)) {
-    FigureBones bones = BonesOf(figure);
-    bones.body = view.skinnedMeshRenderer.get();
-    bones.hair = view.skinnedMeshRendererHair.get();
-    bones.eyes = view.eyes[0].get();
-    AddStandInFigure(bones, false);
+    if (!AddFigurePose(figure, assets, false, -1)) {
+      FigureBones bones = BonesOf(figure);
+      bones.body = view.skinnedMeshRenderer.get();
+      bones.hair = view.skinnedMeshRendererHair.get();
+      bones.eyes = view.eyes[0].get();
+      AddStandInFigure(bones, false);
+    }
     AddFighterBase(root, false);
     AddHealthBarLook(*BarOf(root), *BarOf(root, "/Fill"), false);
   }
@@ -309,7 +322,7 @@ KRU_Unit& BuildManTemplate(Scene& scene, const Content& content, const GameAsset
     *seconds[k] = &Mesh(figure, k == 2 ? "Addite" : "Eyes", 0, 2);
     Child(figure, "BarPoint", {0, kFigureHeight, 0}).AddComponent<KRU_View>();
     unit._BODYES[k].body = &figure;
-    if (IsDrawn(scene)) {
+    if (IsDrawn(scene) && !AddFigurePose(figure, assets, true, static_cast<int>(k))) {
       FigureBones bones = BonesOf(figure);
       bones.body = bodies[k]->get();
       if (k != 2) bones.eyes = seconds[k]->get();

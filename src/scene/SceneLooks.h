@@ -14,8 +14,9 @@ namespace scene {
 struct FieldData;
 
 // The drawn look of the scene: shapes and shadows only, read by the renderer and by nothing the
-// game decides with. Until loaded figures come, a fighter is a figure of plain shapes on its rag
-// doll's bones, coloured from its look's materials, on a disc of its side's colour.
+// game decides with. A scene drawn without loaded figures (tests) shows each fighter as a figure
+// of plain shapes on its rag doll's bones, coloured from its look's materials; every fighter
+// stands on a disc of its side's colour.
 
 struct FigureBones {
   platform::core::GameObject* hips = nullptr;

@@ -8,6 +8,9 @@
 #include "scene/Content.h"
 #include "scene/FigureClipsCheck.h"
 #include "scene/FigureLayouts.h"
+#include "scene/FigureSet.h"
+#include "support/ShippedFigure.h"
+#include "support/TempDir.h"
 
 using platform::figure::FigureAsset;
 using platform::figure::FigureClip;
@@ -20,13 +23,7 @@ const scene::Content& Shipped() {
   return *content.value();
 }
 
-FigureAsset Load(bool enemy, std::size_t body) {
-  const auto layout = enemy ? scene::ManFigureLayout(body) : scene::WomanFigureLayout();
-  auto figure = platform::figure::LoadFigure(
-      std::filesystem::path(MB_FIGURES_DIR) / scene::FigureFileName(enemy, body), layout);
-  EXPECT_TRUE(figure) << figure.error().Text();
-  return figure ? std::move(figure).value() : FigureAsset{};
-}
+FigureAsset Load(bool enemy, std::size_t body) { return test_support::ShippedFigure(enemy, body); }
 
 TEST(FigureFiles, EveryBodyHasAFigureThatAgreesWithFighters) {
   const scene::Content& content = Shipped();
@@ -151,3 +148,47 @@ TEST(FigureFiles, TalonNailsGrowTowardTheTargetAtEveryLevel) {
 }
 
 }  // namespace
+
+// The drawn game's loader stops at the first bad figure and names its file and the fault.
+TEST(FigureFiles, LoadingEveryFigureNamesTheFileAtFault) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    const char* file;
+    void (*spoil)(const fs::path& file);
+    const char* says;
+  };
+  const Case cases[] = {
+      {"missing", "player_2.glb", [](const fs::path& f) { fs::remove(f); }, "player_2.glb"},
+      {"cut short", "enemy_1.glb",
+       [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }, "enemy_1.glb"},
+  };
+  const scene::Content& content = Shipped();
+  {
+    auto all = scene::LoadFigures(MB_FIGURES_DIR, content);
+    ASSERT_TRUE(all) << all.error().Text();
+    EXPECT_EQ(all.value()->player.size(), content.player.bodies.size());
+    EXPECT_EQ(all.value()->enemy.size(), content.enemy.bodies.size());
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir("figures");
+    fs::copy(MB_FIGURES_DIR, dir.path(), fs::copy_options::recursive);
+    c.spoil(dir.path() / c.file);
+    const auto loaded = scene::LoadFigures(dir.path(), content);
+    ASSERT_FALSE(loaded);
+    const std::string text = loaded.error().Text();
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  }
+}
+
+// Clips that disagree with the content refuse the set as well.
+TEST(FigureFiles, LoadingRefusesClipsThatDisagreeWithTheContent) {
+  auto content = scene::LoadContent(MB_ASSETS_DIR);
+  ASSERT_TRUE(content) << content.error().Text();
+  content.value()->enemy.clips[3].attack += 0.25f;
+  const auto loaded = scene::LoadFigures(MB_FIGURES_DIR, *content.value());
+  ASSERT_FALSE(loaded);
+  EXPECT_NE(loaded.error().Text().find("enemy_3.glb"), std::string::npos) << loaded.error().Text();
+}

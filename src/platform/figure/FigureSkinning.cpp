@@ -7,11 +7,6 @@ namespace platform::figure {
 
 namespace {
 
-glm::mat4 Matrix(const JointPose& p) {
-  return glm::translate(glm::mat4(1), p.translation) * glm::mat4_cast(p.rotation) *
-         glm::scale(glm::mat4(1), p.scale);
-}
-
 glm::vec4 Sample(const Channel& c, float time) {
   if (time <= c.times.front()) return c.values.front();
   if (time >= c.times.back()) return c.values.back();
@@ -29,6 +24,11 @@ glm::vec4 Sample(const Channel& c, float time) {
 
 }  // namespace
 
+glm::mat4 PoseMatrix(const JointPose& p) {
+  return glm::translate(glm::mat4(1), p.translation) * glm::mat4_cast(p.rotation) *
+         glm::scale(glm::mat4(1), p.scale);
+}
+
 std::vector<JointPose> RestPose(const Skeleton& skeleton) {
   std::vector<JointPose> pose;
   for (const Joint& j : skeleton.joints) pose.push_back(j.rest);
@@ -36,7 +36,15 @@ std::vector<JointPose> RestPose(const Skeleton& skeleton) {
 }
 
 std::vector<JointPose> SamplePose(const Skeleton& skeleton, const FigureClip& clip, float time) {
-  std::vector<JointPose> pose = RestPose(skeleton);
+  std::vector<JointPose> pose;
+  SamplePose(skeleton, clip, time, pose);
+  return pose;
+}
+
+void SamplePose(const Skeleton& skeleton, const FigureClip& clip, float time,
+                std::vector<JointPose>& pose) {
+  pose.resize(skeleton.joints.size());
+  for (std::size_t j = 0; j < pose.size(); ++j) pose[j] = skeleton.joints[j].rest;
   time = std::clamp(time, 0.0f, clip.length);
   for (const Channel& c : clip.channels) {
     const glm::vec4 v = Sample(c, time);
@@ -53,17 +61,22 @@ std::vector<JointPose> SamplePose(const Skeleton& skeleton, const FigureClip& cl
         break;
     }
   }
-  return pose;
 }
 
 std::vector<glm::mat4> JointWorld(const Skeleton& skeleton, const std::vector<JointPose>& pose) {
-  std::vector<glm::mat4> world(skeleton.joints.size(), glm::mat4(1));
+  std::vector<glm::mat4> world;
+  JointWorld(skeleton, pose, world);
+  return world;
+}
+
+void JointWorld(const Skeleton& skeleton, const std::vector<JointPose>& pose,
+                std::vector<glm::mat4>& world) {
+  world.assign(skeleton.joints.size(), glm::mat4(1));
   for (int j : skeleton.order) {
     const Joint& joint = skeleton.joints[j];
     const glm::mat4 parent = joint.parent >= 0 ? world[joint.parent] : joint.root_from_parent;
-    world[j] = parent * Matrix(pose[j]);
+    world[j] = parent * PoseMatrix(pose[j]);
   }
-  return world;
 }
 
 std::vector<glm::mat4> JointMatrices(const Skeleton& skeleton, const std::vector<JointPose>& pose) {

@@ -15,11 +15,19 @@ inline constexpr float kViewWeightScale = 0.01f;
 /// between, rotations by shortest-path slerp; joints the clip does not move keep their rest.
 std::vector<JointPose> SamplePose(const Skeleton& skeleton, const FigureClip& clip, float time);
 std::vector<JointPose> RestPose(const Skeleton& skeleton);
+/// The same into `out`, reusing its storage (for sampling every frame).
+void SamplePose(const Skeleton& skeleton, const FigureClip& clip, float time,
+                std::vector<JointPose>& out);
+
+/// A joint's local matrix: translation, then rotation, then scale.
+glm::mat4 PoseMatrix(const JointPose& pose);
 
 /// Each joint's model-space matrix times its inverse bind matrix: the skinning palette.
 std::vector<glm::mat4> JointMatrices(const Skeleton& skeleton, const std::vector<JointPose>& pose);
 /// Each joint's model-space transform (for attaching things to joints and for rag dolls).
 std::vector<glm::mat4> JointWorld(const Skeleton& skeleton, const std::vector<JointPose>& pose);
+void JointWorld(const Skeleton& skeleton, const std::vector<JointPose>& pose,
+                std::vector<glm::mat4>& out);
 
 struct SkinnedVertices {
   std::vector<glm::vec3> positions, normals;

@@ -2,6 +2,7 @@
 
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace platform::render {
 namespace {
@@ -27,6 +28,8 @@ void RemoveFrom(std::vector<T*>& list, T& item) {
 
 void DrawList::Add(MeshRenderer& mesh) { AddTo(meshes_, mesh); }
 void DrawList::Remove(MeshRenderer& mesh) { RemoveFrom(meshes_, mesh); }
+void DrawList::Add(SkinnedMeshRenderer& mesh) { AddTo(skinned_, mesh); }
+void DrawList::Remove(SkinnedMeshRenderer& mesh) { RemoveFrom(skinned_, mesh); }
 void DrawList::Add(BlobShadow& shadow) { AddTo(shadows_, shadow); }
 void DrawList::Remove(BlobShadow& shadow) { RemoveFrom(shadows_, shadow); }
 void DrawList::Add(Outline& outline) { AddTo(outlines_, outline); }

@@ -11,12 +11,13 @@ class Scene;
 namespace platform::render {
 
 class MeshRenderer;
+class SkinnedMeshRenderer;
 class BlobShadow;
 class Outline;
 
-/// Every enabled shape, shadow and outline of a drawn scene, for the renderer. It must exist before
-/// the scene begins (scene.Service<DrawList>()); a scene without one is never drawn and its shapes
-/// register nowhere. Order is not kept: removal swaps the last entry in.
+/// Every enabled shape, skinned mesh, shadow and outline of a drawn scene, for the renderer. It
+/// must exist before the scene begins (scene.Service<DrawList>()); a scene without one is never
+/// drawn and its shapes register nowhere. Order is not kept: removal swaps the last entry in.
 class DrawList : public core::SceneSystem {
  public:
   explicit DrawList(core::Scene&) {}
@@ -24,6 +25,7 @@ class DrawList : public core::SceneSystem {
   const std::vector<MeshRenderer*>& meshes() const { return meshes_; }
   const std::vector<BlobShadow*>& shadows() const { return shadows_; }
   const std::vector<Outline*>& outlines() const { return outlines_; }
+  const std::vector<SkinnedMeshRenderer*>& skinned() const { return skinned_; }
 
   void Add(MeshRenderer& mesh);
   void Remove(MeshRenderer& mesh);
@@ -31,6 +33,8 @@ class DrawList : public core::SceneSystem {
   void Remove(BlobShadow& shadow);
   void Add(Outline& outline);
   void Remove(Outline& outline);
+  void Add(SkinnedMeshRenderer& mesh);
+  void Remove(SkinnedMeshRenderer& mesh);
 
   void Run(core::FramePhase) override {}
 
@@ -38,6 +42,7 @@ class DrawList : public core::SceneSystem {
   std::vector<MeshRenderer*> meshes_;
   std::vector<BlobShadow*> shadows_;
   std::vector<Outline*> outlines_;
+  std::vector<SkinnedMeshRenderer*> skinned_;
 };
 
 }  // namespace platform::render

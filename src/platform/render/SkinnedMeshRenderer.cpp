@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/core/Scene.h"
+#include "platform/render/DrawList.h"
+
 namespace platform::render {
 
 void SkinnedMeshRenderer::SetBlendShapeCount(int count) {
@@ -31,6 +34,20 @@ void SkinnedMeshRenderer::SetMaterial(const Material* material) {
   } else {
     materials_.front() = material;
   }
+}
+
+void SkinnedMeshRenderer::SetPose(const figure::FigureMesh* mesh,
+                                  const std::vector<glm::mat4>& joint_matrices) {
+  mesh_ = mesh;
+  joint_matrices_.assign(joint_matrices.begin(), joint_matrices.end());
+}
+
+void SkinnedMeshRenderer::OnEnable() {
+  if (DrawList* list = scene().FindService<DrawList>()) list->Add(*this);
+}
+
+void SkinnedMeshRenderer::OnDisable() {
+  if (DrawList* list = scene().FindService<DrawList>()) list->Remove(*this);
 }
 
 }  // namespace platform::render

@@ -1,13 +1,20 @@
 #pragma once
 
+#include <glm/mat4x4.hpp>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/render/DrawSlot.h"
 #include "platform/render/Material.h"
+
+namespace platform::figure {
+struct FigureMesh;
+}
 
 namespace platform::render {
 
-/// A skinned mesh's draw data: blend-shape weights and material slots. Drawn by the renderer.
+/// A skinned mesh's draw data: blend-shape weights, material slots, and the figure mesh with its
+/// joint palette (figure space). Drawn by the renderer once it has a mesh.
 class SkinnedMeshRenderer : public core::Behaviour<SkinnedMeshRenderer> {
  public:
   int blend_shape_count() const { return static_cast<int>(weights_.size()); }
@@ -25,11 +32,25 @@ class SkinnedMeshRenderer : public core::Behaviour<SkinnedMeshRenderer> {
   /// Replaces slot 0; with no slots, makes one.
   void SetMaterial(const Material* material);
 
+  const figure::FigureMesh* mesh() const { return mesh_; }
+  const std::vector<glm::mat4>& joint_matrices() const { return joint_matrices_; }
+  /// The mesh to draw (null: none) in the pose of `joint_matrices`; copied into storage kept
+  /// from frame to frame.
+  void SetPose(const figure::FigureMesh* mesh, const std::vector<glm::mat4>& joint_matrices);
+
+  DrawSlot draw_slot;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   bool HasShape(int index) const { return index >= 0 && index < blend_shape_count(); }
 
   std::vector<float> weights_;
   std::vector<const Material*> materials_;
+  const figure::FigureMesh* mesh_ = nullptr;
+  std::vector<glm::mat4> joint_matrices_;
 };
 
 }  // namespace platform::render

@@ -101,6 +101,7 @@ GlRenderer::GlRenderer(core::Scene& scene) : scene_(scene), draw_list_(scene.Ser
   if (status_) status_ = BuildWithFrame(sky_, "sky", kSkyVertex, kSkyFragment);
   if (status_) status_ = effects_.Build();
   if (status_) status_ = text_.Build();
+  if (status_) status_ = skinned_.Build();
   glGenBuffers(1, &frame_buffer_);
   glBindBuffer(GL_UNIFORM_BUFFER, frame_buffer_);
   glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameData), nullptr, GL_DYNAMIC_DRAW);
@@ -244,6 +245,7 @@ void GlRenderer::Draw() {
   glCullFace(GL_FRONT);
   DrawShapes(kOutlineBucket);
   glCullFace(GL_BACK);
+  draw_calls_ += skinned_.Draw(draw_list_);
   draw_calls_ += effects_.DrawTubes(scene_);
 
   DrawSky();

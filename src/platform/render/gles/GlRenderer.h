@@ -14,6 +14,7 @@
 #include "platform/render/gles/GpuMesh.h"
 #include "platform/render/gles/ShaderProgram.h"
 #include "platform/render/gles/TextPass.h"
+#include "platform/render/gles/SkinnedPass.h"
 
 namespace platform::core {
 class Scene;
@@ -73,6 +74,7 @@ class GlRenderer : public core::SceneSystem {
   std::vector<MeshRenderer*> outlined_;  // scratch of CollectOutlines
   EffectsPass effects_;
   TextPass text_;
+  SkinnedPass skinned_;
   int draw_calls_ = 0;
   bool mirrored_ = false;
 };

@@ -51,7 +51,8 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
 }
 
 core::Result<ShaderProgram> ShaderProgram::Build(const std::string& name, const char* vertex,
-                                                 const char* fragment) {
+                                                 const char* fragment,
+                                                 const std::vector<const char*>& captured) {
   const std::string place = "shader program '" + name + "'";
   auto vs = Compile(GL_VERTEX_SHADER, vertex);
   if (!vs) return vs.error().Within(place);
@@ -63,6 +64,10 @@ core::Result<ShaderProgram> ShaderProgram::Build(const std::string& name, const 
   const GLuint program = glCreateProgram();
   glAttachShader(program, vs.value());
   glAttachShader(program, fs.value());
+  if (!captured.empty()) {
+    glTransformFeedbackVaryings(program, static_cast<GLsizei>(captured.size()), captured.data(),
+                                GL_INTERLEAVED_ATTRIBS);
+  }
   glLinkProgram(program);
   glDeleteShader(vs.value());
   glDeleteShader(fs.value());

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Result.h"
 
@@ -18,9 +19,11 @@ class ShaderProgram {
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-  /// Fails with the compiler's or linker's log, naming the program.
+  /// Fails with the compiler's or linker's log, naming the program. `captured` names the
+  /// vertex outputs transform feedback writes, interleaved.
   static core::Result<ShaderProgram> Build(const std::string& name, const char* vertex,
-                                           const char* fragment);
+                                           const char* fragment,
+                                           const std::vector<const char*>& captured = {});
 
   GLuint id() const { return id_; }
   /// Binds the named uniform block to `binding`; a block the program does not use is skipped.

@@ -6,11 +6,12 @@
 namespace platform::render {
 
 core::Status BuildWithFrame(ShaderProgram& out, const char* name, const char* vertex,
-                            const char* fragment) {
+                            const char* fragment, const std::vector<const char*>& captured) {
   const auto source = [](const char* body) {
     return std::string("#version 300 es\nprecision highp float;\n") + kFrameBlock + body;
   };
-  auto built = ShaderProgram::Build(name, source(vertex).c_str(), source(fragment).c_str());
+  auto built =
+      ShaderProgram::Build(name, source(vertex).c_str(), source(fragment).c_str(), captured);
   if (!built) return built.error();
   out = std::move(built).value();
   out.BindBlock("Frame", kFrameBinding);

@@ -40,6 +40,15 @@ struct FrameData {
   glm::vec4 camera_up;
 };
 
+// What a vertex stage hands kLitFragment.
+inline constexpr const char* kLitOutputs = R"(
+out vec3 v_world;
+out vec3 v_normal;
+out vec3 v_local;
+out vec4 v_color;
+out vec4 v_params;
+)";
+
 // Toon-lit surfaces with a rim light, for the shapes and the tubes alike. Takes the world
 // position, the normal, the local position, the colour and (emissive, rim, pulse, -).
 inline constexpr const char* kLitFragment = R"(
@@ -67,6 +76,6 @@ void main() {
 
 /// A program with the frame block in front of both stages, bound to its binding.
 core::Status BuildWithFrame(ShaderProgram& out, const char* name, const char* vertex,
-                            const char* fragment);
+                            const char* fragment, const std::vector<const char*>& captured = {});
 
 }  // namespace platform::render
