@@ -13,8 +13,8 @@
 #include "platform/render/gles/EffectsPass.h"
 #include "platform/render/gles/GpuMesh.h"
 #include "platform/render/gles/ShaderProgram.h"
-#include "platform/render/gles/TextPass.h"
 #include "platform/render/gles/SkinnedPass.h"
+#include "platform/render/gles/TextPass.h"
 
 namespace platform::core {
 class Scene;
