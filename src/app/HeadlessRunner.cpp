@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
 #include "app/AutoplayBot.h"
 #include "app/ScriptRunner.h"
@@ -68,17 +67,7 @@ int Refuse(const platform::core::Status& status) {
 
 int RunScript(scene::GameSession& session, const RunOptions& options) {
   ScriptRunner runner(session, options.dt, stdout);
-  platform::core::Status ran;
-  if (options.script_path == "-") {
-    ran = runner.Run(std::cin);
-  } else {
-    std::ifstream file(options.script_path);
-    if (!file) {
-      std::fprintf(stderr, "merge_battle: cannot read script '%s'\n", options.script_path.c_str());
-      return 2;
-    }
-    ran = runner.Run(file);
-  }
+  const platform::core::Status ran = runner.RunFile(options.script_path);
   return ran ? 0 : Refuse(ran);
 }
 

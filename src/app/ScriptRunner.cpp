@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <fstream>
 #include <glm/vec2.hpp>
+#include <iostream>
 #include <limits>
 
 #include "app/ParseNumber.h"
@@ -286,6 +288,13 @@ Status ScriptRunner::Run(std::istream& in) {
   // A folder, or a read that failed midway, is not a script that ended.
   if (in.bad()) return Error{"the script could not be read to its end"};
   return {};
+}
+
+Status ScriptRunner::RunFile(const std::string& path) {
+  if (path == "-") return Run(std::cin);
+  std::ifstream file(path);
+  if (!file) return Error{"cannot read script '" + path + "'"};
+  return Run(file);
 }
 
 Status ScriptRunner::Execute(std::string_view line) {

@@ -43,6 +43,8 @@ class ScriptRunner : public platform::core::LogSink {
 
   // Runs every line; the first bad one stops the run, placed at "script line N".
   platform::core::Status Run(std::istream& in);
+  // The same for the file at `path`; "-" reads standard input.
+  platform::core::Status RunFile(const std::string& path);
   // One line of a script.
   platform::core::Status Execute(std::string_view line);
   // Every command of a script, in the order of the table.

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -142,17 +140,7 @@ int RunDrawnScript(scene::GameSession& session, DrawnGame& game, const RunOption
                        game.Step(dt);
                      },
                      [&game](const std::string& path) { return game.Shot(path); }});
-  platform::core::Status ran;
-  if (options.script_path == "-") {
-    ran = runner.Run(std::cin);
-  } else {
-    std::ifstream file(options.script_path);
-    if (!file) {
-      std::fprintf(stderr, "merge_battle: cannot read script '%s'\n", options.script_path.c_str());
-      return 2;
-    }
-    ran = runner.Run(file);
-  }
+  const platform::core::Status ran = runner.RunFile(options.script_path);
   game.Finish();
   if (ran) return 0;
   std::fprintf(stderr, "merge_battle: %s\n", ran.error().Text().c_str());

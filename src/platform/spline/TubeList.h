@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/PointerList.h"
 #include "platform/core/SceneSystem.h"
 
 namespace platform::core {
@@ -18,14 +19,14 @@ class TubeList : public core::SceneSystem {
  public:
   explicit TubeList(core::Scene&) {}
 
-  const std::vector<TubeRenderer*>& tubes() const { return tubes_; }
-  void Add(TubeRenderer& tube);
-  void Remove(TubeRenderer& tube);
+  const std::vector<TubeRenderer*>& tubes() const { return tubes_.items(); }
+  void Add(TubeRenderer& tube) { tubes_.Add(tube); }
+  void Remove(TubeRenderer& tube) { tubes_.Remove(tube); }
 
   void Run(core::FramePhase) override {}
 
  private:
-  std::vector<TubeRenderer*> tubes_;
+  core::PointerList<TubeRenderer> tubes_;
 };
 
 }  // namespace platform::spline

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/PointerList.h"
 #include "platform/core/SceneSystem.h"
 
 namespace platform::core {
@@ -22,18 +23,18 @@ class TextList : public core::SceneSystem {
  public:
   explicit TextList(core::Scene&) {}
 
-  const std::vector<TextLabel*>& labels() const { return labels_; }
+  const std::vector<TextLabel*>& labels() const { return labels_.items(); }
   /// Null until set: then nothing is drawn.
   const render::FontSet* fonts() const { return fonts_; }
   void set_fonts(const render::FontSet* fonts) { fonts_ = fonts; }
 
-  void Add(TextLabel& label);
-  void Remove(TextLabel& label);
+  void Add(TextLabel& label) { labels_.Add(label); }
+  void Remove(TextLabel& label) { labels_.Remove(label); }
 
   void Run(core::FramePhase) override {}
 
  private:
-  std::vector<TextLabel*> labels_;
+  core::PointerList<TextLabel> labels_;
   const render::FontSet* fonts_ = nullptr;
 };
 

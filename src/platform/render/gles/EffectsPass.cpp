@@ -15,11 +15,6 @@ constexpr const char* kTubeVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 uniform vec4 u_color;
-out vec3 v_world;
-out vec3 v_normal;
-out vec3 v_local;
-out vec4 v_color;
-out vec4 v_params;
 void main() {
   v_world = a_position;
   v_normal = a_normal;
@@ -92,7 +87,8 @@ EffectsPass::~EffectsPass() {
 }
 
 core::Status EffectsPass::Build() {
-  core::Status built = BuildWithFrame(tube_program_, "tubes", kTubeVertex, kLitFragment);
+  core::Status built =
+      BuildWithFrame(tube_program_, "tubes", LitVertex(kTubeVertex).c_str(), LitFragment().c_str());
   if (built)
     built = BuildWithFrame(particle_program_, "particles", kParticleVertex, kParticleFragment);
   if (!built) return built;

@@ -36,11 +36,6 @@ layout(location = 4) in vec4 i_model2;
 layout(location = 5) in vec4 i_model3;
 layout(location = 6) in vec4 i_color;
 layout(location = 7) in vec4 i_params;
-out vec3 v_world;
-out vec3 v_normal;
-out vec3 v_local;
-out vec4 v_color;
-out vec4 v_params;
 void main() {
   mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
   vec4 world = model * vec4(a_position, 1.0);
@@ -56,11 +51,6 @@ void main() {
 )";
 
 constexpr const char* kShadowFragment = R"(
-in vec3 v_world;
-in vec3 v_normal;
-in vec3 v_local;
-in vec4 v_color;
-in vec4 v_params;
 out vec4 out_color;
 void main() {
   float r = length(v_local.xz) * 2.0;
@@ -96,8 +86,12 @@ void Fill(ShapeInstance& instance, const glm::mat4& model, glm::vec4 color, glm:
 }  // namespace
 
 GlRenderer::GlRenderer(core::Scene& scene) : scene_(scene), draw_list_(scene.Service<DrawList>()) {
-  status_ = BuildWithFrame(shapes_, "shapes", kShapeVertex, kLitFragment);
-  if (status_) status_ = BuildWithFrame(shadows_, "shadows", kShapeVertex, kShadowFragment);
+  const std::string shape_vertex = LitVertex(kShapeVertex);
+  status_ = BuildWithFrame(shapes_, "shapes", shape_vertex.c_str(), LitFragment().c_str());
+  if (status_) {
+    status_ = BuildWithFrame(shadows_, "shadows", shape_vertex.c_str(),
+                             LitFragment(kShadowFragment).c_str());
+  }
   if (status_) status_ = BuildWithFrame(sky_, "sky", kSkyVertex, kSkyFragment);
   if (status_) status_ = effects_.Build();
   if (status_) status_ = text_.Build();

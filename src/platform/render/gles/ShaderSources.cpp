@@ -5,6 +5,10 @@
 
 namespace platform::render {
 
+std::string LitVertex(const char* body) { return std::string(kLitOutputs) + body; }
+
+std::string LitFragment(const char* body) { return std::string(kLitInputs) + body; }
+
 core::Status BuildWithFrame(ShaderProgram& out, const char* name, const char* vertex,
                             const char* fragment, const std::vector<const char*>& captured) {
   const auto source = [](const char* body) {

@@ -2,6 +2,7 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
+#include <string>
 
 #include "platform/core/Result.h"
 #include "platform/render/gles/ShaderProgram.h"
@@ -49,14 +50,18 @@ out vec4 v_color;
 out vec4 v_params;
 )";
 
-// Toon-lit surfaces with a rim light, for the shapes and the tubes alike. Takes the world
-// position, the normal, the local position, the colour and (emissive, rim, pulse, -).
-inline constexpr const char* kLitFragment = R"(
+// The same, as the fragment stage takes them.
+inline constexpr const char* kLitInputs = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec3 v_local;
 in vec4 v_color;
 in vec4 v_params;
+)";
+
+// Toon-lit surfaces with a rim light, for the shapes, the tubes and the figures alike. Takes the
+// world position, the normal, the local position, the colour and (emissive, rim, pulse, -).
+inline constexpr const char* kLitFragment = R"(
 out vec4 out_color;
 void main() {
   vec3 n = normalize(v_normal);
@@ -73,6 +78,11 @@ void main() {
   out_color = vec4(mix(lit, glow, v_params.x), 1.0);
 }
 )";
+
+/// A vertex stage `body` that fills kLitOutputs, with their declarations in front.
+std::string LitVertex(const char* body);
+/// A fragment stage `body` that reads kLitOutputs, with their declarations in front.
+std::string LitFragment(const char* body = kLitFragment);
 
 /// A program with the frame block in front of both stages, bound to its binding.
 core::Status BuildWithFrame(ShaderProgram& out, const char* name, const char* vertex,

@@ -78,7 +78,7 @@ std::string VertexSource() {
                        "\n#define MAX_SLOTS " + std::to_string(kMaxMaterialSlots) +
                        "\n#define DELTA_WIDTH " + std::to_string(kDeltaWidth) +
                        "\n#define DELTA_SHIFT " + std::to_string(kDeltaShift) + "\n";
-  return source + kLitOutputs + kSkinnedVertex;
+  return source + LitVertex(kSkinnedVertex);
 }
 
 void Attribute(GLuint index, int floats, std::size_t offset) {
@@ -196,7 +196,8 @@ SkinnedPass::Uniforms SkinnedPass::Locate(const ShaderProgram& program) {
 
 core::Status SkinnedPass::Build() {
   const std::string vertex = VertexSource();
-  if (auto built = BuildWithFrame(program_, "skinned", vertex.c_str(), kLitFragment); !built) {
+  if (auto built = BuildWithFrame(program_, "skinned", vertex.c_str(), LitFragment().c_str());
+      !built) {
     return built;
   }
   if (auto built = BuildWithFrame(capture_, "skinned capture", vertex.c_str(), kDiscardFragment,
