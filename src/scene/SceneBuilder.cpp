@@ -83,7 +83,8 @@ void AddBoardHalf(GameObject& board, const char* name, float width, float depth,
 }
 
 // Bursts a player reads at a glance: mint sparkles rising round a new fighter, a shower of gold
-// stars at a merge, hot sparks where a blow lands.
+// stars at a merge, hot sparks where a blow lands, dust kicked up where a fighter falls and a
+// white puff as its body goes.
 // Fields in declaration order, as designated initialisers need.
 constexpr ParticleBurst kBornBurst{.count = 22,
                                    .lifetime = 0.8f,
@@ -119,6 +120,27 @@ constexpr ParticleBurst kHitBurst{.count = 12,
                                   .color_start = {1.0f, 0.95f, 0.6f, 1.0f},
                                   .color_end = {1.0f, 0.3f, 0.1f, 0.0f},
                                   .shape = ParticleShape::kSpark};
+constexpr ParticleBurst kDieBurst{.count = 18,
+                                  .lifetime = 0.9f,
+                                  .speed_min = 6,
+                                  .speed_max = 14,
+                                  .spread_degrees = 80,
+                                  .gravity = 2,
+                                  .drag = 3,
+                                  .size_start = 2.5f,
+                                  .size_end = 6.0f,
+                                  .color_start = {0.96f, 0.88f, 0.72f, 0.9f},
+                                  .color_end = {0.9f, 0.8f, 0.65f, 0.0f}};
+constexpr ParticleBurst kGoneBurst{.count = 24,
+                                   .lifetime = 0.6f,
+                                   .speed_min = 5,
+                                   .speed_max = 12,
+                                   .gravity = 6,
+                                   .drag = 3,
+                                   .size_start = 3.5f,
+                                   .size_end = 8.0f,
+                                   .color_start = {1.0f, 1.0f, 1.0f, 0.95f},
+                                   .color_end = {0.85f, 0.9f, 1.0f, 0.0f}};
 
 // Templates the fighters copy from at run time.
 struct SharedTemplates {
@@ -253,6 +275,11 @@ void AddCommonParts(GameObject& root, KRU_Unit& unit, const TemplateData& data,
   unit._HIT_PARTS->burst = kHitBurst;
   unit._BORN_PARTS = &Child(root, "BornParts").AddComponent<ParticleEffect>();
   unit._BORN_PARTS->burst = kBornBurst;
+  // On objects the fighter has anyway: the dust at its feet, the puff at its middle.
+  unit._DIE_PARTS = &root.AddComponent<ParticleEffect>();
+  unit._DIE_PARTS->burst = kDieBurst;
+  unit._GONE_PARTS = &unit._HIT_PARTS->game_object().AddComponent<ParticleEffect>();
+  unit._GONE_PARTS->burst = kGoneBurst;
 }
 
 KRU_Unit& BuildWomanTemplate(Scene& scene, const Content& content, const GameAssets& assets,

@@ -131,9 +131,12 @@ void AddStarLook(GameObject& star) {
 }
 
 void AddProjectileLook(GameObject& projectile) {
-  Shape(projectile, "Stone", Primitive::kBox, {0, 0, 0}, glm::vec3(1.7f), {0.62f, 0.5f, 0.42f, 1});
-  Shape(projectile, "Glint", Primitive::kBox, {0, 0, 0}, {2.0f, 0.5f, 0.5f}, {1.0f, 0.7f, 0.25f, 1})
-      .emissive = 0.8f;
+  // A hot orange rock with a bright band: it must read against both halves of the board while
+  // it tumbles.
+  Shape(projectile, "Stone", Primitive::kBox, {0, 0, 0}, glm::vec3(2.4f), {1.0f, 0.45f, 0.12f, 1})
+      .emissive = 0.35f;
+  Shape(projectile, "Glint", Primitive::kBox, {0, 0, 0}, {2.9f, 0.8f, 0.8f}, {1.0f, 0.92f, 0.4f, 1})
+      .emissive = 0.9f;
 }
 
 void AddArena(GameObject& root, float board_width, float board_depth) {

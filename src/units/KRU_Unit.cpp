@@ -357,6 +357,7 @@ void KRU_Unit::Die() {
   if (_controller) _controller->set_enabled(false);
   _PROGRESS->game_object().SetActive(false);
   if (_doll) _doll->Kill();
+  if (auto* parts = _DIE_PARTS.get()) parts->Play();
   StartCoroutine(CR_Die(_DIE_DESTROY));
 }
 
@@ -365,6 +366,7 @@ platform::core::Routine KRU_Unit::CR_Die(float time) {
     time = std::max(0.0f, time - Time::delta_time());
     co_await platform::core::NextFrame{};
   }
+  if (auto* parts = _GONE_PARTS.get()) parts->Play();
   scene().Destroy(game_object());
 }
 

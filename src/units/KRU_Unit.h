@@ -45,6 +45,10 @@ class KRU_Unit : public platform::core::Behaviour<KRU_Unit> {
   Ref<platform::render::ParticleEffect> _MERGE_PARTS;
   Ref<platform::render::ParticleEffect> _HIT_PARTS;
   Ref<platform::render::ParticleEffect> _BORN_PARTS;
+  // Looks only, either may be none: a knock-out burst as the fighter falls, a puff of dust as
+  // its body goes.
+  Ref<platform::render::ParticleEffect> _DIE_PARTS;
+  Ref<platform::render::ParticleEffect> _GONE_PARTS;
   float _LEVEL_SCALE = 0.25f;
 
   platform::core::Event<> evt_die;

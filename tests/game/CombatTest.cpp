@@ -146,7 +146,9 @@ TEST_F(Combat, AFallenFighterComesToRestOnTheBoardBeforeItsBodyGoes) {
   ASSERT_EQ(parts.size(), 3u);
   const float head_standing = parts.back()->transform().position().y;
   fallen->Hit(nullptr, 1000, 0, 0);
+  EXPECT_EQ(fallen->_DIE_PARTS->play_count(), 1) << "dust where it fell";
   Frames(150);  // 2.5 s of its 3
+  EXPECT_EQ(fallen->_GONE_PARTS->play_count(), 0) << "the puff waits for the body to go";
   auto& world = session().scene().Service<platform::physics::PhysicsWorld>();
   EXPECT_EQ(world.dynamic_body_count(), 3) << "the three parts fell";
   for (const auto* part : parts) {

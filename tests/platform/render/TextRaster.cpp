@@ -1,10 +1,10 @@
 #include "TextRaster.h"
 
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "platform/render/RgbaImage.h"
 
 namespace test_support {
 namespace {
@@ -89,17 +89,14 @@ void DrawText(Image& image, const platform::render::Font& font, const std::vecto
 }
 
 bool WritePng(const std::string& path, const Image& image) {
-  return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
-                        image.width * 4) != 0;
+  return platform::render::WritePng(path, {image.width, image.height, image.rgba}).ok();
 }
 
 Image ReadPng(const std::string& path) {
-  int width = 0, height = 0, channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
-  if (!data) return Image(0, 0);
-  Image image(width, height);
-  std::copy_n(data, image.rgba.size(), image.rgba.begin());
-  stbi_image_free(data);
+  auto read = platform::render::ReadPng(path);
+  if (!read) return Image(0, 0);
+  Image image(read->width, read->height);
+  image.rgba = std::move(read->pixels);
   return image;
 }
 
