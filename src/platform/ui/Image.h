@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/ui/Color.h"
 
@@ -12,6 +14,9 @@ class Image : public core::Behaviour<Image> {
   /// keeps them from what lies behind it. Off by default: hints and pictures over the board
   /// let touches through.
   bool raycast_target = false;
+  /// A picture the renderer made (a figure's portrait), drawn in the rect under the tint; 0 for
+  /// none. Opaque here: only the renderer that made it knows what it is.
+  std::uint32_t texture = 0;
 
   Color color() const { return color_; }
   void SetColor(Color color) { color_ = color; }
