@@ -1,6 +1,7 @@
 #include "app/AutoplayBot.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -34,7 +35,7 @@ int AutoplayBot::Step() const { return session_.refs().tutor->step(); }
 bool AutoplayBot::WaitFor(std::string_view button, int max_frames) {
   for (int frame = 0; frame < max_frames; ++frame) {
     if (runner_.IsPressable(button)) return true;
-    session_.Step(dt_);
+    runner_.Frames(1);
   }
   return runner_.IsPressable(button);
 }
@@ -100,7 +101,7 @@ void AutoplayBot::Shop() {
 std::optional<LevelResult> AutoplayBot::PlayLevel() {
   auto& refs = session_.refs();
   for (int frame = 0; frame < kMaxWaitFrames && refs.state->Stage() != Stages::run; ++frame) {
-    session_.Step(dt_);
+    runner_.Frames(1);
   }
   if (refs.state->Stage() != Stages::run) {
     stuck_reason_ = "the level never started";
@@ -130,7 +131,7 @@ std::optional<LevelResult> AutoplayBot::PlayLevel() {
   if (!Press(names::kBattleButton)) runner_.Battle();
   int frames = 0;
   while (refs.state->Stage() == Stages::battle && frames < kMaxBattleFrames) {
-    session_.Step(dt_);
+    runner_.Frames(1);
     ++frames;
   }
   if (refs.state->Stage() != Stages::win && refs.state->Stage() != Stages::fail) {
@@ -161,6 +162,25 @@ std::string AutoplayBot::Describe(const LevelResult& r) {
                 r.won ? "win" : "fail", r.paid, r.money, r.price, r.fighters,
                 static_cast<double>(r.battle_seconds));
   return line;
+}
+
+int PlayLevels(AutoplayBot& bot, int levels) {
+  const auto started = std::chrono::steady_clock::now();
+  for (int level = 0; level < levels; ++level) {
+    const auto result = bot.PlayLevel();
+    if (!result) {
+      std::fprintf(stderr, "merge_battle: autoplay got stuck after %d levels: %s\n", level,
+                   bot.stuck_reason().c_str());
+      return 2;
+    }
+    std::printf("%s\n", AutoplayBot::Describe(*result).c_str());
+    std::fflush(stdout);
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("played %d levels in %.2f s (%.1f levels per second)\n", levels, seconds,
+              levels / seconds);
+  return 0;
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/ScriptRunner.h"
 
@@ -32,6 +33,10 @@ class AutoplayBot {
  public:
   AutoplayBot(scene::GameSession& session, float dt);
 
+  // Every frame the bot runs goes through `drawing.frame` from now on, as a drawn script's frames
+  // do; without it the bot steps the session itself. The bot's choices are the same either way.
+  void SetDrawing(ScriptRunner::Drawing drawing) { runner_.SetDrawing(std::move(drawing)); }
+
   // Shops, fights and closes the screen of one level; none when the game got stuck.
   std::optional<LevelResult> PlayLevel();
 
@@ -53,5 +58,9 @@ class AutoplayBot {
   ScriptRunner runner_;
   std::string stuck_reason_;
 };
+
+// Plays `levels` levels, one line each on standard output and a closing line with the time taken;
+// returns the exit code (2 when the bot got stuck, said on standard error).
+int PlayLevels(AutoplayBot& bot, int levels);
 
 }  // namespace app

@@ -73,22 +73,7 @@ int RunScript(scene::GameSession& session, const RunOptions& options) {
 
 int RunAutoplay(scene::GameSession& session, const RunOptions& options) {
   AutoplayBot bot(session, options.dt);
-  const auto started = std::chrono::steady_clock::now();
-  for (int level = 0; level < options.autoplay_levels; ++level) {
-    const auto result = bot.PlayLevel();
-    if (!result) {
-      std::fprintf(stderr, "merge_battle: autoplay got stuck after %d levels: %s\n", level,
-                   bot.stuck_reason().c_str());
-      return 2;
-    }
-    std::printf("%s\n", AutoplayBot::Describe(*result).c_str());
-    std::fflush(stdout);
-  }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("played %d levels in %.2f s (%.1f levels per second)\n", options.autoplay_levels,
-              seconds, options.autoplay_levels / seconds);
-  return 0;
+  return PlayLevels(bot, options.autoplay_levels);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ std::string Usage() {
          "  --frames N            frames to run when there is no script, N >= 0 (default 0;\n"
          "                        a window then plays until closed, --offscreen draws one)\n"
          "  --script FILE         run the commands of FILE ('-' = standard input)\n"
-         "  --autoplay N          let the bot play N levels from the stored progress (--headless)\n"
+         "  --autoplay N          let the bot play N levels from the stored progress\n"
          "  --dt SECONDS          fixed frame time, 0 < SECONDS <= 1 (default 1/60)\n"
          "  --seed S              seed of the random generator, S >= 0 (default 1)\n"
          "  --prefs PATH          preference store file (default: " +
@@ -224,9 +224,6 @@ platform::core::Result<RunOptions> ParseRunOptions(const std::vector<std::string
   if (options.help) return options;
   if (options.headless && options.offscreen) {
     return Error{"--headless and --offscreen exclude each other: pick one"};
-  }
-  if (options.autoplay_levels > 0 && !options.headless) {
-    return Error{"--autoplay runs only with --headless"};
   }
   if (!options.headless && !screen_given) {
     options.screen_width = kWindowWidth;

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AutoplayBot.h"
 #include "app/Screenshots.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Scene.h"
@@ -63,6 +64,12 @@ class DrawnGame {
       }
       std::fflush(stdout);
     }
+  }
+
+  // A frame at a fixed time step, as a script or the bot runs it.
+  void Frame(float dt) {
+    BeforeFrame();
+    Step(dt);
   }
 
   void Finish() {
@@ -135,16 +142,22 @@ class DrawnGame {
 
 int RunDrawnScript(scene::GameSession& session, DrawnGame& game, const RunOptions& options) {
   ScriptRunner runner(session, options.dt, stdout);
-  runner.SetDrawing({[&game](float dt) {
-                       game.BeforeFrame();
-                       game.Step(dt);
-                     },
+  runner.SetDrawing({[&game](float dt) { game.Frame(dt); },
                      [&game](const std::string& path) { return game.Shot(path); }});
   const platform::core::Status ran = runner.RunFile(options.script_path);
   game.Finish();
   if (ran) return 0;
   std::fprintf(stderr, "merge_battle: %s\n", ran.error().Text().c_str());
   return 2;
+}
+
+// The bot at the fixed --dt, as fast as the frames are drawn, in a window as offscreen.
+int RunDrawnAutoplay(scene::GameSession& session, DrawnGame& game, const RunOptions& options) {
+  AutoplayBot bot(session, options.dt);
+  bot.SetDrawing({[&game](float dt) { game.Frame(dt); }, nullptr});
+  const int code = PlayLevels(bot, options.autoplay_levels);
+  game.Finish();
+  return code;
 }
 
 // Real time in a window: until closed, or for --frames frames when given.
@@ -180,6 +193,7 @@ int RunWindowed(scene::GameSession& session, platform::render::Window& window,
   }
   DrawnGame game(session, window, renderer, screenshots);
   if (!options.script_path.empty()) return RunDrawnScript(session, game, options);
+  if (options.autoplay_levels > 0) return RunDrawnAutoplay(session, game, options);
   if (!options.offscreen) {
     PlayInWindow(game, options);
     return 0;

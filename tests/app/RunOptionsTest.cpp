@@ -83,8 +83,6 @@ TEST(RunOptions, RejectsUnknownAndMalformedOptionsWithOneLine) {
        "--screen expects WIDTHxHEIGHT in pixels (1 to 16384), got '0x1920'"},
       {{"--script", ""}, "--script expects a path, got an empty one"},
       {{"--headless", "--offscreen"}, "--headless and --offscreen exclude each other: pick one"},
-      {{"--offscreen", "--autoplay", "3"}, "--autoplay runs only with --headless"},
-      {{"--autoplay", "3"}, "--autoplay runs only with --headless"},
   };
   for (const BadCase& c : cases) {
     const auto parsed = ParseRunOptions(c.args);

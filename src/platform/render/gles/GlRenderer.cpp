@@ -115,7 +115,7 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::Run(core::FramePhase phase) {
-  if (phase == core::FramePhase::kRender && status_) Draw();
+  if (phase == core::FramePhase::kRender && drawing_ && status_) Draw();
 }
 
 void GlRenderer::Collect() {

@@ -40,6 +40,9 @@ class GlRenderer : public core::SceneSystem {
   /// Draw calls of the last frame drawn.
   int draw_calls() const { return draw_calls_; }
 
+  /// While off, the render phase draws nothing; the game runs on and the GPU keeps what it holds.
+  void set_drawing(bool on) { drawing_ = on; }
+
   /// Waits until the GPU has drawn everything asked of it (for timing).
   void Finish() const;
 
@@ -77,6 +80,7 @@ class GlRenderer : public core::SceneSystem {
   SkinnedPass skinned_;
   int draw_calls_ = 0;
   bool mirrored_ = false;
+  bool drawing_ = true;
 };
 
 }  // namespace platform::render

@@ -1,0 +1,142 @@
+// Resident memory of the drawn game over 50 levels the bot plays offscreen at the phone's
+// 540 x 960, on this machine's software GL: what the game, the renderer and the GL driver keep
+// must not grow with the levels played. The store is in memory.
+//
+// 50 levels are about 95,000 frames, nearly all battle; at some 7 ms a drawn frame that is over
+// 11 minutes, so only every 4th frame is drawn and the others run the game as usual.
+// Memory is still covered: the GPU's buffers and textures are made when an object is first drawn,
+// and what lives only a few frames (bursts of particles, floating texts) lives at least 4.
+//
+// Growth is measured from level 5: the first levels make the GPU's meshes, glyphs and buffers.
+// Memory is sampled every five levels, and the largest growth over any sample counts as well as
+// the growth at the last level.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "MemorySupport.h"
+#include "app/AutoplayBot.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/prefs/MemoryPrefStore.h"
+#include "platform/render/FontSet.h"
+#include "platform/render/Window.h"
+#include "platform/render/gles/GlRenderer.h"
+#include "platform/render/gles/SdlWindow.h"
+#include "scene/Content.h"
+#include "scene/FigureSet.h"
+#include "scene/GameSession.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+constexpr int kWarmLevel = 5;
+constexpr int kLastLevel = 50;
+constexpr int kSampleEvery = 5;
+constexpr long long kDrawEvery = 4;
+
+template <typename T>
+T OrExit(platform::core::Result<T> result) {
+  if (!result) {
+    std::fprintf(stderr, "bench_drawn_memory: %s\n", result.error().Text().c_str());
+    std::exit(2);
+  }
+  return std::move(result).value();
+}
+
+// What a drawn game holds besides its session, in the order it must be let go.
+struct DrawnSetup {
+  std::unique_ptr<platform::render::Window> window;
+  std::unique_ptr<platform::render::FontSet> fonts;
+  std::unique_ptr<scene::FigureSet> figures;
+  std::unique_ptr<scene::Content> content;
+
+  DrawnSetup() {
+    platform::render::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.offscreen = true;
+    window = OrExit(platform::render::OpenSdlWindow(options));
+    fonts = OrExit(platform::render::FontSet::Load(MB_ASSETS_DIR "/fonts"));
+    content = OrExit(scene::LoadContent(MB_ASSETS_DIR));
+    figures = OrExit(scene::LoadFigures(MB_FIGURES_DIR, *content));
+  }
+
+  scene::SessionOptions Session() const {
+    scene::SessionOptions session;
+    session.screen_width = kWidth;
+    session.screen_height = kHeight;
+    session.drawn = true;
+    session.fonts = fonts.get();
+    session.figures = figures.get();
+    return session;
+  }
+};
+
+void BM_DrawnAutoplayResidentMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    platform::core::Log::SetStderrEnabled(false);
+    platform::core::Random::Seed(1);
+    DrawnSetup setup;
+    platform::prefs::MemoryPrefStore prefs;
+    bench::Memory warm;
+    bench::Memory highest;
+    bench::Memory last;
+    long long frames = 0;
+    {
+      scene::GameSession session(std::move(setup.content), prefs, setup.Session());
+      auto& renderer = session.scene().Service<platform::render::GlRenderer>();
+      if (!renderer.status()) {
+        state.SkipWithError(renderer.status().error().Text().c_str());
+        break;
+      }
+      app::AutoplayBot bot(session, kDt);
+      bot.SetDrawing({[&](float dt) {
+                        const bool drawn = frames++ % kDrawEvery == 0;
+                        renderer.set_drawing(drawn);
+                        session.Step(dt);
+                        if (drawn) setup.window->Swap();
+                      },
+                      nullptr});
+      for (int level = 1; level <= kLastLevel; ++level) {
+        if (!bot.PlayLevel()) {
+          state.SkipWithError(("stuck: " + bot.stuck_reason()).c_str());
+          break;
+        }
+        if (level % kSampleEvery != 0) continue;
+        const bench::Memory now = bench::Measure();
+        if (level == kWarmLevel) warm = now;
+        if (level >= kWarmLevel) highest = bench::Max(highest, now);
+      }
+      last = bench::Measure();
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["drawn_frames"] = static_cast<double>((frames + kDrawEvery - 1) / kDrawEvery);
+    state.counters["rss_level_5_MB"] = warm.resident / 1e6;
+    state.counters["rss_level_50_MB"] = last.resident / 1e6;
+    state.counters["rss_growth_percent"] = bench::GrowthPercent(warm.resident, last.resident);
+    state.counters["rss_max_growth_percent"] =
+        bench::GrowthPercent(warm.resident, highest.resident);
+    state.counters["rss_peak_MB"] = last.peak_resident / 1e6;
+    state.counters["anon_level_5_MB"] = warm.anonymous / 1e6;
+    state.counters["anon_level_50_MB"] = last.anonymous / 1e6;
+    state.counters["heap_level_5_MB"] = warm.heap_in_use / 1e6;
+    state.counters["heap_level_50_MB"] = last.heap_in_use / 1e6;
+    state.counters["heap_max_growth_percent"] =
+        bench::GrowthPercent(warm.heap_in_use, highest.heap_in_use);
+    state.counters["mapped_level_50_MB"] = last.mapped / 1e6;
+  }
+}
+BENCHMARK(BM_DrawnAutoplayResidentMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
