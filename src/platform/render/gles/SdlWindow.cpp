@@ -1,5 +1,6 @@
 #include "platform/render/gles/SdlWindow.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include <string>
@@ -26,7 +27,15 @@ class SdlWindow : public Window {
     while (SDL_PollEvent(&event)) TranslateSdlEvent(event, scale(), events);
   }
 
-  void Swap() override { SDL_GL_SwapWindow(window_); }
+  // An offscreen surface's swap does nothing, so the driver would queue frame after frame,
+  // undrawn, holding every frame's buffers: finish each one instead.
+  void Swap() override {
+    if (offscreen_) {
+      glFinish();
+      return;
+    }
+    SDL_GL_SwapWindow(window_);
+  }
 
   glm::ivec2 drawable_size() const override { return scale().pixels; }
 
