@@ -32,9 +32,11 @@ class Failure(Exception):
 class Game:
     def __init__(self, binary, work):
         self.store = os.path.join(work, "window_tutorial.db")
-        for suffix in ("", "-wal", "-shm", "-journal", ".lock"):
-            if os.path.exists(self.store + suffix):
-                os.remove(self.store + suffix)
+        self.failed_shot = os.path.join(work, "window_tutorial_failed.png")
+        for old in [self.store + suffix for suffix in ("", "-wal", "-shm", "-journal", ".lock")] + [
+                self.failed_shot]:
+            if os.path.exists(old):
+                os.remove(old)
         self.errors_path = os.path.join(work, "window_tutorial.err")
         self.errors = open(self.errors_path, "wb")
         self.process = subprocess.Popen(
@@ -107,6 +109,17 @@ class Game:
         if code != 0:
             raise Failure("the game ended with exit code %d" % code)
 
+    # What the window showed when the flow went wrong, for whoever reads the failure.
+    def shoot(self, path):
+        if self.process.poll() is not None:
+            return False
+        try:
+            self.send("shot " + path)
+            self.ask("state")
+            return True
+        except (Failure, json.JSONDecodeError):
+            return False
+
     def stop(self):
         if self.process.poll() is None:
             self.process.kill()
@@ -119,6 +132,7 @@ class Pointer:
 
     def __init__(self, game):
         self.game = game
+        game.doing = "looking for the game's window"
         found = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Merge Battle$")
         self.window = found.split()[0]
 
@@ -257,8 +271,12 @@ def main():
         game.doing = "reading the store"
         tutor, level = check_store(game.store)
     except (Failure, json.JSONDecodeError) as failure:
+        doing = game.doing
+        shot_taken = game.shoot(game.failed_shot)
         game.stop()
-        print("window tutorial failed while %s: %s" % (game.doing, failure), file=sys.stderr)
+        print("window tutorial failed while %s: %s" % (doing, failure), file=sys.stderr)
+        if shot_taken:
+            print("the window then: %s" % game.failed_shot, file=sys.stderr)
         print("last state: %s" % json.dumps(game.last_state), file=sys.stderr)
         with open(game.errors_path, "rb") as errors:
             tail = errors.read().decode(errors="replace").splitlines()[-15:]
