@@ -36,6 +36,8 @@ packages=(
   libstb-dev
   xvfb
   xauth
+  xdotool
+  python3
   libtinygltf-dev
   nodejs
 )

@@ -141,6 +141,14 @@ Status DragLine(ScriptRunner& runner, const Call& call) {
   return runner.Drag({cells[0], cells[1]}, {cells[2], cells[3]});
 }
 
+Status CellLine(ScriptRunner& runner, const Call& call) {
+  Cell cell;
+  if (!ParseNumber(call.args[0], cell.x) || !ParseNumber(call.args[1], cell.z)) {
+    return Error{"cell expects whole cell numbers" + Got(call.rest)};
+  }
+  return runner.PrintCell(cell);
+}
+
 // `buy T`, `enemy T`.
 template <void (ScriptRunner::*add)(int)>
 Status TypeLine(ScriptRunner& runner, const Call& call) {
@@ -193,6 +201,9 @@ const Command kCommands[] = {
     {"touch up", "", "lift it", 0, 0, false, Plain<&ScriptRunner::TouchUp>},
     {"drag", "X1 Z1 X2 Z2", "drag the player's fighter from cell (X1, Z1) to cell (X2, Z2)", 4, 4,
      true, DragLine},
+    {"cell", "X Z",
+     "print where a finger grabs the player's fighter of cell (X, Z) and where it drops one there",
+     2, 2, false, CellLine},
     {"buy", "T", "press the shop's buy button for player body type T", 1, 1, false,
      TypeLine<&ScriptRunner::Buy>},
     {"enemy", "T", "put an enemy of body type T on a free enemy cell", 1, 1, false,
@@ -378,6 +389,32 @@ Status ScriptRunner::Until(Stages stage, long long max_frames) {
 
 void ScriptRunner::PrintUi() { Print(UiJson()); }
 
+namespace {
+
+// Printed to a tenth: short lines, and finer than any pointer.
+double Tenth(float v) { return std::round(static_cast<double>(v) * 10) / 10; }
+
+// Screen pixels from the top-left corner, as window systems and their input tools count them.
+glm::vec2 FromTop(const platform::render::Screen& screen, glm::vec2 pixel) {
+  return {pixel.x, static_cast<float>(screen.height()) - pixel.y};
+}
+
+nlohmann::ordered_json Pair(glm::vec2 v) { return {Tenth(v.x), Tenth(v.y)}; }
+
+}  // namespace
+
+Status ScriptRunner::PrintCell(Cell cell) {
+  const auto points = PointsOf(cell, "cell");
+  if (!points) return points.error();
+  const auto& screen = session_.scene().Service<platform::render::Screen>();
+  Print(platform::sdk::JsonText(
+      nlohmann::ordered_json{{"x", cell.x},
+                             {"z", cell.z},
+                             {"grab", Pair(FromTop(screen, points->grab))},
+                             {"drop", Pair(FromTop(screen, points->drop))}}));
+  return {};
+}
+
 void ScriptRunner::PrintState() { Print(StateJson()); }
 
 void ScriptRunner::PrintLog() {
@@ -385,30 +422,37 @@ void ScriptRunner::PrintLog() {
   log_lines_.clear();
 }
 
-Status ScriptRunner::Drag(Cell from_cell, Cell to_cell) {
-  if (Status up = FingerUp("drag"); !up) return up;
+platform::core::Result<CellPoints> ScriptRunner::PointsOf(Cell cell,
+                                                          std::string_view command) const {
   KRU_Field& field = *session_.refs().field;
-  auto in_grid = [&](Cell cell) {
-    return cell.x >= 0 && cell.x < field._FIELD_WIDTH && cell.z >= 0 &&
-           cell.z < field._FIELD_HEIGHT;
-  };
-  if (!in_grid(from_cell) || !in_grid(to_cell)) {
-    return Error{"drag expects cells inside the " + std::to_string(field._FIELD_WIDTH) + " x " +
-                 std::to_string(field._FIELD_HEIGHT) + " grid"};
+  if (cell.x < 0 || cell.x >= field._FIELD_WIDTH || cell.z < 0 || cell.z >= field._FIELD_HEIGHT) {
+    return Error{std::string(command) + " expects cells inside the " +
+                 std::to_string(field._FIELD_WIDTH) + " x " + std::to_string(field._FIELD_HEIGHT) +
+                 " grid"};
   }
   auto* camera = platform::render::Camera::main(session_.scene());
-  if (!camera) return Error{"drag needs a main camera"};
+  if (!camera) return Error{std::string(command) + " needs a main camera"};
   auto screen = [&](glm::vec3 world) {
     const glm::vec3 p = camera->WorldToScreenPoint(world);
     return glm::vec2(p.x, p.y);
   };
   // Once the finger has travelled, the held fighter stands _FINGER_UNIT_UP ahead of the board
-  // point under it; a drag onto its own cell is a tap, which leaves the fighter where it is.
+  // point under it.
   const glm::vec3 lift{0, 0, session_.refs().main->_FINGER_UNIT_UP};
-  const glm::vec2 from =
-      screen(field.CellCenter(from_cell.x, from_cell.z, false) + glm::vec3(0, kGrabHeight, 0));
+  const glm::vec3 centre = field.CellCenter(cell.x, cell.z, false);
+  return CellPoints{screen(centre + glm::vec3(0, kGrabHeight, 0)), screen(centre - lift)};
+}
+
+Status ScriptRunner::Drag(Cell from_cell, Cell to_cell) {
+  if (Status up = FingerUp("drag"); !up) return up;
+  const auto from_points = PointsOf(from_cell, "drag");
+  if (!from_points) return from_points.error();
+  const auto to_points = PointsOf(to_cell, "drag");
+  if (!to_points) return to_points.error();
+  // A drag onto its own cell is a tap, which leaves the fighter where it is.
+  const glm::vec2 from = from_points->grab;
   const bool tap = from_cell.x == to_cell.x && from_cell.z == to_cell.z;
-  const glm::vec2 to = tap ? from : screen(field.CellCenter(to_cell.x, to_cell.z, false) - lift);
+  const glm::vec2 to = tap ? from : to_points->drop;
   TouchDown(from);
   Frames(kDragSettleFrames);
   for (int step = 1; step <= kDragSteps; ++step) {
@@ -484,9 +528,27 @@ nlohmann::ordered_json Rgba(platform::ui::Color color) {
   return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
 }
 
-void ListUi(const platform::core::GameObject& object, nlohmann::ordered_json& out) {
+nlohmann::ordered_json Box(glm::vec2 centre, glm::vec2 size) {
+  return {
+      {"x", Tenth(centre.x)}, {"y", Tenth(centre.y)}, {"w", Tenth(size.x)}, {"h", Tenth(size.y)}};
+}
+
+// The rect in reference units, and on the screen through the layout's own mapping, so a tool
+// can point at it with a window system's pixels.
+void AddPlace(const platform::ui::LayoutRect& rect, const platform::render::Screen& screen,
+              nlohmann::ordered_json& element) {
+  const glm::vec2 centre = platform::ui::LayoutPosition(rect);
+  const glm::vec2 half = rect.size() * 0.5f;
+  const glm::vec2 low = platform::ui::LayoutToScreen(screen, centre - half);
+  const glm::vec2 high = platform::ui::LayoutToScreen(screen, centre + half);
+  element["layout"] = Box(centre, rect.size());
+  element["screen"] = Box(FromTop(screen, (low + high) * 0.5f), high - low);
+}
+
+void ListUi(const platform::core::GameObject& object, const platform::render::Screen& screen,
+            nlohmann::ordered_json& out) {
   if (!object.active_in_hierarchy() || object.destroy_pending()) return;
-  if (object.GetComponent<platform::ui::LayoutRect>()) {
+  if (const auto* rect = object.GetComponent<platform::ui::LayoutRect>()) {
     nlohmann::ordered_json element = {{"name", object.name()}, {"kind", Kind(object)}};
     const auto* label = object.GetComponent<platform::ui::TextLabel>();
     const auto* image = object.GetComponent<platform::ui::Image>();
@@ -500,16 +562,18 @@ void ListUi(const platform::core::GameObject& object, nlohmann::ordered_json& ou
     const auto* toggle = object.GetComponent<platform::ui::Toggle>();
     element["interactable"] = button ? button->interactable : toggle ? toggle->interactable : false;
     element["raycast"] = image && image->raycast_target;
+    AddPlace(*rect, screen, element);
     out.push_back(std::move(element));
   }
-  for (const auto& child : object.children()) ListUi(*child, out);
+  for (const auto& child : object.children()) ListUi(*child, screen, out);
 }
 
 }  // namespace
 
 std::string ScriptRunner::UiJson() const {
   nlohmann::ordered_json elements = nlohmann::ordered_json::array();
-  for (const auto& root : session_.scene().roots()) ListUi(*root, elements);
+  const auto& screen = session_.scene().Service<platform::render::Screen>();
+  for (const auto& root : session_.scene().roots()) ListUi(*root, screen, elements);
   return platform::sdk::JsonText(elements);
 }
 

@@ -25,6 +25,13 @@ struct Cell {
 };
 
 // One script command as `--help` and the README show it.
+// Where a finger handles the fighter of a cell, in screen pixels (origin bottom-left): `grab`
+// picks it up by its middle, and letting go at `drop` stands a carried fighter on the cell.
+struct CellPoints {
+  glm::vec2 grab{0.0f};
+  glm::vec2 drop{0.0f};
+};
+
 struct ScriptCommandHelp {
   std::string usage;  // "drag X1 Z1 X2 Z2"
   std::string_view effect;
@@ -67,6 +74,8 @@ class ScriptRunner : public platform::core::LogSink {
   platform::core::Status Press(std::string_view name);
   void PrintUi();
   void PrintState();
+  // A player cell's grab and drop points, from the top-left corner as window systems count.
+  platform::core::Status PrintCell(Cell cell);
   // The log lines since the last PrintLog.
   void PrintLog();
 
@@ -89,6 +98,7 @@ class ScriptRunner : public platform::core::LogSink {
 
  private:
   platform::core::Status FingerUp(std::string_view command) const;
+  platform::core::Result<CellPoints> PointsOf(Cell cell, std::string_view command) const;
   void Print(const std::string& line);
   void Step();
 

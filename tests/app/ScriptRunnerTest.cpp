@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <sstream>
 
 #include "app/RunOptions.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/MemoryPrefStore.h"
+#include "platform/render/Screen.h"
 #include "platform/sdk/Json.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
@@ -129,6 +131,85 @@ TEST_F(Script, BuyDragAndMergeThroughRealTouches) {
   EXPECT_EQ(Output().back(), "[]") << "only lines since the last log";
 }
 
+// A tool outside the game points with window pixels (origin top-left) at what `ui` and `cell`
+// print; on a screen smaller than the layout, a touch there must find the button or fighter.
+class ScriptOnAPhone : public Script {
+ protected:
+  static constexpr int kWidth = 540;
+  static constexpr int kHeight = 960;
+  void SetUp() override {
+    Script::SetUp();
+    session_->scene().Service<platform::render::Screen>().SetSize(kWidth, kHeight);
+  }
+  // `touch` counts from the bottom-left corner.
+  static std::string Touch(const std::string& how, const nlohmann::json& point) {
+    return "touch " + how + " " + std::to_string(point[0].get<float>()) + " " +
+           std::to_string(kHeight - point[1].get<float>()) + "\n";
+  }
+  nlohmann::json Listed(const std::string& name) {
+    EXPECT_EQ(Run("ui\n"), 0) << error_;
+    for (const auto& element : nlohmann::json::parse(Output().back())) {
+      if (element["name"] == name) return element;
+    }
+    ADD_FAILURE() << name << " is not listed";
+    return {};
+  }
+};
+
+TEST_F(ScriptOnAPhone, ATapOnAListedRectPressesItsButtonAndOneJustOutsideDoesNot) {
+  ASSERT_EQ(Run("frames 1\n"), 0) << error_;
+  const auto stats = Listed(names::kStatsButton);
+  ASSERT_TRUE(stats.contains("screen")) << stats.dump();
+  EXPECT_EQ(stats["layout"]["w"].get<float>(), 2 * stats["screen"]["w"].get<float>());
+  const float x = stats["screen"]["x"];
+  const float y = stats["screen"]["y"];
+  const float half_w = stats["screen"]["w"].get<float>() / 2;
+  const float half_h = stats["screen"]["h"].get<float>() / 2;
+  const struct {
+    float dx, dy;
+    const char* state;
+  } cases[] = {
+      {half_w + 2, 0, "start"},
+      {0, -half_h - 2, "start"},  // above it: y grows downwards
+      {half_w - 2, half_h - 2, "pause"},
+  };
+  for (const auto& c : cases) {
+    const nlohmann::json at = {x + c.dx, y + c.dy};
+    ASSERT_EQ(Run(Touch("down", at) + "frames 1\ntouch up\nframes 1\nstate\n"), 0) << error_;
+    EXPECT_EQ(LastState()["state"], c.state) << at.dump();
+  }
+}
+
+TEST_F(ScriptOnAPhone, AFingerFromOneCellsGrabPointToAnothersDropPointMovesTheFighter) {
+  ASSERT_EQ(Run("frames 1\nstate\n"), 0) << error_;
+  const auto units = LastState()["units"];
+  const auto fighter = units.back();
+  ASSERT_EQ(fighter["side"], "player");
+  const int x = fighter["x"];
+  const int z = fighter["z"];
+  const int to_x = x == 0 ? 1 : 0;
+  ASSERT_EQ(Run("cell " + std::to_string(x) + " " + std::to_string(z) + "\ncell " +
+                std::to_string(to_x) + " 0\n"),
+            0)
+      << error_;
+  const auto lines = Output();
+  const auto from = nlohmann::json::parse(lines[lines.size() - 2]);
+  const auto to = nlohmann::json::parse(lines.back());
+  EXPECT_EQ(from["x"], x);
+  EXPECT_EQ(to["z"], 0);
+  const glm::vec2 grab{from["grab"][0], from["grab"][1]};
+  const glm::vec2 drop{to["drop"][0], to["drop"][1]};
+  std::string drag = Touch("down", from["grab"]) + "frames 2\n";
+  for (int step = 1; step <= 6; ++step) {
+    const glm::vec2 at = grab + (drop - grab) * (step / 6.0f);
+    drag += Touch("move", {at.x, at.y}) + "frames 1\n";
+  }
+  ASSERT_EQ(Run(drag + "frames 2\ntouch up\nframes 1\nstate\n"), 0) << error_;
+  const auto moved = LastState()["units"].back();
+  EXPECT_EQ(moved["x"], to_x);
+  EXPECT_EQ(moved["z"], 0);
+}
+
 TEST_F(Script, ALostBattleEndsByItselfAndPaysItsEarningsOnce) {
   // The first layout: one fighter against two.
   ASSERT_EQ(Run("frames 1\nbattle\nuntil fail\nstate\n"), 0) << error_;
@@ -203,6 +284,9 @@ TEST_F(Script, TheFirstBadLineStopsTheRunWithItsNumber) {
        "script line 3: expected 'touch down X Y', 'touch move X Y' or 'touch up'"},
       {"touch move x 3\n", "script line 1: touch expects screen pixels as numbers, got 'x 3'"},
       {"drag 0 0 4 0\n", "script line 1: drag expects cells inside the 4 x 3 grid"},
+      {"cell 0 -1\n", "script line 1: cell expects cells inside the 4 x 3 grid"},
+      {"cell 1 z\n", "script line 1: cell expects whole cell numbers, got '1 z'"},
+      {"cell 1\n", "script line 1: expected 'cell X Z'"},
       {"buy two\n", "script line 1: buy expects a body type number, got 'two'"},
       {"battle now\n", "script line 1: expected 'battle'"},
       {"touch sideways 1 2\n",
