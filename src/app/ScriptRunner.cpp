@@ -457,10 +457,10 @@ Status ScriptRunner::Press(std::string_view name) {
   if (Status up = FingerUp("press"); !up) return up;
   platform::core::GameObject* target = FindPressable(session_.scene(), name);
   if (!target) return Error{"no active button named '" + std::string(name) + "'", "press"};
-  const glm::vec2 layout =
-      platform::ui::LayoutPosition(*target->GetComponent<platform::ui::LayoutRect>());
-  TouchDown(
-      platform::ui::LayoutToScreen(session_.scene().Service<platform::render::Screen>(), layout));
+  // The button's middle as the screen shows it: the pixel a player's finger would touch.
+  TouchDown(platform::ui::OnScreen(session_.scene().Service<platform::render::Screen>(),
+                                   *target->GetComponent<platform::ui::LayoutRect>())
+                .center);
   Frames(1);
   TouchUp();
   Frames(1);
