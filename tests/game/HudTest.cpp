@@ -209,18 +209,29 @@ TEST_F(Hud, NothingTakesTheTouchesOnAPlayerCellWhileShopping) {
   }
 }
 
-// The board's four outer corners, the back corners of both halves, in the shopping view.
+// The board's four outer corners, the back corners of both halves, in the shopping view, and the
+// stats button where a tap finds it: on a game started on that screen, and on one whose window
+// was resized to it.
 TEST_F(Hud, TheWholeBoardIsOnEveryScreen) {
   for (const ScreenShape shape : kScreenShapes) {
-    StartOn(shape, 7);
-    const int back = field()._FIELD_HEIGHT - 1;
-    const glm::vec3 half(field()._CELL_WIDTH / 2, 0, field()._CELL_HEIGHT / 2);
-    for (const bool enemy : {false, true}) {
-      for (const int x : {0, field()._FIELD_WIDTH - 1}) {
-        const glm::vec3 out(x == 0 ? -1 : 1, 0, enemy ? 1 : -1);
-        EXPECT_TRUE(OnTheScreen(Screen(field().CellCenter(x, back, enemy) + out * half)))
-            << (enemy ? "enemy" : "player") << " corner " << x << " on " << shape.name();
+    for (const bool resized : {false, true}) {
+      StartOn(resized ? kScreenShapes[0] : shape, 7);
+      session().scene().Service<platform::render::Screen>().SetSize(shape.width, shape.height);
+      const std::string where = shape.name() + (resized ? " after a resize" : "");
+      const int back = field()._FIELD_HEIGHT - 1;
+      const glm::vec3 half(field()._CELL_WIDTH / 2, 0, field()._CELL_HEIGHT / 2);
+      for (const bool enemy : {false, true}) {
+        for (const int x : {0, field()._FIELD_WIDTH - 1}) {
+          const glm::vec3 out(x == 0 ? -1 : 1, 0, enemy ? 1 : -1);
+          EXPECT_TRUE(OnTheScreen(Screen(field().CellCenter(x, back, enemy) + out * half)))
+              << (enemy ? "enemy" : "player") << " corner " << x << " on " << where;
+        }
       }
+      const platform::core::GameObject& stats = *Find(names::kStatsButton);
+      const glm::vec2 middle = Shown(stats).center;
+      EXPECT_TRUE(OnTheScreen(middle)) << where;
+      const auto* hit = session().scene().Service<platform::ui::UiInput>().HitTest(middle);
+      EXPECT_EQ(hit, stats.GetComponent<platform::ui::Button>()) << where;
     }
   }
 }
