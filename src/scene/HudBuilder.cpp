@@ -8,6 +8,7 @@
 #include "flow/KRU_Btn.h"
 #include "flow/KRU_Main.h"
 #include "flow/Names.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Button.h"
@@ -285,11 +286,17 @@ void AnchorToScreen(GameObject& canvas) {
       {"Fail", kAnchorMiddle},        {"Cards", kAnchorBottom},
       {"Stat", kAnchorBottom},
   };
-  for (const auto& child : canvas.children()) {
-    for (const auto& [name, anchor] : anchors) {
+  for (const auto& [name, anchor] : anchors) {
+    bool found = false;
+    for (const auto& child : canvas.children()) {
       auto* rect = child->GetComponent<LayoutRect>();
-      if (rect && child->name() == name) rect->SetAnchor(anchor);
+      if (!rect || child->name() != name) continue;
+      rect->SetAnchor(anchor);
+      found = true;
     }
+    // A renamed element would sit in the middle of a tall phone, unnoticed on 9:16.
+    if (!found)
+      platform::core::Log::Error("HUD: no top-level element '" + std::string(name) + "' to anchor");
   }
 }
 

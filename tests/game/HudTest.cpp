@@ -218,6 +218,7 @@ TEST_F(Hud, TheWholeBoardIsOnEveryScreen) {
       StartOn(resized ? kScreenShapes[0] : shape, 7);
       session().scene().Service<platform::render::Screen>().SetSize(shape.width, shape.height);
       const std::string where = shape.name() + (resized ? " after a resize" : "");
+      EXPECT_FALSE(log.Contains("to anchor")) << "every top-level element has its anchor";
       const int back = field()._FIELD_HEIGHT - 1;
       const glm::vec3 half(field()._CELL_WIDTH / 2, 0, field()._CELL_HEIGHT / 2);
       for (const bool enemy : {false, true}) {
