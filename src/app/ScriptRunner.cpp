@@ -501,10 +501,10 @@ Status ScriptRunner::Press(std::string_view name) {
   if (Status up = FingerUp("press"); !up) return up;
   platform::core::GameObject* target = FindPressable(session_.scene(), name);
   if (!target) return Error{"no active button named '" + std::string(name) + "'", "press"};
-  const glm::vec2 layout =
-      platform::ui::LayoutPosition(*target->GetComponent<platform::ui::LayoutRect>());
-  TouchDown(
-      platform::ui::LayoutToScreen(session_.scene().Service<platform::render::Screen>(), layout));
+  // The button's middle as the screen shows it: the pixel a player's finger would touch.
+  TouchDown(platform::ui::OnScreen(session_.scene().Service<platform::render::Screen>(),
+                                   *target->GetComponent<platform::ui::LayoutRect>())
+                .center);
   Frames(1);
   TouchUp();
   Frames(1);
@@ -537,12 +537,9 @@ nlohmann::ordered_json Box(glm::vec2 centre, glm::vec2 size) {
 // can point at it with a window system's pixels.
 void AddPlace(const platform::ui::LayoutRect& rect, const platform::render::Screen& screen,
               nlohmann::ordered_json& element) {
-  const glm::vec2 centre = platform::ui::LayoutPosition(rect);
-  const glm::vec2 half = rect.size() * 0.5f;
-  const glm::vec2 low = platform::ui::LayoutToScreen(screen, centre - half);
-  const glm::vec2 high = platform::ui::LayoutToScreen(screen, centre + half);
-  element["layout"] = Box(centre, rect.size());
-  element["screen"] = Box(FromTop(screen, (low + high) * 0.5f), high - low);
+  const platform::ui::ScreenRect shown = platform::ui::OnScreen(screen, rect);
+  element["layout"] = Box(platform::ui::LayoutPosition(rect), rect.size());
+  element["screen"] = Box(FromTop(screen, shown.center), shown.size);
 }
 
 void ListUi(const platform::core::GameObject& object, const platform::render::Screen& screen,

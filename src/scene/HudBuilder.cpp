@@ -2,11 +2,13 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "field/KRU_Field.h"
 #include "flow/KRU_Btn.h"
 #include "flow/KRU_Main.h"
 #include "flow/Names.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Button.h"
@@ -269,6 +271,35 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
   refs.storage->_CARDS = &cards;
 }
 
+// Where the top-level elements stay on a screen of another shape than the layout's 9:16: the
+// money and the stats button at the top edge, the shop, the battle button and their hints at
+// the bottom, the win and fail windows in the middle. The tuning panel and the card reach down
+// over the battle button, so they keep to the bottom too. Hints over the board stay in the
+// middle with it.
+void AnchorToScreen(GameObject& canvas) {
+  using namespace platform::ui;
+  const std::pair<std::string_view, glm::vec2> anchors[] = {
+      {"Money", kAnchorTop},          {names::kStatsButton, kAnchorTopRight},
+      {"Shop", kAnchorBottom},        {"Setka", kAnchorBottom},
+      {"Hint Battle", kAnchorBottom}, {"Hint Battle Again", kAnchorBottom},
+      {"Hint Buy", kAnchorBottom},    {"Win", kAnchorMiddle},
+      {"Fail", kAnchorMiddle},        {"Cards", kAnchorBottom},
+      {"Stat", kAnchorBottom},
+  };
+  for (const auto& [name, anchor] : anchors) {
+    bool found = false;
+    for (const auto& child : canvas.children()) {
+      auto* rect = child->GetComponent<LayoutRect>();
+      if (!rect || child->name() != name) continue;
+      rect->SetAnchor(anchor);
+      found = true;
+    }
+    // A renamed element would sit in the middle of a tall phone, unnoticed on 9:16.
+    if (!found)
+      platform::core::Log::Error("HUD: no top-level element '" + std::string(name) + "' to anchor");
+  }
+}
+
 }  // namespace
 
 void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
@@ -319,6 +350,7 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
   BuildTuningPanel(scene, canvas, refs);
   gui._STATS = refs.stat;
   BuildTutorialSteps(scene, canvas, refs, shop, battle, buy_tutor);
+  AnchorToScreen(canvas);
 }
 
 }  // namespace scene

@@ -19,6 +19,7 @@
 #include "platform/spline/Spline.h"
 #include "platform/spline/TubeRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutGeometry.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiInput.h"
@@ -372,6 +373,8 @@ platform::render::Camera& BuildCameraRig(Scene& scene, const CameraRigData& rig,
   eye.transform().SetLocalEulerAngles(rig.camera_rotation);
   auto& camera = eye.AddComponent<platform::render::Camera>();
   camera.field_of_view = rig.field_of_view;
+  // The rig frames the board for the 9:16 reference layout; taller phones keep its width.
+  camera.framed_aspect = platform::ui::kLayoutWidth / platform::ui::kLayoutHeight;
   camera.near_clip_plane = rig.near_clip;
   camera.far_clip_plane = rig.far_clip;
   main._CAM_0 = &pivot.transform();
@@ -436,7 +439,9 @@ GameRefs BuildGameScene(Scene& scene, const Content& content, const GameAssets& 
   KRU_Field& field = BuildField(scene, content.scene.field);
   field._STORAGE = &storage;
   GameObject& finger = scene.CreateObject("Finger");
-  finger.AddComponent<platform::ui::LayoutRect>();
+  // It goes where a fighter's screen point, read by ScreenToLayout, says.
+  finger.AddComponent<platform::ui::LayoutRect>().SetAnchor(platform::ui::kAnchorBottomLeft,
+                                                            platform::ui::LayoutScale::kHeight);
   finger.AddComponent<platform::ui::Image>();
   finger.SetActive(false);
   field._FINGER = &finger;

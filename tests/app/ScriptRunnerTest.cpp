@@ -20,6 +20,7 @@
 #include "progress/KRU_Storage.h"
 #include "scene/GameSession.h"
 #include "support/LoadedContent.h"
+#include "support/ScreenShapes.h"
 
 namespace {
 
@@ -208,6 +209,29 @@ TEST_F(ScriptOnAPhone, AFingerFromOneCellsGrabPointToAnothersDropPointMovesTheFi
   const auto moved = LastState()["units"].back();
   EXPECT_EQ(moved["x"], to_x);
   EXPECT_EQ(moved["z"], 0);
+}
+
+// `press` and `drag` touch the screen where a player would, whatever its shape.
+TEST_F(Script, PressAndDragWorkOnEveryScreen) {
+  for (const test_support::ScreenShape shape : test_support::kScreenShapes) {
+    runner_.reset();
+    session_.reset();  // before the store it reads
+    store_ = std::make_unique<platform::prefs::MemoryPrefStore>();
+    Begin();
+    session_->scene().Service<platform::render::Screen>().SetSize(shape.width, shape.height);
+    session_->refs().storage->set_money(4);
+    ASSERT_EQ(Run("frames 1\npress Stats\nstate\n"), 0) << error_ << " on " << shape.name();
+    EXPECT_EQ(LastState()["state"], "pause") << shape.name();
+    ASSERT_EQ(Run("press Stats Close\nbuy 0\nstate\n"), 0) << error_ << " on " << shape.name();
+    const auto bought = LastState();
+    ASSERT_EQ(bought["state"], "start") << shape.name();
+    ASSERT_EQ(bought["units"].size(), 4u) << shape.name();
+    const std::string from = bought["units"][3]["x"].dump() + " " + bought["units"][3]["z"].dump();
+    ASSERT_EQ(Run("drag " + from + " 3 2\nframes 1\nstate\n"), 0) << error_;
+    const auto merged = LastState();
+    ASSERT_EQ(merged["units"].size(), 3u) << shape.name();
+    EXPECT_EQ(merged["units"][2]["level"], 1) << shape.name();
+  }
 }
 
 TEST_F(Script, ALostBattleEndsByItselfAndPaysItsEarningsOnce) {

@@ -13,13 +13,36 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiInput.h"
 #include "progress/KRU_Cards.h"
+#include "support/ScreenShapes.h"
 #include "ui/KRU_Stat.h"
 #include "ui/KRU_Stat_Element.h"
 
 namespace {
 
+using test_support::kScreenShapes;
+using test_support::ScreenShape;
+
 class Hud : public GameFixture {
  protected:
+  // The shipped game on a screen of that shape at a stored tutorial step, its level started.
+  void StartOn(ScreenShape shape, int step) {
+    SetPref("_tutor", step);
+    scene::SessionOptions options;
+    options.screen_width = shape.width;
+    options.screen_height = shape.height;
+    Start(AssetsDir(), options);
+    Frames(2);
+  }
+  const platform::render::Screen& screen() {
+    return session().scene().Service<platform::render::Screen>();
+  }
+  bool OnTheScreen(glm::vec2 pixel) {
+    return pixel.x >= 0 && pixel.y >= 0 && pixel.x <= static_cast<float>(screen().width()) &&
+           pixel.y <= static_cast<float>(screen().height());
+  }
+  platform::ui::ScreenRect Shown(const platform::core::GameObject& object) {
+    return platform::ui::OnScreen(screen(), *object.GetComponent<platform::ui::LayoutRect>());
+  }
   // The first object of that name, depth first.
   platform::core::GameObject* Find(const std::string& name) {
     platform::core::GameObject* found = nullptr;
@@ -32,9 +55,7 @@ class Hud : public GameFixture {
   void Tap(const std::string& name) {
     auto* button = Find(name);
     ASSERT_NE(button, nullptr) << name;
-    const glm::vec2 layout =
-        platform::ui::LayoutPosition(*button->GetComponent<platform::ui::LayoutRect>());
-    touch().Down(layout);  // the default screen is the 1080 x 1920 layout itself
+    touch().Down(Shown(*button).center);
     Frames(1);
     touch().Up();
     Frames(1);
@@ -120,21 +141,22 @@ TEST_F(Hud, TheHudTakesTheBattleButtonOverAtStepFive) {
 }
 
 TEST_F(Hud, ButtonsWorkThroughRealTaps) {
-  SetPref("_tutor", 7);
-  SetPref("_money", 4);
-  StartAndRun();
-  const std::size_t fighters = Units(false).size();
-  Tap(names::BuyButton(1));
-  EXPECT_EQ(Units(false).size(), fighters + 1);
-  EXPECT_EQ(Units(false).back()->type(), 1);
-  EXPECT_NE(session().scene().Service<platform::ui::UiSelection>().current(), nullptr);
-  Tap(names::kStatsButton);
-  EXPECT_EQ(state().State(), "pause");
-  EXPECT_TRUE(gui()._STATS->game_object().active_self());
-  Tap(names::kStatsCloseButton);
-  EXPECT_EQ(state().State(), "start");
-  Tap(names::kBattleButton);
-  EXPECT_EQ(state().Stage(), Stages::battle);
+  for (const ScreenShape shape : kScreenShapes) {
+    SetPref("_money", 1'000'000);  // the price rises with each shape's purchase
+    StartOn(shape, 7);
+    const std::size_t fighters = Units(false).size();
+    Tap(names::BuyButton(1));
+    EXPECT_EQ(Units(false).size(), fighters + 1) << shape.name();
+    EXPECT_EQ(Units(false).back()->type(), 1) << shape.name();
+    EXPECT_NE(session().scene().Service<platform::ui::UiSelection>().current(), nullptr);
+    Tap(names::kStatsButton);
+    EXPECT_EQ(state().State(), "pause") << shape.name();
+    EXPECT_TRUE(gui()._STATS->game_object().active_self()) << shape.name();
+    Tap(names::kStatsCloseButton);
+    EXPECT_EQ(state().State(), "start") << shape.name();
+    Tap(names::kBattleButton);
+    EXPECT_EQ(state().Stage(), Stages::battle) << shape.name();
+  }
 }
 
 // The tuning panel's rows top to bottom, each with its value showing and its plus button
@@ -166,23 +188,51 @@ TEST_F(Hud, TheTuningPanelListsEveryRowTopToBottom) {
 // A button or a panel over a fighter takes the touch that should pick the fighter up; the
 // tutorial's hints and finger over the board let it through.
 TEST_F(Hud, NothingTakesTheTouchesOnAPlayerCellWhileShopping) {
-  for (int step : {1, 2, 3, 5, 7}) {
-    SetPref("_tutor", step);
-    Start(AssetsDir());
-    Frames(2);
-    const auto& screen = session().scene().Service<platform::render::Screen>();
-    const auto& ui = session().scene().Service<platform::ui::UiInput>();
-    for (int x = 0; x < field()._FIELD_WIDTH; ++x) {
-      for (int z = 0; z < field()._FIELD_HEIGHT; ++z) {
-        for (float height : {0.0f, 3.0f}) {
-          const glm::vec2 pixel = Screen(field().CellCenter(x, z, false) + glm::vec3(0, height, 0));
-          EXPECT_GE(pixel.x, 0) << x << "," << z;
-          EXPECT_LE(pixel.x, 1080) << x << "," << z;
-          const auto* taker = ui.HitTest(platform::ui::ScreenToLayout(screen, pixel));
-          EXPECT_EQ(taker, nullptr) << taker->game_object().name() << " covers cell " << x << ","
-                                    << z << " at step " << step;
+  for (const ScreenShape shape : kScreenShapes) {
+    for (int step : {1, 2, 3, 5, 7}) {
+      StartOn(shape, step);
+      const auto& ui = session().scene().Service<platform::ui::UiInput>();
+      for (int x = 0; x < field()._FIELD_WIDTH; ++x) {
+        for (int z = 0; z < field()._FIELD_HEIGHT; ++z) {
+          for (float height : {0.0f, 3.0f}) {
+            const glm::vec2 pixel =
+                Screen(field().CellCenter(x, z, false) + glm::vec3(0, height, 0));
+            const std::string where = "cell " + std::to_string(x) + "," + std::to_string(z) +
+                                      " at step " + std::to_string(step) + " on " + shape.name();
+            EXPECT_TRUE(OnTheScreen(pixel)) << where;
+            const auto* taker = ui.HitTest(pixel);
+            EXPECT_EQ(taker, nullptr) << taker->game_object().name() << " covers " << where;
+          }
         }
       }
+    }
+  }
+}
+
+// The board's four outer corners, the back corners of both halves, in the shopping view, and the
+// stats button where a tap finds it: on a game started on that screen, and on one whose window
+// was resized to it.
+TEST_F(Hud, TheWholeBoardIsOnEveryScreen) {
+  for (const ScreenShape shape : kScreenShapes) {
+    for (const bool resized : {false, true}) {
+      StartOn(resized ? kScreenShapes[0] : shape, 7);
+      session().scene().Service<platform::render::Screen>().SetSize(shape.width, shape.height);
+      const std::string where = shape.name() + (resized ? " after a resize" : "");
+      EXPECT_FALSE(log.Contains("to anchor")) << "every top-level element has its anchor";
+      const int back = field()._FIELD_HEIGHT - 1;
+      const glm::vec3 half(field()._CELL_WIDTH / 2, 0, field()._CELL_HEIGHT / 2);
+      for (const bool enemy : {false, true}) {
+        for (const int x : {0, field()._FIELD_WIDTH - 1}) {
+          const glm::vec3 out(x == 0 ? -1 : 1, 0, enemy ? 1 : -1);
+          EXPECT_TRUE(OnTheScreen(Screen(field().CellCenter(x, back, enemy) + out * half)))
+              << (enemy ? "enemy" : "player") << " corner " << x << " on " << where;
+        }
+      }
+      const platform::core::GameObject& stats = *Find(names::kStatsButton);
+      const glm::vec2 middle = Shown(stats).center;
+      EXPECT_TRUE(OnTheScreen(middle)) << where;
+      const auto* hit = session().scene().Service<platform::ui::UiInput>().HitTest(middle);
+      EXPECT_EQ(hit, stats.GetComponent<platform::ui::Button>()) << where;
     }
   }
 }
@@ -267,22 +317,24 @@ TEST_F(Hud, OpenPanelsTakeTheTouchesOnTheirEmptyPart) {
 }
 
 // A tap on the middle of any button the player can press reaches that button: no other button
-// lies over it. A window in front may hide a button behind it, but never another button.
+// lies over it, and all of it is on the screen, whatever its shape. A window in front may hide a
+// button behind it, but never another button.
 TEST_F(Hud, EveryPressableButtonTakesATapOnItsMiddle) {
   struct Case {
     std::string state;
     int step;
     std::function<void()> enter;
+    int settle = 60;  // cards slide in, counts run
+  };
+  auto win = [&] {
+    main().OnStartBattle();
+    field().evt_field_win.Fire();
+    for (int frame = 0; frame < 600 && !Find("Win")->active_self(); ++frame) Frames(1);
   };
   std::vector<Case> cases = {
       {"shopping", 7, [] {}},
       {"stats open", 7, [&] { main().OnOpenStats(); }},
-      {"win window", 7,
-       [&] {
-         main().OnStartBattle();
-         field().evt_field_win.Fire();
-         for (int frame = 0; frame < 600 && !Find("Win")->active_self(); ++frame) Frames(1);
-       }},
+      {"win window", 7, win},
       {"fail window", 7,
        [&] {
          main().OnStartBattle();
@@ -305,43 +357,47 @@ TEST_F(Hud, EveryPressableButtonTakesATapOnItsMiddle) {
                        main().OnOpenStats();
                      }});
   }
-  for (int step = 0; step < 5; ++step) {
+  cases.push_back({"win counting", 7, win, 5});
+  cases.push_back({"win counted", 7, win, 180});
+  for (int step = 0; step < 7; ++step) {
     cases.push_back({"tutorial step " + std::to_string(step), step, [] {}});
   }
-  for (const Case& c : cases) {
-    SetPref("_tutor", c.step);
-    Start(AssetsDir());
-    Frames(2);
-    c.enter();
-    Frames(60);  // cards slide in
-    const auto& ui = session().scene().Service<platform::ui::UiInput>();
-    int checked = 0;
-    ForEachObject([&](platform::core::GameObject& object) {
-      const auto* button = object.GetComponent<platform::ui::Button>();
-      const auto* rect = object.GetComponent<platform::ui::LayoutRect>();
-      if (!button || !rect || !button->is_active_and_enabled() || !button->interactable) return;
-      ++checked;
-      // The middle and the corners: a window in front hides a button whole or not at all, and
-      // nothing else may cover any of it.
-      const glm::vec2 middle = platform::ui::LayoutPosition(*rect);
-      const glm::vec2 half = rect->size() * 0.5f - 1.0f;
-      int own = 0;
-      for (const glm::vec2 corner :
-           {glm::vec2(0), half, -half, {half.x, -half.y}, {-half.x, half.y}}) {
-        const platform::core::Component* hit = ui.HitTest(middle + corner);
-        const auto* window = dynamic_cast<const platform::ui::Image*>(hit);
-        own += hit == button;
-        EXPECT_TRUE(hit == button || (window && window->raycast_target))
-            << c.state << ": " << (hit ? hit->game_object().name() : "nothing") << " covers "
-            << object.name();
-      }
-      EXPECT_TRUE(own == 0 || own == 5) << c.state << ": " << object.name() << " partly hidden";
-      // The tuning panel is the last window opened, whatever it opened over.
-      if (Inside(object, gui()._STATS->game_object())) {
-        EXPECT_EQ(own, 5) << c.state << ": " << object.name() << " is under another window";
-      }
-    });
-    EXPECT_GT(checked, 0) << c.state;
+  for (const ScreenShape shape : kScreenShapes) {
+    for (const Case& c : cases) {
+      StartOn(shape, c.step);
+      c.enter();
+      Frames(c.settle);
+      const std::string where = c.state + " on " + shape.name();
+      const auto& ui = session().scene().Service<platform::ui::UiInput>();
+      int checked = 0;
+      ForEachObject([&](platform::core::GameObject& object) {
+        const auto* button = object.GetComponent<platform::ui::Button>();
+        const auto* rect = object.GetComponent<platform::ui::LayoutRect>();
+        if (!button || !rect || !button->is_active_and_enabled() || !button->interactable) return;
+        ++checked;
+        // The middle and the corners: a window in front hides a button whole or not at all, and
+        // nothing else may cover any of it.
+        const platform::ui::ScreenRect shown = Shown(object);
+        const glm::vec2 half = shown.size * 0.5f - 1.0f;
+        int own = 0;
+        for (const glm::vec2 corner :
+             {glm::vec2(0), half, -half, {half.x, -half.y}, {-half.x, half.y}}) {
+          EXPECT_TRUE(OnTheScreen(shown.center + corner)) << where << ": " << object.name();
+          const platform::core::Component* hit = ui.HitTest(shown.center + corner);
+          const auto* window = dynamic_cast<const platform::ui::Image*>(hit);
+          own += hit == button;
+          EXPECT_TRUE(hit == button || (window && window->raycast_target))
+              << where << ": " << (hit ? hit->game_object().name() : "nothing") << " covers "
+              << object.name();
+        }
+        EXPECT_TRUE(own == 0 || own == 5) << where << ": " << object.name() << " partly hidden";
+        // The tuning panel is the last window opened, whatever it opened over.
+        if (Inside(object, gui()._STATS->game_object())) {
+          EXPECT_EQ(own, 5) << where << ": " << object.name() << " is under another window";
+        }
+      });
+      EXPECT_GT(checked, 0) << where;
+    }
   }
 }
 

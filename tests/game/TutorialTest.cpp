@@ -1,6 +1,9 @@
 #include "GameFixture.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutGeometry.h"
 #include "platform/ui/LayoutRect.h"
+#include "support/ScreenShapes.h"
 
 namespace {
 
@@ -129,6 +132,41 @@ TEST_F(Tutorial, TheSecondFingerRunsBetweenTheFourthColumnsBackAndFrontCells) {
   const glm::vec2 expected = Screen(back);
   EXPECT_NEAR(Finger().anchored_position().x, expected.x, 1e-2) << "1920-high screen: units = px";
   EXPECT_NEAR(Finger().anchored_position().y, expected.y, 1e-2);
+}
+
+// Whatever the screen's shape, the finger is drawn on the fighter it points from and slides
+// onto the one it points to.
+TEST_F(Tutorial, TheFingerIsDrawnOnTheFightersOnEveryScreen) {
+  // A fighter already waits at (2, 2) next to the layout's one at (3, 2).
+  SetPref("_cnt", 2);
+  SetPref("_enemy_0", 1);
+  SetPref("_x_0", 2);
+  SetPref("_y_0", 2);
+  SetPref("_enemy_1", 1);
+  SetPref("_x_1", 3);
+  SetPref("_y_1", 2);
+  for (const test_support::ScreenShape shape : test_support::kScreenShapes) {
+    for (const int step : {2, 3}) {
+      scene::SessionOptions screen;
+      screen.screen_width = shape.width;
+      screen.screen_height = shape.height;
+      StartWithHints(step, screen);
+      const auto& cells = field().my_cells_stack();
+      const glm::vec3 from =
+          step == 2 ? At(2, 2)->transform().position() : cells[11]->transform().position();
+      const glm::vec3 to =
+          step == 2 ? At(3, 2)->transform().position() : cells[9]->transform().position();
+      const auto drawn = [&] {
+        return platform::ui::OnScreen(session().scene().Service<platform::render::Screen>(),
+                                      Finger())
+            .center;
+      };
+      const std::string where = "step " + std::to_string(step) + " on " + shape.name();
+      EXPECT_LT(glm::distance(drawn(), Screen(from)), 2.0f) << where;
+      Frames(32);  // half a second's slide
+      EXPECT_LT(glm::distance(drawn(), Screen(to)), 2.0f) << where;
+    }
+  }
 }
 
 }  // namespace

@@ -32,7 +32,12 @@ class CameraRegistry : public core::SceneSystem {
   std::vector<Camera*> cameras_;
 };
 
-float TanHalfFov(float field_of_view) { return std::tan(glm::radians(field_of_view) * 0.5f); }
+float TanHalf(float degrees) { return std::tan(glm::radians(degrees) * 0.5f); }
+
+// At least the framed aspect, nothing changes: that screen's picture stays exactly as it was.
+bool Widened(float framed_aspect, float aspect) {
+  return framed_aspect > 0 && aspect < framed_aspect;
+}
 
 }  // namespace
 
@@ -53,11 +58,23 @@ float Camera::aspect() const {
   return static_cast<float>(screen.width()) / static_cast<float>(screen.height());
 }
 
+float Camera::vertical_field_of_view() const {
+  const float now = aspect();
+  if (!Widened(framed_aspect, now)) return field_of_view;
+  return glm::degrees(2.0f * std::atan(TanHalf(field_of_view) * framed_aspect / now));
+}
+
+float Camera::TanHalfVertical() const {
+  const float now = aspect();
+  const float tan_half = TanHalf(field_of_view);
+  return Widened(framed_aspect, now) ? tan_half * framed_aspect / now : tan_half;
+}
+
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
   const core::Transform& placement = transform();
   const glm::vec3 local = glm::inverse(placement.rotation()) * (world - placement.position());
   const float depth = std::abs(local.z) < kMinDepth ? std::copysign(kMinDepth, local.z) : local.z;
-  const float tan_half = TanHalfFov(field_of_view);
+  const float tan_half = TanHalfVertical();
   const float ndc_x = local.x / (depth * tan_half * aspect());
   const float ndc_y = local.y / (depth * tan_half);
   const Screen& screen = scene().Service<Screen>();
@@ -69,7 +86,7 @@ core::Ray Camera::ScreenPointToRay(glm::vec3 screen_point) const {
   const Screen& screen = scene().Service<Screen>();
   const float ndc_x = 2.0f * screen_point.x / static_cast<float>(screen.width()) - 1.0f;
   const float ndc_y = 2.0f * screen_point.y / static_cast<float>(screen.height()) - 1.0f;
-  const float tan_half = TanHalfFov(field_of_view);
+  const float tan_half = TanHalfVertical();
   const glm::vec3 local(ndc_x * tan_half * aspect(), ndc_y * tan_half, 1.0f);
   const core::Transform& placement = transform();
   return {placement.position(), glm::normalize(placement.rotation() * local)};
@@ -83,7 +100,7 @@ glm::mat4 Camera::view_matrix() const {
 }
 
 glm::mat4 Camera::projection_matrix() const {
-  return glm::perspectiveRH_NO(glm::radians(field_of_view), aspect(), near_clip_plane,
+  return glm::perspectiveRH_NO(glm::radians(vertical_field_of_view()), aspect(), near_clip_plane,
                                far_clip_plane);
 }
 

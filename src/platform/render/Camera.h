@@ -16,8 +16,12 @@ namespace platform::render {
 /// Screen. Screen points are pixels from the bottom-left corner.
 class Camera : public core::Behaviour<Camera> {
  public:
-  /// Vertical, in degrees.
+  /// Vertical, in degrees, on a screen at least `framed_aspect` wide.
   float field_of_view = 60.0f;
+  /// Width over height of the screen the view is framed for; 0 for none. A narrower screen
+  /// widens the vertical field of view so the horizontal one stays what it is there: what fits
+  /// across that screen fits across any taller one.
+  float framed_aspect = 0.0f;
   float near_clip_plane = 0.3f;
   float far_clip_plane = 1000.0f;
 
@@ -27,6 +31,8 @@ class Camera : public core::Behaviour<Camera> {
 
   /// Width over height of the scene's Screen.
   float aspect() const;
+  /// The vertical field of view on the scene's Screen now, in degrees.
+  float vertical_field_of_view() const;
 
   /// x, y in screen pixels; z is the distance in front of the camera along its forward axis,
   /// negative behind it (where x and y come out mirrored, as a pinhole would put them).
@@ -44,6 +50,9 @@ class Camera : public core::Behaviour<Camera> {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  float TanHalfVertical() const;
 };
 
 }  // namespace platform::render

@@ -62,7 +62,7 @@ void UiInput::Run(core::FramePhase phase) {
 }
 
 void UiInput::OnDown(glm::vec2 pixels) {
-  core::Component* element = HitTest(ScreenToLayout(screen_, pixels));
+  core::Component* element = HitTest(pixels);
   pressed_.reset();
   if (!element) {
     selection_.Clear();
@@ -80,26 +80,26 @@ void UiInput::OnUp() {
   if (element) Release(*element, IsOver(*element, last_position_));
 }
 
-core::Component* UiInput::HitTest(glm::vec2 layout_point) const {
+core::Component* UiInput::HitTest(glm::vec2 pixels) const {
   core::Component* topmost = nullptr;
-  for (const auto& root : scene_.roots()) HitTestTree(*root, layout_point, topmost);
+  for (const auto& root : scene_.roots()) HitTestTree(*root, pixels, topmost);
   return topmost;
 }
 
-void UiInput::HitTestTree(const core::GameObject& object, glm::vec2 layout_point,
+void UiInput::HitTestTree(const core::GameObject& object, glm::vec2 pixels,
                           core::Component*& topmost) const {
   if (!object.active_self() || object.destroy_pending()) return;
   const auto* rect = object.GetComponent<LayoutRect>();
-  if (rect && Contains(*rect, layout_point)) {
+  if (rect && ContainsPixel(screen_, *rect, pixels)) {
     if (core::Component* element = TouchableOf(object)) topmost = element;
   }
-  for (const auto& child : object.children()) HitTestTree(*child, layout_point, topmost);
+  for (const auto& child : object.children()) HitTestTree(*child, pixels, topmost);
 }
 
 bool UiInput::IsOver(const core::Component& element, glm::vec2 pixels) const {
   if (!element.is_active_and_enabled() || element.destroy_pending()) return false;
   const auto* rect = element.game_object().GetComponent<LayoutRect>();
-  return rect && Contains(*rect, ScreenToLayout(screen_, pixels));
+  return rect && ContainsPixel(screen_, *rect, pixels);
 }
 
 }  // namespace platform::ui

@@ -39,16 +39,16 @@ class UiInput : public core::SceneSystem {
   /// The Button or Toggle held down now, or null.
   core::Component* pressed() const { return pressed_.get(); }
 
-  /// What a touch going down at `layout_point` (reference layout units) would take: the topmost
-  /// Button, Toggle or raycast-target Image there, or null.
-  core::Component* HitTest(glm::vec2 layout_point) const;
+  /// What a touch going down at `pixels` (screen pixels from the bottom-left corner) would take:
+  /// the topmost Button, Toggle or raycast-target Image shown there, or null.
+  core::Component* HitTest(glm::vec2 pixels) const;
 
   void Run(core::FramePhase phase) override;
 
  private:
   void OnDown(glm::vec2 pixels);
   void OnUp();
-  void HitTestTree(const core::GameObject& object, glm::vec2 layout_point,
+  void HitTestTree(const core::GameObject& object, glm::vec2 pixels,
                    core::Component*& topmost) const;
   bool IsOver(const core::Component& element, glm::vec2 pixels) const;
 

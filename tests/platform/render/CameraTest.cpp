@@ -116,6 +116,43 @@ TEST_F(CameraTest, MatricesPutPointsWhereWorldToScreenPointDoes) {
   EXPECT_NEAR(depth(camera->far_clip_plane), 1.0f, 1e-3f);
 }
 
+// Framed for 9:16: a point on the left edge of that screen stays on the left edge of any
+// taller one, a point on the top edge stays on the top edge of any wider one, and the matrices
+// and rays follow.
+TEST_F(CameraTest, AFramedViewKeepsItsWidthOnTallerScreensAndItsHeightOnWiderOnes) {
+  Tilt();
+  camera->field_of_view = 58;
+  camera->framed_aspect = 9.0f / 16;
+  scene.Service<Screen>().SetSize(900, 1600);
+  const auto at = [&](glm::vec2 pixel) {
+    return camera->ScreenPointToRay({pixel, 0}).GetPoint(20);
+  };
+  const glm::vec3 left = at({0, 800}), top = at({450, 1600});
+  struct Case {
+    glm::ivec2 size;
+    float vertical;  // degrees
+  };
+  const float widened = glm::degrees(2 * std::atan(std::tan(glm::radians(29.0f)) * 1.25f));
+  for (const Case c : {Case{{900, 1600}, 58}, Case{{900, 2000}, widened}, Case{{1200, 1600}, 58},
+                       Case{{1920, 1080}, 58}}) {
+    scene.Service<Screen>().SetSize(c.size.x, c.size.y);
+    const std::string where = std::to_string(c.size.x) + "x" + std::to_string(c.size.y);
+    EXPECT_NEAR(camera->vertical_field_of_view(), c.vertical, 1e-3f) << where;
+    const bool taller = c.size.y * 9 > c.size.x * 16;
+    const glm::vec3 kept = camera->WorldToScreenPoint(taller ? left : top);
+    EXPECT_NEAR(taller ? kept.x : kept.y, taller ? 0.0f : static_cast<float>(c.size.y), 0.05f)
+        << where;
+    ExpectNear(camera->ScreenPointToRay(kept).GetPoint(20), taller ? left : top, 1e-3f);
+    const glm::vec4 clip =
+        camera->projection_matrix() * camera->view_matrix() * glm::vec4(taller ? left : top, 1);
+    EXPECT_NEAR(taller ? clip.x / clip.w : clip.y / clip.w, taller ? -1.0f : 1.0f, 1e-4f) << where;
+  }
+  scene.Service<Screen>().SetSize(450, 800);
+  const glm::mat4 framed = camera->projection_matrix();
+  camera->framed_aspect = 0;
+  EXPECT_EQ(camera->projection_matrix(), framed) << "9:16 draws exactly as without the framing";
+}
+
 TEST(MainCamera, PrefersTheTaggedOneThenTheFirstEnabled) {
   Scene scene;
   EXPECT_EQ(Camera::main(scene), nullptr);

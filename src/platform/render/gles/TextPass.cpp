@@ -240,13 +240,14 @@ int TextPass::DrawScreen(const ui::TextList& list, const Screen& screen) {
     if (!Drawable(*label, ui::TextSpace::kScreen)) continue;
     const auto* rect = label->game_object().GetComponent<ui::LayoutRect>();
     if (!rect) continue;
-    const glm::vec2 at = ui::LayoutPosition(*rect);
-    entries_.push_back({order -= 1, label, glm::translate(glm::mat4(1), glm::vec3(at, 0))});
+    // Where the screen shows the rect, in pixels, at the rect's scale.
+    const ui::ScreenRect shown = ui::OnScreen(screen, *rect);
+    const glm::mat4 placement = glm::scale(glm::translate(glm::mat4(1), glm::vec3(shown.center, 0)),
+                                           glm::vec3(shown.scale, shown.scale, 1));
+    entries_.push_back({order -= 1, label, placement});
   }
-  // The layout's height fills the screen's; its width follows the screen's aspect.
-  const float width =
-      ui::kLayoutHeight * static_cast<float>(screen.width()) / static_cast<float>(screen.height());
-  return DrawSorted(*fonts, glm::ortho(0.0f, width, 0.0f, ui::kLayoutHeight, -1.0f, 1.0f));
+  return DrawSorted(*fonts, glm::ortho(0.0f, static_cast<float>(screen.width()), 0.0f,
+                                       static_cast<float>(screen.height()), -1.0f, 1.0f));
 }
 
 }  // namespace platform::render

@@ -91,6 +91,22 @@ TEST_F(TextPassTest, ScreenLabelsSitOnTheirLayoutRectsAndWorldLabelsStayOffTheSc
   for (const int y : {48, 96, 144}) EXPECT_EQ(At(81, y), (Pixel{0, 0, 255, 255})) << y;
 }
 
+// On a screen wider than 9:16 the layout is scaled by the height and a label anchored at the
+// top edge keeps its distance from it, in the middle.
+TEST_F(TextPassTest, AScreenLabelSitsWhereTheScreenShowsItsRect) {
+  scene_.Service<Screen>().SetSize(kWidth, 150);
+  glViewport(0, 0, kWidth, 150);
+  Label({540, 1820}, ui::TextSpace::kScreen)
+      .game_object()
+      .GetComponent<ui::LayoutRect>()
+      ->SetAnchor(ui::kAnchorTop);
+  scene_.Begin();
+  EXPECT_EQ(pass_->DrawScreen(scene_.Service<ui::TextList>(), scene_.Service<Screen>()), 1);
+  // 100 units below the top at 150 / 1920 pixels a unit.
+  EXPECT_EQ(At(54, 142), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(At(42, 142), (Pixel{0, 0, 255, 255})) << "drawn by the height from the left edge";
+}
+
 TEST_F(TextPassTest, AWorldLabelIsDrawnAtItsObjectWithTheOutlineAroundTheFill) {
   ui::TextLabel& label = Label({0, 0}, ui::TextSpace::kWorld);
   label.size = 4;
