@@ -15,6 +15,7 @@
 #include "platform/sdk/Json.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/Toggle.h"
 #include "progress/KRU_Storage.h"
 #include "scene/GameSession.h"
 #include "support/LoadedContent.h"
@@ -127,6 +128,21 @@ TEST_F(Script, BuyDragAndMergeThroughRealTouches) {
   EXPECT_NE(log.dump().find("Buy unit"), std::string::npos);
   EXPECT_EQ(Run("log\n"), 0);
   EXPECT_EQ(Output().back(), "[]") << "only lines since the last log";
+}
+
+TEST_F(Script, PressFlipsTheSoundSwitchAndTheNextRunKeepsIt) {
+  auto sound_on = [&] {
+    const auto* toggle = session_->scene().Find("HUD/Sound")->GetComponent<platform::ui::Toggle>();
+    return toggle->is_on();
+  };
+  ASSERT_EQ(Run("frames 1\npress Sound\n"), 0) << error_;
+  EXPECT_FALSE(sound_on());
+  Begin();
+  ASSERT_EQ(Run("frames 1\n"), 0) << error_;
+  EXPECT_FALSE(sound_on());
+  ASSERT_EQ(Run("press Sound\n"), 0) << error_;
+  EXPECT_TRUE(sound_on());
+  EXPECT_EQ(store_->GetInt("KRU_merge_096__sound", -1), 1);
 }
 
 TEST_F(Script, ALostBattleEndsByItselfAndPaysItsEarningsOnce) {
