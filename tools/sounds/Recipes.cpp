@@ -26,7 +26,6 @@ Tone Bell(float freq, float half_life, float length, float gain) {
   Tone tone = Pluck(freq, half_life, length, gain);
   tone.partials = {1, 0.35f, 0.15f};
   tone.inharmonic = 0.004f;
-  tone.env.attack = 0.002f;
   return tone;
 }
 

@@ -72,10 +72,13 @@ void Track::Add(float start, const Noise& noise, std::uint32_t seed) {
   const auto first = static_cast<std::size_t>(std::lround(start * kRate));
   const auto count = static_cast<std::size_t>(noise.env.length * kRate);
   Lcg random(seed);
+  // Two poles: one leaves too much hiss above the cutoff for a soft thud.
   float low = 0;
+  float lower = 0;
   for (std::size_t n = 0; n < count; ++n) {
     low += noise.cutoff * (random.Next() - low);
-    Mix(first + n, noise.gain * Level(noise.env, static_cast<float>(n) / kRate) * low);
+    lower += noise.cutoff * (low - lower);
+    Mix(first + n, noise.gain * Level(noise.env, static_cast<float>(n) / kRate) * lower);
   }
 }
 
