@@ -29,6 +29,7 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   libsdl2-dev
+  libsdl2-mixer-dev
   libgles-dev
   libegl-dev
   libegl-mesa0

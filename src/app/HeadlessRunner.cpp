@@ -12,8 +12,11 @@
 #include "app/AutoplayBot.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowedRunner.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/MixerBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/prefs/SqlitePrefStore.h"
 #include "platform/render/FontSet.h"
 #include "platform/render/Window.h"
@@ -21,6 +24,7 @@
 #include "scene/Content.h"
 #include "scene/FigureSet.h"
 #include "scene/GameSession.h"
+#include "ui/SoundNames.h"
 
 namespace app {
 namespace {
@@ -74,6 +78,19 @@ int RunScript(scene::GameSession& session, const RunOptions& options) {
 int RunAutoplay(scene::GameSession& session, const RunOptions& options) {
   AutoplayBot bot(session, options.dt);
   return PlayLevels(bot, options.autoplay_levels);
+}
+
+// A game in a window plays on the machine's audio device if it has one, else silently.
+void StartSound(platform::core::Scene& scene) {
+  auto opened = platform::audio::OpenMixerAudio();
+  if (!opened) {
+    platform::core::Log::Warning("no audio device: playing silently (" + opened.error().Text() +
+                                 ")");
+    return;
+  }
+  auto& audio = scene.Service<platform::audio::Audio>();
+  audio.Attach(std::move(opened).value());
+  audio.LoadAll(MB_SOUNDS_DIR, sounds::kAll);
 }
 
 }  // namespace
@@ -157,6 +174,7 @@ int RunGame(const RunOptions& options) {
   std::int64_t frames = 0;
   {
     scene::GameSession session(std::move(content), *prefs, session_options);
+    if (window && !options.offscreen) StartSound(session.scene());
     if (window) {
       code = RunWindowed(session, *window, options,
                          std::filesystem::path(prefs_path).parent_path() / "screenshots");

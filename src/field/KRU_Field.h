@@ -40,6 +40,8 @@ class KRU_Field : public platform::core::Behaviour<KRU_Field> {
   platform::core::Event<> evt_field_fail;
   platform::core::Event<> evt_field_merge;
   platform::core::Event<> evt_field_change_units;
+  // A blow landed on a fighter of either side.
+  platform::core::Event<> evt_field_hit;
 
   glm::vec3 ConvertPosition(glm::vec3 pos);
   int GetUnitsCount() const { return static_cast<int>(_units_stack.size()); }

@@ -44,6 +44,7 @@ class KRU_Main : public platform::core::Behaviour<KRU_Main> {
   platform::core::Event<> evt_main_stats_close;
   platform::core::Event<> evt_main_unit_buyed;
   platform::core::Event<> evt_main_unit_change_pos;
+  platform::core::Event<> evt_main_unit_picked;
 
   void OnBuyUnit(int type);
   void OnBuyEnemy(int type);

@@ -92,6 +92,7 @@ void KRU_Main::PickUp(KRU_Unit& unit, glm::vec3 board_point) {
   _grab_travel = 0;
   unit.transform().SetPosition(_FIELD->ConvertPosition(board_point + HeldOffset()));
   unit.Select();
+  evt_main_unit_picked.Fire();
 }
 
 glm::vec3 KRU_Main::HeldOffset() {

@@ -16,6 +16,7 @@ inline constexpr const char* kHitFireEvent = "OnHitFire";
 inline constexpr const char* kBattleButton = "Battle";
 inline constexpr const char* kBuyTutorialButton = "Buy Tutorial";
 inline constexpr const char* kStatsButton = "Stats";
+inline constexpr const char* kSoundToggle = "Sound";
 inline constexpr const char* kStatsCloseButton = "Stats Close";
 inline constexpr const char* kWinCloseButton = "Win Close";
 inline constexpr const char* kFailCloseButton = "Fail Close";

@@ -141,7 +141,10 @@ void KRU_Storage::NextLevel() {
   if (_current_level < static_cast<int>(levels.size()) - 1) ++_current_level;
 }
 
-void KRU_Storage::Earn(int val) { _level_earned = SaturatingAdd(_level_earned, val); }
+void KRU_Storage::Earn(int val) {
+  _level_earned = SaturatingAdd(_level_earned, val);
+  evt_storag_earned.Fire();
+}
 
 void KRU_Storage::MulLevelEarned(int val) { _level_earned = SaturatingMul(_level_earned, val); }
 

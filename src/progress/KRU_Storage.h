@@ -34,6 +34,8 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
 
   platform::core::Event<> evt_storag_loaded;
   platform::core::Event<> evt_storag_change_money;
+  // Money earned in a battle, before the level hands it over.
+  platform::core::Event<> evt_storag_earned;
 
   static constexpr int START_MONEY = 0;
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/Toggle.h"
 #include "progress/KRU_Cards.h"
 #include "progress/KRU_Storage.h"
 #include "progress/StatFields.h"
@@ -23,6 +24,7 @@
 #include "ui/KRU_GUI.h"
 #include "ui/KRU_GUI_fail.h"
 #include "ui/KRU_GUI_win.h"
+#include "ui/KRU_Sound.h"
 #include "ui/KRU_Stat.h"
 #include "ui/KRU_Stat_Element.h"
 #include "ui/KRU_Tutor.h"
@@ -311,6 +313,15 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
   Button(scene, &canvas, names::kStatsButton, {990, 1820}, {120, 120}, [main] {
     if (main) main->OnOpenStats();
   });
+  // The sound switch, left of the statistics button; KRU_Sound keeps it, the store and the audio.
+  GameObject& sound = Rect(scene, &canvas, names::kSoundToggle, {850, 1820}, {120, 120});
+  auto& sounds = scene.CreateObject("Sounds").AddComponent<KRU_Sound>();
+  sounds._ICON = &sound.AddComponent<platform::ui::Image>();
+  sounds._ICON->SetColor(kButton);
+  sounds._TOGGLE = &sound.AddComponent<platform::ui::Toggle>();
+  sounds._MAIN = refs.main;
+  sounds._FIELD = refs.field;
+  sounds._STORAGE = refs.storage;
 
   GameObject& shop = Rect(scene, &canvas, "Shop", {0, 0}, {0, 0});
   const int bodies = static_cast<int>(content.player.bodies.size());

@@ -308,6 +308,7 @@ int KRU_Unit::Hit(KRU_Unit* obj, int attack, int earn_per_hit, int earn_per_atta
   (void)obj;
   if (_life <= 0) return 0;
   _HIT_PARTS->Play();
+  if (KRU_Field* field = _field.get()) field->evt_field_hit.Fire();
   int damage = attack;
   if (attack < _life) {
     if (enemy) StartParticle(SaturatingAdd(earn_per_attack, SaturatingMul(attack, earn_per_hit)));

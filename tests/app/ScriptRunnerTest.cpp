@@ -17,6 +17,7 @@
 #include "platform/sdk/Json.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/Toggle.h"
 #include "progress/KRU_Storage.h"
 #include "scene/GameSession.h"
 #include "support/LoadedContent.h"
@@ -232,6 +233,21 @@ TEST_F(Script, PressAndDragWorkOnEveryScreen) {
     ASSERT_EQ(merged["units"].size(), 3u) << shape.name();
     EXPECT_EQ(merged["units"][2]["level"], 1) << shape.name();
   }
+}
+
+TEST_F(Script, PressFlipsTheSoundSwitchAndTheNextRunKeepsIt) {
+  auto sound_on = [&] {
+    const auto* toggle = session_->scene().Find("HUD/Sound")->GetComponent<platform::ui::Toggle>();
+    return toggle->is_on();
+  };
+  ASSERT_EQ(Run("frames 1\npress Sound\n"), 0) << error_;
+  EXPECT_FALSE(sound_on());
+  Begin();
+  ASSERT_EQ(Run("frames 1\n"), 0) << error_;
+  EXPECT_FALSE(sound_on());
+  ASSERT_EQ(Run("press Sound\n"), 0) << error_;
+  EXPECT_TRUE(sound_on());
+  EXPECT_EQ(store_->GetInt("KRU_merge_096__sound", -1), 1);
 }
 
 TEST_F(Script, ALostBattleEndsByItselfAndPaysItsEarningsOnce) {

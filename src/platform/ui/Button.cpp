@@ -8,11 +8,13 @@ void Button::Press() {
   on_press_.Fire();
 }
 
-void Button::Release(bool inside) {
-  if (!pressed_) return;
+bool Button::Release(bool inside) {
+  if (!pressed_) return false;
   pressed_ = false;
   on_release_.Fire();
-  if (inside && interactable) on_click_.Fire();
+  if (!inside || !interactable) return false;
+  on_click_.Fire();
+  return true;
 }
 
 }  // namespace platform::ui

@@ -23,8 +23,8 @@ class Button : public core::Behaviour<Button> {
 
   bool pressed() const { return pressed_; }
   void Press();
-  /// Does nothing unless a press fired and has not been released yet.
-  void Release(bool inside);
+  /// Does nothing unless a press fired and has not been released yet. True when it clicked.
+  bool Release(bool inside);
 
  private:
   core::Event<> on_press_;

@@ -12,10 +12,12 @@ void Toggle::Press() {
   if (interactable) pressed_ = true;
 }
 
-void Toggle::Release(bool inside) {
-  if (!pressed_) return;
+bool Toggle::Release(bool inside) {
+  if (!pressed_) return false;
   pressed_ = false;
-  if (inside && interactable) SetIsOn(!is_on_);
+  if (!inside || !interactable) return false;
+  SetIsOn(!is_on_);
+  return true;
 }
 
 }  // namespace platform::ui

@@ -24,8 +24,8 @@ class Toggle : public core::Behaviour<Toggle> {
 
   bool pressed() const { return pressed_; }
   void Press();
-  /// Does nothing unless a press was taken and has not been released yet.
-  void Release(bool inside);
+  /// Does nothing unless a press was taken and has not been released yet. True when it flipped.
+  bool Release(bool inside);
 
  private:
   core::Event<bool> on_value_changed_;

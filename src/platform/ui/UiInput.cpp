@@ -39,9 +39,11 @@ void Press(core::Component& element) {
   if (auto* toggle = dynamic_cast<Toggle*>(&element)) toggle->Press();
 }
 
-void Release(core::Component& element, bool inside) {
-  if (auto* button = dynamic_cast<Button*>(&element)) button->Release(inside);
-  if (auto* toggle = dynamic_cast<Toggle*>(&element)) toggle->Release(inside);
+// Whether the release clicked the button or flipped the toggle.
+bool Release(core::Component& element, bool inside) {
+  if (auto* button = dynamic_cast<Button*>(&element)) return button->Release(inside);
+  if (auto* toggle = dynamic_cast<Toggle*>(&element)) return toggle->Release(inside);
+  return false;
 }
 
 }  // namespace
@@ -77,7 +79,7 @@ void UiInput::OnDown(glm::vec2 pixels) {
 void UiInput::OnUp() {
   core::Component* element = pressed_.get();
   pressed_.reset();
-  if (element) Release(*element, IsOver(*element, last_position_));
+  if (element && Release(*element, IsOver(*element, last_position_))) on_click_.Fire();
 }
 
 core::Component* UiInput::HitTest(glm::vec2 pixels) const {

@@ -3,6 +3,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/ObjRef.h"
 #include "platform/core/SceneSystem.h"
 
@@ -43,6 +44,9 @@ class UiInput : public core::SceneSystem {
   /// the topmost Button, Toggle or raycast-target Image shown there, or null.
   core::Component* HitTest(glm::vec2 pixels) const;
 
+  /// Fires after a touch clicked a Button or flipped a Toggle, once its own listeners ran.
+  core::Event<>& on_click() { return on_click_; }
+
   void Run(core::FramePhase phase) override;
 
  private:
@@ -59,6 +63,7 @@ class UiInput : public core::SceneSystem {
   core::ObjRef<core::Component> pressed_;
   glm::vec2 last_position_{0.0f};
   bool touch_down_ = false;
+  core::Event<> on_click_;
 };
 
 }  // namespace platform::ui
