@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Outline.h"
+#include "platform/render/PortraitList.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gles/ShaderSources.h"
 #include "platform/ui/TextList.h"
@@ -96,6 +97,7 @@ GlRenderer::GlRenderer(core::Scene& scene) : scene_(scene), draw_list_(scene.Ser
   if (status_) status_ = effects_.Build();
   if (status_) status_ = text_.Build();
   if (status_) status_ = skinned_.Build();
+  if (status_) status_ = portraits_.Build();
   glGenBuffers(1, &frame_buffer_);
   glBindBuffer(GL_UNIFORM_BUFFER, frame_buffer_);
   glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameData), nullptr, GL_DYNAMIC_DRAW);
@@ -183,6 +185,7 @@ void GlRenderer::DrawSky() {
 
 void GlRenderer::Draw() {
   draw_calls_ = 0;
+  if (auto* portraits = scene_.FindService<PortraitList>()) portraits_.Serve(*portraits, skinned_);
   const Screen& screen = scene_.Service<Screen>();
   glViewport(0, 0, screen.width(), screen.height());
   glClearColor(0.55f, 0.8f, 1.0f, 1.0f);

@@ -12,6 +12,7 @@
 #include "platform/render/RgbaImage.h"
 #include "platform/render/gles/EffectsPass.h"
 #include "platform/render/gles/GpuMesh.h"
+#include "platform/render/gles/PortraitPass.h"
 #include "platform/render/gles/ShaderProgram.h"
 #include "platform/render/gles/SkinnedPass.h"
 #include "platform/render/gles/TextPass.h"
@@ -26,7 +27,8 @@ class DrawList;
 
 /// Draws the scene's draw list through the main camera in the render phase, into the current
 /// OpenGL ES 3.0 context: every shape lit (toon bands with a rim light), the outlines, the
-/// tubes, a sky behind them, then the blob shadows, the particles and the world's texts. Shapes of
+/// tubes, a sky behind them, then the blob shadows, the particles and the world's texts; before
+/// all that, the portraits the scene's PortraitList waits for. Shapes of
 /// one primitive go in one instanced draw from flat arrays reused every frame. Create it
 /// (scene.Service<GlRenderer>()) only with a context current, after the scene's DrawList, and check
 /// status() before drawing with it.
@@ -39,6 +41,9 @@ class GlRenderer : public core::SceneSystem {
   const core::Status& status() const { return status_; }
   /// Draw calls of the last frame drawn.
   int draw_calls() const { return draw_calls_; }
+
+  /// The figures' portraits drawn so far (for the scene's PortraitList, before each frame).
+  const PortraitPass& portraits() const { return portraits_; }
 
   /// Waits until the GPU has drawn everything asked of it (for timing).
   void Finish() const;
@@ -75,6 +80,7 @@ class GlRenderer : public core::SceneSystem {
   EffectsPass effects_;
   TextPass text_;
   SkinnedPass skinned_;
+  PortraitPass portraits_;
   int draw_calls_ = 0;
   bool mirrored_ = false;
 };
