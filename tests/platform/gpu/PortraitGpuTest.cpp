@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "field/KRU_Field.h"
 #include "flow/Names.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -124,6 +125,16 @@ class PortraitGpu : public testing::Test {
     window_.reset();
   }
 
+  // The texture the session's list holds for player body `type` in its look at `level`.
+  std::uint32_t TextureOf(scene::GameSession& session, int type, int level) const {
+    const auto* list = session.scene().FindService<platform::render::PortraitList>();
+    const auto& stats = session.content().player.bodies[static_cast<std::size_t>(type)].stats;
+    const platform::render::PortraitKey key{figures_->Find(false, static_cast<std::size_t>(type)),
+                                            stats[static_cast<std::size_t>(level)].woman_preset};
+    const auto* entry = list ? list->Find(key) : nullptr;
+    return entry ? entry->texture : 0;
+  }
+
   std::unique_ptr<platform::render::Window> window_;
   std::unique_ptr<scene::Content> content_;
   std::unique_ptr<scene::FigureSet> figures_;
@@ -180,9 +191,14 @@ TEST_F(PortraitGpu, AListedPortraitIsDrawnOnceAndANothingLookNever) {
   list.Ask({figure, preset}, scene::WomanPortraitLook(*figure, *preset));
   list.Ask({figure, preset}, scene::WomanPortraitLook(*figure, *preset));
   list.Ask({figure, nullptr}, {});  // no figure: nothing to draw
-  pass.Serve(list, skinned);
-  pass.Serve(list, skinned);
   ASSERT_EQ(list.entries().size(), 2u);
+  pass.Serve(list, skinned, 1);
+  EXPECT_NE(list.Find({figure, preset})->texture, 0u);
+  EXPECT_FALSE(list.Find({figure, nullptr})->failed) << "drawn past the frame's share";
+  EXPECT_TRUE(list.pending());
+  pass.Serve(list, skinned, 1);
+  pass.Serve(list, skinned, 1);
+  EXPECT_FALSE(list.pending());
   EXPECT_NE(list.Find({figure, preset})->texture, 0u);
   EXPECT_EQ(list.Find({figure, nullptr})->texture, 0u);
   EXPECT_TRUE(list.Find({figure, nullptr})->failed);
@@ -190,7 +206,8 @@ TEST_F(PortraitGpu, AListedPortraitIsDrawnOnceAndANothingLookNever) {
 }
 
 // Past the tutorial the shop shows: each of its buttons gets its body's portrait at the level a
-// purchase gives, drawn by the game's renderer; the card's hidden pictures ask for nothing.
+// purchase gives, drawn by the game's renderer one a frame; the card's hidden pictures ask for
+// nothing.
 TEST_F(PortraitGpu, ADrawnGameHandsTheShopsButtonsTheirPortraits) {
   platform::prefs::MemoryPrefStore prefs;
   prefs.SetInt("KRU_merge_096__tutor", 7);
@@ -201,7 +218,9 @@ TEST_F(PortraitGpu, ADrawnGameHandsTheShopsButtonsTheirPortraits) {
   scene::GameSession session(test_support::LoadedContent(MB_ASSETS_DIR), prefs, options);
   auto& renderer = session.scene().Service<platform::render::GlRenderer>();
   ASSERT_TRUE(renderer.status()) << renderer.status().error().Text();
-  for (int frame = 0; frame < 3; ++frame) session.Step(1.0f / 60);
+  session.Step(1.0f / 60);
+  EXPECT_EQ(renderer.portraits().texture_count(), 1) << "one portrait a frame";
+  for (int frame = 0; frame < bodies + 1; ++frame) session.Step(1.0f / 60);
   for (int type = 0; type < bodies; ++type) {
     SCOPED_TRACE(names::BuyButton(type));
     auto* portrait =
@@ -211,8 +230,20 @@ TEST_F(PortraitGpu, ADrawnGameHandsTheShopsButtonsTheirPortraits) {
     ASSERT_NE(image, nullptr);
     EXPECT_NE(image->texture, 0u);
     EXPECT_TRUE(glIsTexture(image->texture));
+    EXPECT_EQ(image->texture, TextureOf(session, type, KRU_Field::kBornLevel));
   }
   EXPECT_EQ(renderer.portraits().texture_count(), bodies);
+
+  // A card shown: its picture, at the card's level, once it is on screen.
+  auto* card = session.scene().Find("HUD/Cards/Card/" + names::CardPicture(1, 2));
+  ASSERT_NE(card, nullptr);
+  session.scene().Find("HUD/Cards")->SetActive(true);
+  card->SetActive(true);
+  for (int frame = 0; frame < 2; ++frame) session.Step(1.0f / 60);
+  const auto* picture = card->GetComponent<platform::ui::Image>();
+  EXPECT_NE(picture->texture, 0u);
+  EXPECT_EQ(picture->texture, TextureOf(session, 1, 2));
+  EXPECT_EQ(renderer.portraits().texture_count(), bodies + 1);
 }
 
 }  // namespace

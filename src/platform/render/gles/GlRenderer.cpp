@@ -27,6 +27,9 @@ constexpr int kShadowBucket = kPrimitiveCount;
 constexpr int kOutlineBucket = kPrimitiveCount + 1;  // then one per primitive
 // How far an outline's hull stands out of its shape, as a share of the shape's size.
 constexpr float kOutlineGrowth = 0.14f;
+// A portrait costs about a frame's drawing on a slow GPU: the shop's come one a frame, and the
+// first frame stays quick.
+constexpr int kPortraitsPerFrame = 1;
 
 constexpr const char* kShapeVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -97,7 +100,6 @@ GlRenderer::GlRenderer(core::Scene& scene) : scene_(scene), draw_list_(scene.Ser
   if (status_) status_ = effects_.Build();
   if (status_) status_ = text_.Build();
   if (status_) status_ = skinned_.Build();
-  if (status_) status_ = portraits_.Build();
   glGenBuffers(1, &frame_buffer_);
   glBindBuffer(GL_UNIFORM_BUFFER, frame_buffer_);
   glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameData), nullptr, GL_DYNAMIC_DRAW);
@@ -185,7 +187,9 @@ void GlRenderer::DrawSky() {
 
 void GlRenderer::Draw() {
   draw_calls_ = 0;
-  if (auto* portraits = scene_.FindService<PortraitList>()) portraits_.Serve(*portraits, skinned_);
+  if (auto* portraits = scene_.FindService<PortraitList>()) {
+    portraits_.Serve(*portraits, skinned_, kPortraitsPerFrame);
+  }
   const Screen& screen = scene_.Service<Screen>();
   glViewport(0, 0, screen.width(), screen.height());
   glClearColor(0.55f, 0.8f, 1.0f, 1.0f);

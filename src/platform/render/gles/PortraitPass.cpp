@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/figure/FigureSkinning.h"
 #include "platform/render/gles/ShaderSources.h"
 #include "platform/render/gles/SkinnedPass.h"
@@ -263,14 +264,27 @@ GLuint PortraitPass::Draw(const PortraitLook& look, SkinnedPass& skinned) {
   return texture;
 }
 
-void PortraitPass::Serve(PortraitList& list, SkinnedPass& skinned) {
+void PortraitPass::Serve(PortraitList& list, SkinnedPass& skinned, int most) {
   if (!list.pending()) return;
+  // Built on first need: a game that shows no portrait pays nothing for them at start.
+  if (!scene_buffer_ && !build_tried_) {
+    build_tried_ = true;
+    if (const auto built = Build(); !built) {
+      core::Log::Error("no portraits: " + built.error().Text());
+    }
+  }
+  bool waiting = false;
   for (PortraitList::Entry& entry : list.entries()) {
     if (entry.texture != 0 || entry.failed) continue;
+    if (most <= 0) {
+      waiting = true;
+      break;
+    }
     entry.texture = Draw(entry.look, skinned);
     entry.failed = entry.texture == 0;
+    --most;
   }
-  list.set_pending(false);
+  list.set_pending(waiting);
 }
 
 }  // namespace platform::render

@@ -26,13 +26,15 @@ class PortraitPass {
   PortraitPass(const PortraitPass&) = delete;
   PortraitPass& operator=(const PortraitPass&) = delete;
 
+  /// Serve builds it when first needed.
   core::Status Build();
 
   /// A new texture of `look`, drawn with `skinned`'s figure program; 0 when the look has nothing
   /// to draw. Leaves the default framebuffer bound, the viewport and the frame block to the caller.
   GLuint Draw(const PortraitLook& look, SkinnedPass& skinned);
-  /// Draws every portrait `list` waits for and hands it their textures.
-  void Serve(PortraitList& list, SkinnedPass& skinned);
+  /// Draws up to `most` of the portraits `list` waits for, in the order asked, and hands it
+  /// their textures.
+  void Serve(PortraitList& list, SkinnedPass& skinned, int most);
 
   /// Textures drawn so far and kept.
   int texture_count() const { return static_cast<int>(textures_.size()); }
@@ -46,6 +48,7 @@ class PortraitPass {
   GLuint target_buffer_ = 0;
   GLuint empty_vertex_array_ = 0;
   std::vector<GLuint> textures_;
+  bool build_tried_ = false;
 };
 
 }  // namespace platform::render
