@@ -219,6 +219,8 @@ TEST_F(PortraitGpu, ADrawnGameHandsTheShopsButtonsTheirPortraits) {
   auto& renderer = session.scene().Service<platform::render::GlRenderer>();
   ASSERT_TRUE(renderer.status()) << renderer.status().error().Text();
   session.Step(1.0f / 60);
+  EXPECT_EQ(renderer.portraits().texture_count(), 0) << "the first frame waits for nothing";
+  session.Step(1.0f / 60);
   EXPECT_EQ(renderer.portraits().texture_count(), 1) << "one portrait a frame";
   for (int frame = 0; frame < bodies + 1; ++frame) session.Step(1.0f / 60);
   for (int type = 0; type < bodies; ++type) {

@@ -28,8 +28,8 @@ class DrawList;
 /// Draws the scene's draw list through the main camera in the render phase, into the current
 /// OpenGL ES 3.0 context: every shape lit (toon bands with a rim light), the outlines, the
 /// tubes, a sky behind them, then the blob shadows, the particles and the world's texts; before
-/// all that, the portraits the scene's PortraitList waits for. Shapes of
-/// one primitive go in one instanced draw from flat arrays reused every frame. Create it
+/// all that, from the second frame on, one of the portraits the scene's PortraitList waits for.
+/// Shapes of one primitive go in one instanced draw from flat arrays reused every frame. Create it
 /// (scene.Service<GlRenderer>()) only with a context current, after the scene's DrawList, and check
 /// status() before drawing with it.
 class GlRenderer : public core::SceneSystem {
@@ -82,6 +82,7 @@ class GlRenderer : public core::SceneSystem {
   SkinnedPass skinned_;
   PortraitPass portraits_;
   int draw_calls_ = 0;
+  int frames_drawn_ = 0;
   bool mirrored_ = false;
 };
 
