@@ -1,6 +1,7 @@
 // Drawing offscreen at the phone's 540 x 960 on this machine's software GL: a frame of the
 // shipped 15 v 15 battle (the draw alone, and the whole frame with the game's step), its draw
-// calls and the renderer's heap allocations per frame once the battle runs, and the time from
+// calls and the renderer's heap allocations per frame once the battle runs, the figures'
+// portraits (the shop's four at start, and every body at every level), and the time from
 // starting the game to its first drawn frame.
 
 #include <benchmark/benchmark.h>
@@ -19,9 +20,12 @@
 #include "platform/render/FontSet.h"
 #include "platform/render/Window.h"
 #include "platform/render/gles/GlRenderer.h"
+#include "platform/render/gles/PortraitPass.h"
 #include "platform/render/gles/SdlWindow.h"
+#include "platform/render/gles/SkinnedPass.h"
 #include "platform/ui/TextList.h"
 #include "scene/Content.h"
+#include "scene/FigurePortrait.h"
 #include "scene/FigureSet.h"
 
 namespace {
@@ -114,6 +118,35 @@ void BM_WholeBattleFrame15v15(benchmark::State& state) {
   state.counters["fighters"] = battle.board->field().GetUnitsCount();
 }
 BENCHMARK(BM_WholeBattleFrame15v15)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Portraits from nothing, as a game starts: the passes built, the figures uploaded, then the
+// first `range(0)` looks (body after body, level after level) drawn and finished.
+void BM_DrawPortraits(benchmark::State& state) {
+  DrawnBattle& battle = Battle();
+  const auto& bodies = battle.board->session().content().player.bodies;
+  std::vector<platform::render::PortraitLook> looks;
+  for (std::size_t level = 0; level < 4; ++level) {
+    for (std::size_t type = 0; type < bodies.size(); ++type) {
+      if (level < bodies[type].stats.size()) {
+        looks.push_back(scene::WomanPortraitLook(*battle.figures->Find(false, type),
+                                                 *bodies[type].stats[level].woman_preset));
+      }
+    }
+  }
+  const auto count = std::min<std::size_t>(static_cast<std::size_t>(state.range(0)), looks.size());
+  for (auto _ : state) {
+    platform::render::SkinnedPass skinned;
+    platform::render::PortraitPass portraits;
+    if (!skinned.Build() || !portraits.Build()) {
+      state.SkipWithError("the portrait passes did not build");
+      break;
+    }
+    for (std::size_t i = 0; i < count; ++i) portraits.Draw(looks[i], skinned);
+    battle.renderer->Finish();
+  }
+  state.counters["portraits"] = static_cast<double>(count);
+}
+BENCHMARK(BM_DrawPortraits)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The whole program: start, load, open the offscreen surface, build, draw one frame, exit.
 void BM_StartToFirstDrawnFrame(benchmark::State& state) {

@@ -48,6 +48,8 @@ class KRU_Field : public platform::core::Behaviour<KRU_Field> {
   void RefreshStats();
 
   void InitLevel(const KRU_Level& lev);
+  // The level a bought or taken fighter starts at (the shop's portraits show it too).
+  static constexpr int kBornLevel = 0;
   bool BornUnit(int type);
   void BornEnemy(int type);
 

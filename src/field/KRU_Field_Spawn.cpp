@@ -101,7 +101,7 @@ bool KRU_Field::BornUnit(int type) {
   if (!unit) return false;
   unit->enemy = false;
   unit->set_type(type);
-  unit->set_level(0);
+  unit->set_level(kBornLevel);
   SetPos(*unit);
   evt_field_change_units.Fire();
   return true;
@@ -112,7 +112,7 @@ void KRU_Field::BornEnemy(int type) {
   if (!unit) return;
   unit->enemy = true;
   unit->set_type(type);
-  unit->set_level(0);
+  unit->set_level(kBornLevel);
   SetPos(*unit);
   evt_field_change_units.Fire();
 }

@@ -24,6 +24,13 @@ inline constexpr const char* kCardCloseButton = "Card Close";
 
 // The shop's button for player body type `type`: "Buy 0".
 inline std::string BuyButton(int type) { return "Buy " + std::to_string(type); }
+// The picture of the fighter a buy button sells, a child of the button.
+inline constexpr const char* kPortrait = "Portrait";
+// The unlock card's picture of player body type `type` at level `level` (1 to 3): "Card Picture
+// 0-1".
+inline std::string CardPicture(int type, int level) {
+  return "Card Picture " + std::to_string(type) + "-" + std::to_string(level);
+}
 // The tuning panel's steps of a statistic's row: "Plus life", "Minus reload time".
 inline std::string PlusButton(std::string_view row) { return "Plus " + std::string(row); }
 inline std::string MinusButton(std::string_view row) { return "Minus " + std::string(row); }

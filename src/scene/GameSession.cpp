@@ -4,6 +4,7 @@
 #include "platform/prefs/PrefsCommitSystem.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PortraitList.h"
 #include "platform/render/Screen.h"
 #include "platform/sdk/AnalyticsPumpSystem.h"
 #include "platform/sdk/SimulatedAnalytics.h"
@@ -40,6 +41,7 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
     scene_->Service<platform::render::ParticleSystem>();  // bursts are simulated only if drawn
     scene_->Service<platform::ui::TextList>().set_fonts(options.fonts);
     assets_.SetFigures(options.figures);
+    if (options.figures) scene_->Service<platform::render::PortraitList>();
   }
   refs_ = BuildGameScene(*scene_, *content_, assets_);
   scene_->Begin();

@@ -246,7 +246,7 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
                                      &cards._CARDS_3};
   for (int type = 0; type < 4; ++type) {
     for (int level = 1; level <= 3; ++level) {
-      const std::string name = "Card Picture " + std::to_string(type) + "-" + std::to_string(level);
+      const std::string name = names::CardPicture(type, level);
       GameObject& picture = Rect(scene, &frame, name, {0, 250}, {600, 600});
       picture.AddComponent<platform::ui::Image>();
       picture.SetActive(false);
@@ -333,6 +333,7 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
       if (main) main->OnBuyUnit(type);
     });
     Label(scene, &buy, "Name", {0, 60}, content.player.bodies[type].name);
+    Rect(scene, &buy, names::kPortrait, {0, 30}, {150, 150}).AddComponent<platform::ui::Image>();
     gui._COSTS.emplace_back(&Label(scene, &buy, "Cost", {0, -50}, ""));
   }
   gui._SHOP = &shop;

@@ -25,6 +25,7 @@
 #include "platform/ui/UiInput.h"
 #include "progress/KRU_Storage.h"
 #include "scene/Content.h"
+#include "scene/FigurePortrait.h"
 #include "scene/FigurePose.h"
 #include "scene/GameAssets.h"
 #include "scene/HudBuilder.h"
@@ -475,6 +476,7 @@ GameRefs BuildGameScene(Scene& scene, const Content& content, const GameAssets& 
   refs.tutor = &tutor;
   refs.stat = &stat;
   BuildHud(scene, content, refs);
+  if (IsDrawn(scene) && assets.figures()) AddFigurePortraits(scene, content, *assets.figures());
   return refs;
 }
 

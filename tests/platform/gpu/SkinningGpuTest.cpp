@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/figure/FigureSkinning.h"
-#include "platform/render/gles/SdlWindow.h"
 #include "platform/render/gles/SkinnedPass.h"
 #include "scene/FigureLayouts.h"
+#include "support/OffscreenContext.h"
 #include "support/ShippedFigure.h"
 
 namespace {
@@ -86,13 +86,8 @@ std::vector<JointPose> Bent(const Skeleton& skeleton) {
 class SkinningGpu : public testing::Test {
  protected:
   void SetUp() override {
-    platform::render::WindowOptions options;
-    options.width = 16;
-    options.height = 16;
-    options.offscreen = true;
-    auto opened = platform::render::OpenSdlWindow(options);
-    ASSERT_TRUE(opened) << opened.error().Text();
-    window_ = std::move(opened).value();
+    window_ = test_support::OpenOffscreenContext();
+    ASSERT_TRUE(window_);
     pass_ = std::make_unique<platform::render::SkinnedPass>();
     const auto built = pass_->Build();
     ASSERT_TRUE(built) << built.error().Text();

@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Outline.h"
+#include "platform/render/PortraitList.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gles/ShaderSources.h"
 #include "platform/ui/TextList.h"
@@ -26,6 +27,8 @@ constexpr int kShadowBucket = kPrimitiveCount;
 constexpr int kOutlineBucket = kPrimitiveCount + 1;  // then one per primitive
 // How far an outline's hull stands out of its shape, as a share of the shape's size.
 constexpr float kOutlineGrowth = 0.14f;
+// A portrait costs about a frame's drawing on a slow GPU: the shop's come one a frame.
+constexpr int kPortraitsPerFrame = 1;
 
 constexpr const char* kShapeVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -183,6 +186,10 @@ void GlRenderer::DrawSky() {
 
 void GlRenderer::Draw() {
   draw_calls_ = 0;
+  // The first frame shows as soon as it can; the portraits start with the second.
+  auto* portraits = scene_.FindService<PortraitList>();
+  if (portraits && frames_drawn_ > 0) portraits_.Serve(*portraits, skinned_, kPortraitsPerFrame);
+  ++frames_drawn_;
   const Screen& screen = scene_.Service<Screen>();
   glViewport(0, 0, screen.width(), screen.height());
   glClearColor(0.55f, 0.8f, 1.0f, 1.0f);

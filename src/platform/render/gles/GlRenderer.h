@@ -12,6 +12,7 @@
 #include "platform/render/RgbaImage.h"
 #include "platform/render/gles/EffectsPass.h"
 #include "platform/render/gles/GpuMesh.h"
+#include "platform/render/gles/PortraitPass.h"
 #include "platform/render/gles/ShaderProgram.h"
 #include "platform/render/gles/SkinnedPass.h"
 #include "platform/render/gles/TextPass.h"
@@ -26,8 +27,9 @@ class DrawList;
 
 /// Draws the scene's draw list through the main camera in the render phase, into the current
 /// OpenGL ES 3.0 context: every shape lit (toon bands with a rim light), the outlines, the
-/// tubes, a sky behind them, then the blob shadows, the particles and the world's texts. Shapes of
-/// one primitive go in one instanced draw from flat arrays reused every frame. Create it
+/// tubes, a sky behind them, then the blob shadows, the particles and the world's texts; before
+/// all that, from the second frame on, one of the portraits the scene's PortraitList waits for.
+/// Shapes of one primitive go in one instanced draw from flat arrays reused every frame. Create it
 /// (scene.Service<GlRenderer>()) only with a context current, after the scene's DrawList, and check
 /// status() before drawing with it.
 class GlRenderer : public core::SceneSystem {
@@ -42,6 +44,8 @@ class GlRenderer : public core::SceneSystem {
 
   /// While off, the render phase draws nothing; the game runs on and the GPU keeps what it holds.
   void set_drawing(bool on) { drawing_ = on; }
+  /// The figures' portraits drawn so far (for the scene's PortraitList, before each frame).
+  const PortraitPass& portraits() const { return portraits_; }
 
   /// Waits until the GPU has drawn everything asked of it (for timing).
   void Finish() const;
@@ -78,7 +82,9 @@ class GlRenderer : public core::SceneSystem {
   EffectsPass effects_;
   TextPass text_;
   SkinnedPass skinned_;
+  PortraitPass portraits_;
   int draw_calls_ = 0;
+  int frames_drawn_ = 0;
   bool mirrored_ = false;
   bool drawing_ = true;
 };

@@ -173,6 +173,7 @@ SkinnedPass::SkinnedPass() = default;
 SkinnedPass::~SkinnedPass() {
   meshes_.clear();
   if (joints_buffer_) glDeleteBuffers(1, &joints_buffer_);
+  if (posed_joints_) glDeleteBuffers(1, &posed_joints_);
 }
 
 SkinnedPass::Uniforms SkinnedPass::Locate(const ShaderProgram& program) {
@@ -208,6 +209,7 @@ core::Status SkinnedPass::Build() {
   uniforms_ = Locate(program_);
   capture_uniforms_ = Locate(capture_);
   glGenBuffers(1, &joints_buffer_);
+  glGenBuffers(1, &posed_joints_);
   return {};
 }
 
@@ -322,6 +324,30 @@ int SkinnedPass::Draw(const DrawList& list) {
   glCullFace(GL_BACK);
   glBindVertexArray(0);
   return draws;
+}
+
+void SkinnedPass::DrawPosed(const figure::FigureMesh& mesh, const std::vector<glm::mat4>& palette,
+                            const std::vector<float>& view_weights,
+                            const std::vector<glm::vec4>& colors, glm::vec4 hull, float push) {
+  if (!Drawable(mesh, palette)) return;
+  const SkinnedGpuMesh& gpu = Upload(mesh);
+  std::array<glm::mat4, kMaxJoints> joints{};
+  std::copy(palette.begin(), palette.end(), joints.begin());
+  glBindBuffer(GL_UNIFORM_BUFFER, posed_joints_);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(joints), joints.data(), GL_STREAM_DRAW);
+  glBindBufferBase(GL_UNIFORM_BUFFER, kJointsBinding, posed_joints_);
+  glUseProgram(program_.id());
+  std::array<float, kMaxBlendShapes> morph{};
+  const int shapes = std::min(static_cast<int>(view_weights.size()), kMaxBlendShapes);
+  for (int s = 0; s < shapes; ++s) morph[s] = view_weights[s] * figure::kViewWeightScale;
+  SetShape(uniforms_, gpu, morph.data(), shapes);
+  const int slots = std::min(static_cast<int>(colors.size()), kMaxMaterialSlots);
+  if (slots > 0) glUniform4fv(uniforms_.colors, slots, glm::value_ptr(colors[0]));
+  glUniform1f(uniforms_.push, hull.a > 0 ? push : 0);
+  glUniform4f(uniforms_.outline, hull.r, hull.g, hull.b, hull.a > 0 ? 1 : 0);
+  glUniform4f(uniforms_.params, hull.a > 0 ? 1 : 0, hull.a > 0 ? 0 : 1, 0, 0);
+  glDrawElements(GL_TRIANGLES, gpu.index_count(), GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
 }
 
 core::Result<figure::SkinnedVertices> SkinnedPass::Capture(

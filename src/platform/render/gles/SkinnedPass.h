@@ -63,6 +63,13 @@ class SkinnedPass {
 
   /// Skins `mesh` exactly as a draw does (glTF morph weights, figure space) and reads the
   /// vertices back through transform feedback: for checking against the CPU reference.
+  /// One mesh posed by `palette` (figure to world), blended by view weights (0 to 100, by shape)
+  /// and lit in a colour by slot; or, with `hull`'s alpha above 0, its hull pushed out `push`
+  /// along the normals in that colour. Expects the frame block bound and depth testing on.
+  void DrawPosed(const figure::FigureMesh& mesh, const std::vector<glm::mat4>& palette,
+                 const std::vector<float>& view_weights, const std::vector<glm::vec4>& colors,
+                 glm::vec4 hull = glm::vec4(0), float push = 0);
+
   core::Result<figure::SkinnedVertices> Capture(const figure::FigureMesh& mesh,
                                                 const std::vector<glm::mat4>& joint_matrices,
                                                 const std::vector<float>& morph_weights);
@@ -87,6 +94,7 @@ class SkinnedPass {
   ShaderProgram capture_;
   Uniforms uniforms_, capture_uniforms_;
   GLuint joints_buffer_ = 0;
+  GLuint posed_joints_ = 0;  // DrawPosed's palette
   GLsizeiptr joints_capacity_ = 0;
   std::unordered_map<const figure::FigureMesh*, std::unique_ptr<SkinnedGpuMesh>> meshes_;
   // Kept from frame to frame.
