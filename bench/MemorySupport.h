@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -42,6 +43,24 @@ inline Memory Measure() {
   return {StatusBytes(status, "VmRSS"), StatusBytes(status, "RssAnon"),
           static_cast<double>(heap.uordblks), static_cast<double>(heap.hblkhd),
           StatusBytes(status, "VmHWM")};
+}
+
+// Resident bytes of the mapped files whose path holds `part` (from /proc/self/smaps): how much of
+// the resident figure is a library's code, e.g. the software GL driver's compiler, which a phone's
+// GPU driver does not carry.
+inline double MappedFileResident(const std::string& part) {
+  std::ifstream smaps("/proc/self/smaps");
+  double bytes = 0;
+  bool counting = false;
+  for (std::string line; std::getline(smaps, line);) {
+    if (line.rfind("Rss:", 0) == 0) {
+      if (counting) bytes += std::stod(line.substr(4)) * 1024;
+    } else if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+               line.find('-') != std::string::npos && line.find(':') > line.find(' ')) {
+      counting = line.find(part) != std::string::npos;
+    }
+  }
+  return bytes;
 }
 
 inline double GrowthPercent(double from, double to) {
