@@ -15,6 +15,7 @@
 #include "platform/render/gles/ShaderProgram.h"
 #include "platform/render/gles/SkinnedPass.h"
 #include "platform/render/gles/TextPass.h"
+#include "platform/render/gles/UiPass.h"
 
 namespace platform::core {
 class Scene;
@@ -26,7 +27,8 @@ class DrawList;
 
 /// Draws the scene's draw list through the main camera in the render phase, into the current
 /// OpenGL ES 3.0 context: every shape lit (toon bands with a rim light), the outlines, the
-/// tubes, a sky behind them, then the blob shadows, the particles and the world's texts. Shapes of
+/// tubes, a sky behind them, then the blob shadows, the particles, the world's texts and last the
+/// interface (UiPass). Shapes of
 /// one primitive go in one instanced draw from flat arrays reused every frame. Create it
 /// (scene.Service<GlRenderer>()) only with a context current, after the scene's DrawList, and check
 /// status() before drawing with it.
@@ -37,8 +39,9 @@ class GlRenderer : public core::SceneSystem {
 
   /// Why the renderer cannot draw (a shader that failed to build), or ok.
   const core::Status& status() const { return status_; }
-  /// Draw calls of the last frame drawn.
+  /// Draw calls of the last frame drawn, and of its interface alone.
   int draw_calls() const { return draw_calls_; }
+  int ui_draw_calls() const { return ui_draw_calls_; }
 
   /// Waits until the GPU has drawn everything asked of it (for timing).
   void Finish() const;
@@ -54,6 +57,7 @@ class GlRenderer : public core::SceneSystem {
   void CollectOutlines();
   void DrawShapes(int bucket);
   void DrawSky();
+  void DrawInterface();
 
   core::Scene& scene_;
   DrawList& draw_list_;
@@ -74,8 +78,10 @@ class GlRenderer : public core::SceneSystem {
   std::vector<MeshRenderer*> outlined_;  // scratch of CollectOutlines
   EffectsPass effects_;
   TextPass text_;
+  UiPass ui_;
   SkinnedPass skinned_;
   int draw_calls_ = 0;
+  int ui_draw_calls_ = 0;
   bool mirrored_ = false;
 };
 
