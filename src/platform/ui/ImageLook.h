@@ -38,7 +38,8 @@ struct ImageLook {
   Color shadow{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0: none
   glm::vec2 shadow_offset{0.0f, -8.0f};
   float shadow_softness = 10.0f;
-  float gloss = 0.0f;  // 0..1: lighter at the top, darker at the bottom
+  float gloss = 0.0f;      // 0..1: lighter at the top, darker at the bottom
+  glm::vec2 offset{0.0f};  // of the drawing from the rect's centre (a hand's tip on its point)
   FillMethod fill_method = FillMethod::kHorizontal;
   /// Drawn over the rect while the image has no texture, so a picture still to come never
   /// leaves it empty.

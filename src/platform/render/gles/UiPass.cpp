@@ -160,6 +160,7 @@ void UiPass::AddImage(const ui::Image& image, glm::vec2 centre, glm::vec2 size,
   const ui::ImageLook& look = image.look;
   const float alpha = image.alpha();
   if (alpha <= 0 || size.x <= 0 || size.y <= 0) return;
+  centre += look.offset * frame.scale;
   const float amount = image.fill_amount();
   const bool radial = look.fill_method == ui::FillMethod::kRadial;
   if (amount <= 0) return;

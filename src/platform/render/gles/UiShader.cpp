@@ -125,10 +125,10 @@ vec2 Icon(uint shape, vec2 p) {
   if (shape == 6u) return vec2(Heart(p * 0.58 + vec2(0.0, 0.56)) / 0.58, none);
   if (shape == 7u) {  // sword, tilted
     vec2 q = Turn(p, 0.785398);
-    float blade = Segment(q, vec2(0.0, -0.25), vec2(0.0, 0.8), 0.13);
-    float guard = Box(q - vec2(0.0, -0.33), vec2(0.38, 0.08), 0.05);
-    float grip = Box(q - vec2(0.0, -0.6), vec2(0.075, 0.2), 0.03);
-    float pommel = length(q - vec2(0.0, -0.86)) - 0.11;
+    float blade = Segment(q, vec2(0.0, -0.25), vec2(0.0, 0.78), 0.18);
+    float guard = Box(q - vec2(0.0, -0.33), vec2(0.42, 0.11), 0.05);
+    float grip = Box(q - vec2(0.0, -0.6), vec2(0.1, 0.2), 0.03);
+    float pommel = length(q - vec2(0.0, -0.86)) - 0.13;
     return vec2(min(min(blade, guard), min(grip, pommel)),
                 Segment(q, vec2(0.0, -0.15), vec2(0.0, 0.72), 0.025));
   }
