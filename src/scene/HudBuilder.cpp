@@ -297,10 +297,10 @@ void BuildScreens(Scene& scene, GameObject& canvas, GameRefs& refs) {
   GameObject& win_object = Window(scene, &canvas, "Win", {540, 960}, {1000, 1200});
   auto& win = win_object.AddComponent<KRU_GUI_win>();
   win._STORAGE = refs.storage;
-  Title(scene, win_object, "VICTORY!", 600, colors::kGreen);
+  Title(scene, win_object, "VICTORY!", 570, colors::kGreen);
   for (int side = -1; side <= 1; ++side) {
     const float x = 150.0f * static_cast<float>(side);
-    Icon(scene, &win_object, "Star", {x, side == 0 ? 470.0f : 450.0f}, side == 0 ? 130 : 100,
+    Icon(scene, &win_object, "Star", {x, side == 0 ? 440.0f : 425.0f}, side == 0 ? 130 : 100,
          Shape::kStar, colors::kGold);
   }
   GameObject& items = Rect(scene, &win_object, "Item Window", {0, 250}, {900, 300});
@@ -373,7 +373,7 @@ platform::ui::Image& Picture(GameObject& object, int type, float radius) {
 platform::ui::TextLabel& CardStat(Scene& scene, GameObject& page, const std::string& name, float x,
                                   Shape icon, Color color) {
   auto& value = Label(scene, &page, name, {x, -30}, "", 72);
-  Icon(scene, &value.game_object(), "Icon", {0, 95}, 100, icon, color);
+  Icon(scene, &value.game_object(), "Icon", {0, 100}, 120, icon, color);
   return value;
 }
 
@@ -405,7 +405,7 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
   GameObject& card_page = Rect(scene, &frame, "Card Page", {0, -250}, {800, 300});
   cards._TXT_LIFE = &CardStat(scene, card_page, "Card Life", -200, Shape::kHeart, colors::kRed);
   cards._TXT_STRANGE =
-      &CardStat(scene, card_page, "Card Strength", 200, Shape::kSword, {0.85f, 0.9f, 1, 1});
+      &CardStat(scene, card_page, "Card Strength", 200, Shape::kSword, {0.8f, 0.92f, 1, 1});
   cards._CARD_OBJECTS.emplace_back(card_page);
   GameObject& type_page = Rect(scene, &frame, "Type Page", {0, 0}, {800, 900});
   type_page.SetActive(false);

@@ -33,6 +33,7 @@ void StyleWindow(Image& image) {
   image.look.shadow = {0, 0, 0, 0.5f};
   image.look.shadow_offset = {0, -16};
   image.look.shadow_softness = 30;
+  image.look.scrim = {0.06f, 0.03f, 0.14f, 0.5f};
   image.look.gloss = 0.25f;
 }
 

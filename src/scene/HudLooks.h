@@ -26,13 +26,13 @@ inline const platform::ui::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // A rounded, glossy button face with a dark rim and a drop shadow.
 void StyleButtonFace(platform::ui::Image& image, platform::ui::Color color, float radius);
-// A window: deep violet, a gold rim, a soft shadow round it.
+// A window: deep violet, a gold rim, a soft shadow round it, the screen behind it dimmed.
 void StyleWindow(platform::ui::Image& image);
 // A flat rounded panel of one colour, no rim.
 void StyleFlat(platform::ui::Image& image, platform::ui::Color color, float radius);
 // An icon in `fill`, with a dark rim so that it reads on any ground.
 void StyleIcon(platform::ui::Image& image, platform::ui::Shape shape,
-               platform::ui::Color fill = hud_colors::kWhite, float rim = 5.0f);
+               platform::ui::Color fill = hud_colors::kWhite, float rim = 4.0f);
 // Bold white (or `color`) text of em size `size` with a dark outline and a small drop shadow.
 void StyleText(platform::ui::TextLabel& label, float size,
                platform::ui::Color color = hud_colors::kWhite);

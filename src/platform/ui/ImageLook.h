@@ -38,6 +38,9 @@ struct ImageLook {
   Color shadow{0.0f, 0.0f, 0.0f, 0.0f};  // alpha 0: none
   glm::vec2 shadow_offset{0.0f, -8.0f};
   float shadow_softness = 10.0f;
+  /// Laid over the whole screen just before the image (alpha 0: none), so a window dims what
+  /// it opens over.
+  Color scrim{0.0f, 0.0f, 0.0f, 0.0f};
   float gloss = 0.0f;      // 0..1: lighter at the top, darker at the bottom
   glm::vec2 offset{0.0f};  // of the drawing from the rect's centre (a hand's tip on its point)
   FillMethod fill_method = FillMethod::kHorizontal;

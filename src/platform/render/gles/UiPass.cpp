@@ -98,9 +98,9 @@ int UiPass::Draw(const core::Scene& scene, const Screen& screen, const FontSet* 
   calls_ = 0;
   glUseProgram(program_.id());
   // The layout's height fills the screen's; its width follows the screen's aspect.
-  const float width =
+  layout_width_ =
       ui::kLayoutHeight * static_cast<float>(screen.width()) / static_cast<float>(screen.height());
-  const glm::mat4 transform = glm::ortho(0.0f, width, 0.0f, ui::kLayoutHeight, -1.0f, 1.0f);
+  const glm::mat4 transform = glm::ortho(0.0f, layout_width_, 0.0f, ui::kLayoutHeight, -1.0f, 1.0f);
   glUniformMatrix4fv(transform_uniform_, 1, GL_FALSE, glm::value_ptr(transform));
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -168,6 +168,14 @@ void UiPass::AddImage(const ui::Image& image, glm::vec2 centre, glm::vec2 size,
     // A bar grows from the left with its round ends.
     centre.x -= size.x * (1 - amount) * 0.5f;
     size.x *= amount;
+  }
+  if (look.scrim.a > 0) {
+    Quad scrim;
+    scrim.half = glm::vec2(layout_width_, ui::kLayoutHeight) * 0.5f;
+    scrim.centre = scrim.half;
+    scrim.fill = Tint(look.scrim, frame);
+    scrim.fill.a *= alpha;
+    AddQuad(scrim);
   }
   Quad quad;
   quad.centre = centre;

@@ -95,6 +95,7 @@ class UiPass {
   std::array<GLuint, kPictureSlots> pictures_{};
   int picture_count_ = 0;
   int calls_ = 0;
+  float layout_width_ = 0;  // of the screen, in layout units
   // Reused every frame.
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
