@@ -372,8 +372,8 @@ platform::ui::Image& Picture(GameObject& object, int type, float radius) {
 // A statistic on the card: its icon over its value.
 platform::ui::TextLabel& CardStat(Scene& scene, GameObject& page, const std::string& name, float x,
                                   Shape icon, Color color) {
-  auto& value = Label(scene, &page, name, {x, -30}, "", 72);
-  Icon(scene, &value.game_object(), "Icon", {0, 100}, 120, icon, color);
+  auto& value = Label(scene, &page, name, {x, 20}, "", 72);
+  Icon(scene, &value.game_object(), "Icon", {0, 96}, 110, icon, color);
   return value;
 }
 
@@ -392,11 +392,11 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
   for (int type = 0; type < 4; ++type) {
     for (int level = 1; level <= 3; ++level) {
       const std::string name = "Card Picture " + std::to_string(type) + "-" + std::to_string(level);
-      GameObject& picture = Rect(scene, &frame, name, {0, 230}, {560, 560});
+      GameObject& picture = Rect(scene, &frame, name, {0, 300}, {480, 480});
       Picture(picture, type, 48);
       for (int star = 0; star < level; ++star) {
         const float x = 80.0f * (static_cast<float>(star) - 0.5f * static_cast<float>(level - 1));
-        Icon(scene, &picture, "Level Star", {x, -250}, 80, Shape::kStar, colors::kGold);
+        Icon(scene, &picture, "Level Star", {x, -225}, 76, Shape::kStar, colors::kGold);
       }
       picture.SetActive(false);
       if (type < player_bodies || type == 0) lists[type]->emplace_back(picture);
@@ -423,7 +423,7 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
     cards._TYPES.emplace_back(panel);
   }
   const ObjRef<KRU_Cards> presenter_ref(cards);
-  CloseButton(scene, frame, names::kCardCloseButton, -520, "GREAT!", colors::kGreen,
+  CloseButton(scene, frame, names::kCardCloseButton, -360, "GREAT!", colors::kGreen,
               [presenter_ref] {
                 if (presenter_ref) presenter_ref->Close();
               });
@@ -435,11 +435,11 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
 GameObject& BuyButton(Scene& scene, GameObject& shop, const std::string& name, int type, float x,
                       const std::string& body, std::function<void()> action) {
   GameObject& buy =
-      Button(scene, &shop, name, {x, 175}, {250, 300}, std::move(action), colors::kBlue);
-  Label(scene, &buy, "Name", {0, 112}, body, 38);
-  GameObject& portrait = Rect(scene, &buy, "Portrait", {0, 12}, {160, 160});
+      Button(scene, &shop, name, {x, 165}, {250, 280}, std::move(action), colors::kBlue);
+  Label(scene, &buy, "Name", {0, 104}, body, 38);
+  GameObject& portrait = Rect(scene, &buy, "Portrait", {0, 10}, {150, 150});
   Picture(portrait, type, 30);
-  Icon(scene, &buy, "Coin", {-70, -100}, 58, Shape::kCoin, colors::kGold);
+  Icon(scene, &buy, "Coin", {-70, -92}, 58, Shape::kCoin, colors::kGold);
   return buy;
 }
 
@@ -471,7 +471,7 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
         BuyButton(scene, shop, name, type, x, content.player.bodies[type].name, [main, type] {
           if (main) main->OnBuyUnit(type);
         });
-    gui._COSTS.emplace_back(&Label(scene, &buy, "Cost", {20, -100}, "", 46));
+    gui._COSTS.emplace_back(&Label(scene, &buy, "Cost", {20, -92}, "", 46));
   }
   gui._SHOP = &shop;
   // Only the shopping stage shows it: the grid over the player's half, and the battle and the
@@ -480,13 +480,13 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
   gui._SETKA = &shopping;
 
   GameObject& battle = Button(
-      scene, &shopping, names::kBattleButton, {540, 440}, {560, 170},
+      scene, &shopping, names::kBattleButton, {540, 430}, {460, 160},
       [main] {
         if (main) main->OnStartBattle();
       },
       colors::kGreen);
-  Icon(scene, &battle, "Icon", {-190, 0}, 100, Shape::kSword, colors::kWhite);
-  Label(scene, &battle, "Text", {40, 0}, "BATTLE!", 84);
+  Icon(scene, &battle, "Icon", {-160, 0}, 96, Shape::kSword, colors::kWhite);
+  Label(scene, &battle, "Text", {40, 0}, "BATTLE!", 80);
   gui._BTN_BATTLE = &battle;
 
   GameObject& buy_tutor = Button(
