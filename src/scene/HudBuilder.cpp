@@ -372,8 +372,8 @@ platform::ui::Image& Picture(GameObject& object, int type, float radius) {
 // A statistic on the card: its icon over its value.
 platform::ui::TextLabel& CardStat(Scene& scene, GameObject& page, const std::string& name, float x,
                                   Shape icon, Color color) {
-  auto& value = Label(scene, &page, name, {x, 20}, "", 72);
-  Icon(scene, &value.game_object(), "Icon", {0, 96}, 110, icon, color);
+  auto& value = Label(scene, &page, name, {x, 60}, "", 72);
+  Icon(scene, &value.game_object(), "Icon", {0, 100}, 110, icon, color);
   return value;
 }
 
@@ -392,11 +392,11 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
   for (int type = 0; type < 4; ++type) {
     for (int level = 1; level <= 3; ++level) {
       const std::string name = "Card Picture " + std::to_string(type) + "-" + std::to_string(level);
-      GameObject& picture = Rect(scene, &frame, name, {0, 300}, {480, 480});
+      GameObject& picture = Rect(scene, &frame, name, {0, 325}, {460, 460});
       Picture(picture, type, 48);
       for (int star = 0; star < level; ++star) {
         const float x = 80.0f * (static_cast<float>(star) - 0.5f * static_cast<float>(level - 1));
-        Icon(scene, &picture, "Level Star", {x, -225}, 76, Shape::kStar, colors::kGold);
+        Icon(scene, &picture, "Level Star", {x, -215}, 76, Shape::kStar, colors::kGold);
       }
       picture.SetActive(false);
       if (type < player_bodies || type == 0) lists[type]->emplace_back(picture);
@@ -485,8 +485,8 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
         if (main) main->OnStartBattle();
       },
       colors::kGreen);
-  Icon(scene, &battle, "Icon", {-160, 0}, 96, Shape::kSword, colors::kWhite);
-  Label(scene, &battle, "Text", {40, 0}, "BATTLE!", 80);
+  Icon(scene, &battle, "Icon", {-170, 0}, 92, Shape::kSword, colors::kWhite);
+  Label(scene, &battle, "Text", {48, 0}, "BATTLE!", 74);
   gui._BTN_BATTLE = &battle;
 
   GameObject& buy_tutor = Button(
