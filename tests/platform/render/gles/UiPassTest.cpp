@@ -21,6 +21,7 @@
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TextList.h"
+#include "platform/ui/Toggle.h"
 
 namespace platform::render {
 namespace {
@@ -224,8 +225,9 @@ TEST_F(UiPassTest, PicturesBeyondTheSlotsStartAnotherDraw) {
   EXPECT_TRUE(Near(At({840, 1000}), kGreen)) << Text(At({840, 1000}));
 }
 
-// A held button is darker and drawn at its transform's scale, a disabled one grey.
-TEST_F(UiPassTest, ButtonsShowHeldAndDisabled) {
+// A held button is darker and drawn at its transform's scale, a disabled one grey, and so is a
+// toggle that is off.
+TEST_F(UiPassTest, ButtonsShowHeldAndDisabledTogglesTheirState) {
   ui::Image& idle = Panel(canvas_, {200, 1000}, {300, 300}, {1, 0.5f, 0, 1});
   idle.game_object().AddComponent<ui::Button>();
   ui::Image& held = Panel(canvas_, {540, 1000}, {300, 300}, {1, 0.5f, 0, 1});
@@ -234,7 +236,12 @@ TEST_F(UiPassTest, ButtonsShowHeldAndDisabled) {
   held.transform().SetLocalScale(glm::vec3(0.5f));
   ui::Image& off = Panel(canvas_, {880, 1000}, {300, 300}, {1, 0.5f, 0, 1});
   off.game_object().AddComponent<ui::Button>().interactable = false;
+  Panel(canvas_, {200, 500}, {300, 300}, {1, 0.5f, 0, 1}).game_object().AddComponent<ui::Toggle>();
+  ui::Image& on = Panel(canvas_, {540, 500}, {300, 300}, {1, 0.5f, 0, 1});
+  on.game_object().AddComponent<ui::Toggle>().SetIsOn(true);
   Draw();
+  EXPECT_LT(std::abs(At({200, 500})[0] - At({200, 500})[2]), 120) << Text(At({200, 500}));
+  EXPECT_TRUE(Near(At({540, 500}), {255, 128, 0, 255})) << Text(At({540, 500}));
   const Pixel normal = At({200, 1000});
   const Pixel pressed = At({540, 1000});
   const Pixel grey = At({880, 1000});
