@@ -365,7 +365,7 @@ platform::ui::Image& Picture(GameObject& object, int type, float radius) {
   image.look.placeholder = true;
   image.look.placeholder_color = {1, 1, 1, 0.85f};
   image.look.gloss = 0.4f;
-  image.SetColor(TypeColor(type));
+  image.look.placeholder_tile = TypeColor(type);
   return image;
 }
 

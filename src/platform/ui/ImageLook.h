@@ -44,9 +44,10 @@ struct ImageLook {
   float gloss = 0.0f;      // 0..1: lighter at the top, darker at the bottom
   glm::vec2 offset{0.0f};  // of the drawing from the rect's centre (a hand's tip on its point)
   FillMethod fill_method = FillMethod::kHorizontal;
-  /// Drawn over the rect while the image has no texture, so a picture still to come never
-  /// leaves it empty.
+  /// While the image has no texture: the rect in placeholder_tile instead of the tint, and the
+  /// icon over it, so a picture still to come never leaves it empty.
   bool placeholder = false;
+  Color placeholder_tile{0.8f, 0.8f, 0.8f, 1.0f};
   Shape placeholder_icon = Shape::kFighter;
   Color placeholder_color{1.0f, 1.0f, 1.0f, 0.9f};
 };

@@ -194,13 +194,16 @@ void UiPass::AddImage(const ui::Image& image, glm::vec2 centre, glm::vec2 size,
   quad.outline = look.outline_width * frame.scale;
   quad.line = Tint(look.outline, frame);
   quad.line.a *= alpha;
-  quad.fill = Tint(image.color(), frame);
-  quad.gloss = look.gloss;
+  const bool waiting = look.placeholder && image.texture == 0;
+  quad.fill = Tint(waiting ? look.placeholder_tile : image.color(), frame);
+  if (waiting) quad.fill.a *= alpha;
+  // A picture keeps its own colours.
+  quad.gloss = image.texture != 0 ? 0.0f : look.gloss;
   quad.fill_amount = amount;
   if (radial && amount < 1) quad.flags = kUiRadial;
   if (image.texture != 0) quad.slot = PictureSlot(image.texture);
   AddQuad(quad);
-  if (look.placeholder && image.texture == 0) {
+  if (waiting) {
     Quad icon;
     icon.centre = centre;
     icon.half = glm::vec2(0.7f * std::min(quad.half.x, quad.half.y));

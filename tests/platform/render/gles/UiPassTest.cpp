@@ -202,8 +202,9 @@ TEST_F(UiPassTest, RoundedPanelsOutlinesAndFills) {
 TEST_F(UiPassTest, PicturesStretchUnderTheTintAndPlaceholdersStandIn) {
   ui::Image& picture = Panel(canvas_, {300, 1000}, {400, 800}, {1, 1, 0, 1});
   picture.texture = Picture({255, 255, 255, 255}, {0, 255, 0, 255});
-  ui::Image& waiting = Panel(canvas_, {800, 1000}, {300, 300}, {1, 0, 0, 1});
+  ui::Image& waiting = Panel(canvas_, {800, 1000}, {300, 300}, {1, 1, 1, 1});
   waiting.look.placeholder = true;
+  waiting.look.placeholder_tile = {1, 0, 0, 1};
   waiting.look.placeholder_icon = ui::Shape::kPlus;
   waiting.look.placeholder_color = {1, 1, 1, 1};
   Draw();
