@@ -1,5 +1,6 @@
-// Drawing offscreen at the phone's 540 x 960 on this machine's software GL: a frame of the
-// shipped 15 v 15 battle (the draw alone, and the whole frame with the game's step), its draw
+// Drawing offscreen at the phone's 540 x 960 on this machine's software GL: a shopping frame
+// with the whole HUD over the full board (its time and the interface's draw calls), a frame of
+// the shipped 15 v 15 battle (the draw alone, and the whole frame with the game's step), its draw
 // calls and the renderer's heap allocations per frame once the battle runs, the figures'
 // portraits (the shop's four at start, and every body at every level), and the time from
 // starting the game to its first drawn frame.
@@ -77,17 +78,56 @@ struct DrawnBattle {
     session.figures = figures.get();
     board = std::make_unique<bench::FullBoard>(prefs, 0, bench::GridSize{}, session);
     renderer = &board->session().scene().Service<platform::render::GlRenderer>();
+  }
+
+  // The board as it stands before its battle, in the shopping stage; false once fought.
+  bool shopping() const { return !fought; }
+  void FightOnce() {
+    if (fought) return;
+    fought = true;
     board->Fight(kBattleFrames);
   }
+
+ private:
+  bool fought = false;
 };
 
 // Made on first use and ended before the program's static objects are (the scene needs them).
 std::unique_ptr<DrawnBattle> g_battle;
 
-DrawnBattle& Battle() {
+DrawnBattle& Board() {
   if (!g_battle) g_battle = std::make_unique<DrawnBattle>();
   return *g_battle;
 }
+
+DrawnBattle& Battle() {
+  Board().FightOnce();
+  return *g_battle;
+}
+
+// The draw of a frame while shopping: the board, the shop, the money, the battle and the
+// statistics buttons. Registered first, as the battle's benchmarks fight on the same board.
+void BM_DrawShoppingFrameWithHud(benchmark::State& state) {
+  DrawnBattle& shop = Board();
+  if (!shop.shopping()) {
+    state.SkipWithError("the board has fought already: run this one first");
+    return;
+  }
+  shop.renderer->Run(platform::core::FramePhase::kRender);
+  shop.renderer->Finish();
+  long long allocations = 0;
+  for (auto _ : state) {
+    const long long before = g_allocations.load();
+    shop.renderer->Run(platform::core::FramePhase::kRender);
+    allocations += g_allocations.load() - before;
+    shop.renderer->Finish();
+  }
+  state.counters["draw_calls"] = shop.renderer->draw_calls();
+  state.counters["ui_draw_calls"] = shop.renderer->ui_draw_calls();
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DrawShoppingFrameWithHud)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_DrawBattleFrame15v15(benchmark::State& state) {
   DrawnBattle& battle = Battle();
@@ -101,6 +141,7 @@ void BM_DrawBattleFrame15v15(benchmark::State& state) {
     battle.renderer->Finish();
   }
   state.counters["draw_calls"] = battle.renderer->draw_calls();
+  state.counters["ui_draw_calls"] = battle.renderer->ui_draw_calls();
   state.counters["texts"] = static_cast<double>(
       battle.board->session().scene().Service<platform::ui::TextList>().labels().size());
   state.counters["allocations_per_frame"] =

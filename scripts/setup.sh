@@ -22,6 +22,7 @@ packages=(
   ninja-build
   pkg-config
   libsqlite3-dev
+  sqlite3
   libglm-dev
   libbullet-dev
   nlohmann-json3-dev

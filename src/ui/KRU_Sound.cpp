@@ -92,7 +92,9 @@ void KRU_Sound::OnToggle(bool on) {
 
 void KRU_Sound::Apply(bool on) {
   AudioOf(*this).SetMuted(!on);
-  if (auto* icon = _ICON.get()) icon->SetAlpha(on ? 1.0f : 0.45f);
+  // The drawn toggle greys itself while off; the speaker shows it muted too.
+  if (auto* icon = _ICON.get())
+    icon->look.shape = on ? platform::ui::Shape::kSoundOn : platform::ui::Shape::kSoundOff;
 }
 
 void KRU_Sound::OnMoneyChange() {

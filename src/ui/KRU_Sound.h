@@ -20,7 +20,7 @@ class KRU_Sound : public platform::core::Behaviour<KRU_Sound> {
   platform::core::ObjRef<KRU_Field> _FIELD;
   platform::core::ObjRef<KRU_Storage> _STORAGE;
   platform::core::ObjRef<platform::ui::Toggle> _TOGGLE;
-  platform::core::ObjRef<platform::ui::Image> _ICON;  // dimmed while the sound is off
+  platform::core::ObjRef<platform::ui::Image> _ICON;  // a speaker, struck through while the sound is off
 
   // The store's key suffix; a missing key means on.
   static constexpr const char* kKey = "_sound";

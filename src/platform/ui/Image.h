@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/ImageLook.h"
 
 namespace platform::ui {
 
@@ -17,6 +18,8 @@ class Image : public core::Behaviour<Image> {
   /// A picture the renderer made (a figure's portrait), drawn in the rect under the tint; 0 for
   /// none. Opaque here: only the renderer that made it knows what it is.
   std::uint32_t texture = 0;
+  /// How the renderer draws it: the tint fills this shape.
+  ImageLook look;
 
   Color color() const { return color_; }
   void SetColor(Color color) { color_ = color; }

@@ -99,6 +99,7 @@ GlRenderer::GlRenderer(core::Scene& scene) : scene_(scene), draw_list_(scene.Ser
   if (status_) status_ = effects_.Build();
   if (status_) status_ = text_.Build();
   if (status_) status_ = skinned_.Build();
+  if (status_) status_ = ui_.Build();
   glGenBuffers(1, &frame_buffer_);
   glBindBuffer(GL_UNIFORM_BUFFER, frame_buffer_);
   glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameData), nullptr, GL_DYNAMIC_DRAW);
@@ -220,6 +221,7 @@ void GlRenderer::Draw() {
 
   if (!camera) {
     DrawSky();
+    DrawInterface();
     return;
   }
 
@@ -265,9 +267,17 @@ void GlRenderer::Draw() {
   if (const auto* texts = scene_.FindService<ui::TextList>()) {
     draw_calls_ += text_.DrawWorld(*texts, frame.view_projection, glm::vec3(frame.camera_position));
   }
+  DrawInterface();
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
+}
+
+void GlRenderer::DrawInterface() {
+  const auto* texts = scene_.FindService<ui::TextList>();
+  ui_draw_calls_ =
+      ui_.Draw(scene_, scene_.Service<Screen>(), texts ? texts->fonts() : nullptr, text_);
+  draw_calls_ += ui_draw_calls_;
 }
 
 void GlRenderer::Finish() const { glFinish(); }

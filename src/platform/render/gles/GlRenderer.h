@@ -16,6 +16,7 @@
 #include "platform/render/gles/ShaderProgram.h"
 #include "platform/render/gles/SkinnedPass.h"
 #include "platform/render/gles/TextPass.h"
+#include "platform/render/gles/UiPass.h"
 
 namespace platform::core {
 class Scene;
@@ -27,9 +28,10 @@ class DrawList;
 
 /// Draws the scene's draw list through the main camera in the render phase, into the current
 /// OpenGL ES 3.0 context: every shape lit (toon bands with a rim light), the outlines, the
-/// tubes, a sky behind them, then the blob shadows, the particles and the world's texts; before
-/// all that, from the second frame on, one of the portraits the scene's PortraitList waits for.
-/// Shapes of one primitive go in one instanced draw from flat arrays reused every frame. Create it
+/// tubes, a sky behind them, then the blob shadows, the particles, the world's texts and last the
+/// interface (UiPass); before all that, from the second frame on, one of the portraits the scene's
+/// PortraitList waits for. Shapes of one primitive go in one instanced draw from flat arrays reused
+/// every frame. Create it
 /// (scene.Service<GlRenderer>()) only with a context current, after the scene's DrawList, and check
 /// status() before drawing with it.
 class GlRenderer : public core::SceneSystem {
@@ -39,8 +41,9 @@ class GlRenderer : public core::SceneSystem {
 
   /// Why the renderer cannot draw (a shader that failed to build), or ok.
   const core::Status& status() const { return status_; }
-  /// Draw calls of the last frame drawn.
+  /// Draw calls of the last frame drawn, and of its interface alone.
   int draw_calls() const { return draw_calls_; }
+  int ui_draw_calls() const { return ui_draw_calls_; }
 
   /// While off, the render phase draws nothing; the game runs on and the GPU keeps what it holds.
   void set_drawing(bool on) { drawing_ = on; }
@@ -61,6 +64,7 @@ class GlRenderer : public core::SceneSystem {
   void CollectOutlines();
   void DrawShapes(int bucket);
   void DrawSky();
+  void DrawInterface();
 
   core::Scene& scene_;
   DrawList& draw_list_;
@@ -81,10 +85,12 @@ class GlRenderer : public core::SceneSystem {
   std::vector<MeshRenderer*> outlined_;  // scratch of CollectOutlines
   EffectsPass effects_;
   TextPass text_;
+  UiPass ui_;
   SkinnedPass skinned_;
   PortraitPass portraits_;
   int draw_calls_ = 0;
   int frames_drawn_ = 0;
+  int ui_draw_calls_ = 0;
   bool mirrored_ = false;
   bool drawing_ = true;
 };

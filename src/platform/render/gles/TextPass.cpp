@@ -11,6 +11,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Screen.h"
 #include "platform/render/TextStyle.h"
+#include "platform/render/gles/LabelPasses.h"
 #include "platform/ui/LayoutGeometry.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
@@ -53,9 +54,6 @@ void main() {
   o_color = vec4(v_color.rgb, v_color.a * coverage);
 }
 )";
-
-// A field value above any texel: the pass keeps its whole inside.
-constexpr float kNoCut = 2.0f;
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
@@ -125,38 +123,22 @@ void TextPass::UploadAtlases(const FontSet& fonts) {
 }
 
 void TextPass::Append(const ui::TextLabel& label, const Font& font, const glm::mat4& placement) {
-  TextLayoutOptions options;
-  options.size = label.size;
-  options.horizontal = label.horizontal;
-  options.vertical = label.vertical;
-  LayOutText(font, label.text(), options, glm::vec2(0), quads_);
-  TextStyle style = label.style;
-  style.fill = label.color();
-  style.outline.a *= label.alpha();
-  style.shadow.a *= label.alpha();
-  const std::array<TextLayer, 3> layers = TextLayers(font, style, label.size);
-  // A fading text's fill would show its outline through: the outline keeps to its rim then.
-  const float fill_edge = layers[2].edge;
-  const bool fading = label.alpha() < 1;
-  for (const TextLayer& layer : layers) {
-    if (layer.color.a <= 0) continue;
-    const float cut = fading && &layer == &layers[1] ? fill_edge : kNoCut;
-    const std::uint8_t color[4] = {Channel(layer.color.r), Channel(layer.color.g),
-                                   Channel(layer.color.b), Channel(layer.color.a)};
-    const auto add = [&](glm::vec2 corner, glm::vec2 uv) {
-      const glm::vec4 at = placement * glm::vec4(corner + layer.offset, 0, 1);
-      vertices_.push_back({{at.x, at.y, at.z},
-                           {uv.x, uv.y},
-                           {color[0], color[1], color[2], color[3]},
-                           {layer.edge, layer.softness, cut}});
-    };
-    for (const TextQuad& q : quads_) {
-      add(q.min, {q.uv_top_left.x, q.uv_bottom_right.y});
-      add({q.max.x, q.min.y}, q.uv_bottom_right);
-      add(q.max, {q.uv_bottom_right.x, q.uv_top_left.y});
-      add({q.min.x, q.max.y}, q.uv_top_left);
-    }
-  }
+  ForEachLabelPass(label, font, label.size, quads_,
+                   [&](const TextQuad& q, const TextLayer& layer, float cut) {
+                     const std::uint8_t color[4] = {Channel(layer.color.r), Channel(layer.color.g),
+                                                    Channel(layer.color.b), Channel(layer.color.a)};
+                     const auto add = [&](glm::vec2 corner, glm::vec2 uv) {
+                       const glm::vec4 at = placement * glm::vec4(corner + layer.offset, 0, 1);
+                       vertices_.push_back({{at.x, at.y, at.z},
+                                            {uv.x, uv.y},
+                                            {color[0], color[1], color[2], color[3]},
+                                            {layer.edge, layer.softness, cut}});
+                     };
+                     add(q.min, {q.uv_top_left.x, q.uv_bottom_right.y});
+                     add({q.max.x, q.min.y}, q.uv_bottom_right);
+                     add(q.max, {q.uv_bottom_right.x, q.uv_top_left.y});
+                     add({q.min.x, q.max.y}, q.uv_top_left);
+                   });
 }
 
 int TextPass::Flush(const glm::mat4& transform, FontFace face) {

@@ -44,6 +44,10 @@ class TextPass {
   /// `screen`. Returns the draw calls made.
   int DrawScreen(const ui::TextList& list, const Screen& screen);
 
+  /// Uploads the atlases of `fonts` unless they are up already; then atlas() names them.
+  void UploadAtlases(const FontSet& fonts);
+  GLuint atlas(FontFace face) const { return atlases_[static_cast<int>(face)]; }
+
  private:
   struct Vertex {
     float position[3];
@@ -52,7 +56,6 @@ class TextPass {
     float edge[3];  // where the shape ends in the field, its softness, where its inside ends
   };
 
-  void UploadAtlases(const FontSet& fonts);
   // Lays the label out and appends its passes, placed by `placement` (its units to the world's or
   // the layout's).
   void Append(const ui::TextLabel& label, const Font& font, const glm::mat4& placement);
