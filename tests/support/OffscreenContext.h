@@ -8,12 +8,13 @@
 
 namespace test_support {
 
-// A tiny offscreen surface with its GL context current, for tests that draw into their own
-// framebuffers; null (with a failure) when none opens.
-inline std::unique_ptr<platform::render::Window> OpenOffscreenContext() {
+// An offscreen surface with its GL context current (tiny by default, for tests that draw into
+// their own framebuffers); null (with a failure) when none opens.
+inline std::unique_ptr<platform::render::Window> OpenOffscreenContext(int width = 16,
+                                                                      int height = 16) {
   platform::render::WindowOptions options;
-  options.width = 16;
-  options.height = 16;
+  options.width = width;
+  options.height = height;
   options.offscreen = true;
   auto opened = platform::render::OpenSdlWindow(options);
   EXPECT_TRUE(opened) << opened.error().Text();

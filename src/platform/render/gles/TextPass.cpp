@@ -145,24 +145,8 @@ int TextPass::Flush(const glm::mat4& transform, FontFace face) {
   if (vertices_.empty()) return 0;
   const std::size_t quads = vertices_.size() / 4;
   glBindVertexArray(vertex_array_);
-  if (quads > index_quads_) {
-    index_quads_ = quads * 2;
-    indices_.clear();
-    for (std::uint32_t q = 0; q < index_quads_; ++q) {
-      for (const std::uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u})
-        indices_.push_back(4 * q + corner);
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
-                 GL_STATIC_DRAW);
-  }
   const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
-  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-  if (bytes > vertex_capacity_) {
-    vertex_capacity_ = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, vertex_capacity_, nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+  stream_.Upload(vertex_buffer_, vertices_.data(), bytes, quads);
   glUniformMatrix4fv(transform_uniform_, 1, GL_FALSE, glm::value_ptr(transform));
   glBindTexture(GL_TEXTURE_2D, atlases_[static_cast<int>(face)]);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);

@@ -11,6 +11,7 @@
 #include "platform/core/Result.h"
 #include "platform/render/FontSet.h"
 #include "platform/render/TextLayout.h"
+#include "platform/render/gles/QuadStream.h"
 #include "platform/render/gles/ShaderProgram.h"
 
 namespace platform::ui {
@@ -67,8 +68,7 @@ class TextPass {
   GLuint vertex_array_ = 0;
   GLuint vertex_buffer_ = 0;
   GLuint index_buffer_ = 0;
-  GLsizeiptr vertex_capacity_ = 0;
-  std::size_t index_quads_ = 0;  // quads the index buffer covers
+  QuadStream stream_;
   std::array<GLuint, kFontFaceCount> atlases_{};
   const FontSet* uploaded_ = nullptr;
   struct Entry {
@@ -81,7 +81,6 @@ class TextPass {
   std::vector<Entry> entries_;
   std::vector<TextQuad> quads_;
   std::vector<Vertex> vertices_;
-  std::vector<std::uint32_t> indices_;
 };
 
 }  // namespace platform::render

@@ -286,24 +286,8 @@ void UiPass::Flush() {
   if (vertices_.empty()) return;
   const std::size_t quads = vertices_.size() / 4;
   glBindVertexArray(vertex_array_);
-  if (quads > index_quads_) {
-    index_quads_ = quads * 2;
-    indices_.clear();
-    for (std::uint32_t q = 0; q < index_quads_; ++q) {
-      for (const std::uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u})
-        indices_.push_back(4 * q + corner);
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
-                 GL_STATIC_DRAW);
-  }
   const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
-  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-  if (bytes > vertex_capacity_) {
-    vertex_capacity_ = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, vertex_capacity_, nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+  stream_.Upload(vertex_buffer_, vertices_.data(), bytes, quads);
   for (int f = 0; f < kFontFaceCount; ++f) {
     glActiveTexture(GL_TEXTURE0 + f);
     glBindTexture(GL_TEXTURE_2D, fonts_ ? text_->atlas(static_cast<FontFace>(f)) : 0);

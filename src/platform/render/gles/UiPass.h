@@ -11,6 +11,7 @@
 #include "platform/core/Result.h"
 #include "platform/render/FontSet.h"
 #include "platform/render/TextLayout.h"
+#include "platform/render/gles/QuadStream.h"
 #include "platform/render/gles/ShaderProgram.h"
 
 namespace platform::core {
@@ -91,8 +92,7 @@ class UiPass {
   GLuint vertex_array_ = 0;
   GLuint vertex_buffer_ = 0;
   GLuint index_buffer_ = 0;
-  GLsizeiptr vertex_capacity_ = 0;
-  std::size_t index_quads_ = 0;
+  QuadStream stream_;
   const FontSet* fonts_ = nullptr;
   const TextPass* text_ = nullptr;
   std::array<GLuint, kPictureSlots> pictures_{};
@@ -102,7 +102,6 @@ class UiPass {
   const Screen* screen_ = nullptr;
   // Reused every frame.
   std::vector<Vertex> vertices_;
-  std::vector<std::uint32_t> indices_;
   std::vector<TextQuad> quads_;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/TextList.h"
 #include "platform/ui/Toggle.h"
+#include "support/OffscreenContext.h"
 
 namespace platform::render {
 namespace {
@@ -49,13 +50,7 @@ class UiPassTest : public ::testing::Test {
     auto loaded = FontSet::Load(MB_ASSETS_DIR "/fonts");
     ASSERT_TRUE(loaded) << loaded.error().Text();
     fonts_ = std::move(loaded).value();
-    WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.offscreen = true;
-    auto opened = OpenSdlWindow(options);
-    ASSERT_TRUE(opened) << opened.error().Text();
-    window_ = std::move(opened).value();
+    window_ = test_support::OpenOffscreenContext(kWidth, kHeight);
   }
   static void TearDownTestSuite() {
     window_.reset();
