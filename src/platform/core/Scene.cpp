@@ -253,6 +253,7 @@ void Scene::RunSystems(FramePhase phase) {
 
 void Scene::Step(float unscaled_delta) {
   if (!running_) Begin();
+  stepping_ = true;
   Time::BeginFrame(unscaled_delta);
   const std::int64_t frame = Time::frame_count();
   RunSystems(FramePhase::kInput);
@@ -268,6 +269,7 @@ void Scene::Step(float unscaled_delta) {
   RunSystems(FramePhase::kRender);
   FlushDestroyed();
   RunSystems(FramePhase::kEndOfFrame);
+  stepping_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -396,6 +398,43 @@ void Scene::FlushDestroyed() {
       Detach(*object);  // the returned owner frees the tree here
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scene changes
+
+void Scene::KeepAcrossLoads(GameObject& object) {
+  GameObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  root->kept_ = true;
+}
+
+void Scene::Reload(const std::function<void(Scene&)>& build) {
+  MB_ASSERT(!stepping_, "Scene::Reload inside a frame");
+  FlushDestroyed();
+  Unload();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnUnload();
+  build(*this);
+  ++load_count_;
+  Begin();
+}
+
+void Scene::Unload() {
+  // Asleep from here on: what the teardown hooks create never wakes, so it can go unannounced.
+  running_ = false;
+  std::vector<GameObject*> doomed;
+  for (const auto& root : roots_) {
+    if (!root->kept_) doomed.push_back(root.get());
+  }
+  for (const auto& original : templates_) {
+    if (!original->kept_) doomed.push_back(original.get());
+  }
+  tearing_down_ = true;
+  for (GameObject* object : doomed) RetireTree(*object);
+  for (GameObject* object : doomed) NotifyDestroyed(*object);
+  tearing_down_ = false;
+  std::erase_if(roots_, [](const auto& root) { return !root->kept_; });
+  std::erase_if(templates_, [](const auto& original) { return !original->kept_; });
 }
 
 GameObject* Scene::Find(std::string_view path) const {
