@@ -420,19 +420,26 @@ void Scene::Reload(const std::function<void(Scene&)>& build) {
 }
 
 void Scene::Unload() {
-  // Asleep from here on: what the teardown hooks create never wakes, so it can go unannounced.
+  // Still running in the first pass, so the old scene's hooks act as in any teardown and what
+  // they make wakes and goes in the second pass; what that one makes never wakes and goes
+  // unannounced.
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<GameObject*> doomed;
+    for (const auto& root : roots_) {
+      if (!root->kept_ && !root->destroy_pending_) doomed.push_back(root.get());
+    }
+    for (const auto& original : templates_) {
+      if (!original->kept_ && !original->destroy_pending_) doomed.push_back(original.get());
+    }
+    if (doomed.empty()) break;
+    if (pass == 1) running_ = false;
+    for (GameObject* object : doomed) MarkDestroyPending(*object);
+    tearing_down_ = true;
+    for (GameObject* object : doomed) RetireTree(*object);
+    for (GameObject* object : doomed) NotifyDestroyed(*object);
+    tearing_down_ = false;
+  }
   running_ = false;
-  std::vector<GameObject*> doomed;
-  for (const auto& root : roots_) {
-    if (!root->kept_) doomed.push_back(root.get());
-  }
-  for (const auto& original : templates_) {
-    if (!original->kept_) doomed.push_back(original.get());
-  }
-  tearing_down_ = true;
-  for (GameObject* object : doomed) RetireTree(*object);
-  for (GameObject* object : doomed) NotifyDestroyed(*object);
-  tearing_down_ = false;
   std::erase_if(roots_, [](const auto& root) { return !root->kept_; });
   std::erase_if(templates_, [](const auto& original) { return !original->kept_; });
 }

@@ -69,7 +69,7 @@ class Scene {
   ///   1. what waits for destruction goes;
   ///   2. every root and template that is not kept is torn down: all of them get OnDisable,
   ///      then OnDestroy, then they are freed, their routines and delayed calls with them
-  ///      (what teardown hooks create never wakes and goes too);
+  ///      (what those hooks create is torn down after them);
   ///   3. each system hears OnUnload;
   ///   4. `build` creates the new scene's objects, which stay asleep while it runs;
   ///   5. they wake as in Begin: Awake, then OnEnable, object by object in order. Kept objects

@@ -65,18 +65,20 @@ void Build(Scene& scene, Journal& journal, const std::string& tag) {
   Resources::Register("Prefabs/Screen", original);
 }
 
-// Leaves an object behind as it goes.
+// Switches a kept object off and leaves an object behind as it goes.
 class Litter : public Behaviour<Litter> {
  public:
-  explicit Litter(Journal* journal) : journal_(journal) {}
+  Litter(Journal* journal, GameObject* kept) : journal_(journal), kept_(kept) {}
 
  protected:
+  void OnDisable() override { kept_->SetActive(false); }
   void OnDestroy() override {
     scene().CreateObject("Litter").AddComponent<Recorder>(journal_, "litter");
   }
 
  private:
   Journal* journal_;
+  ObjRef<GameObject> kept_;
 };
 
 class SceneReload : public ::testing::Test {
@@ -145,7 +147,7 @@ TEST_F(SceneReload, KeptComponentsKeepTheirRoutinesAndDelayedCallsWhileTheOldSce
   EXPECT_EQ(calls, (Journal{"kept", "kept routine"}));
 }
 
-TEST_F(SceneReload, KeepingAChildKeepsItsWholeTreeAndWhatTeardownCreatesGoesToo) {
+TEST_F(SceneReload, KeepingAChildKeepsItsTreeAndTeardownHooksActAsInAnyFrame) {
   Keeper::instance = nullptr;
   scene_.Destroy(*scene_.Find("Keeper"));  // queued, not flushed: it goes before the reload
   GameObject& root = scene_.CreateObject("Root");
@@ -155,9 +157,15 @@ TEST_F(SceneReload, KeepingAChildKeepsItsWholeTreeAndWhatTeardownCreatesGoesToo)
   EXPECT_TRUE(root.kept_across_loads());
 
   Journal litter;
-  scene_.Find("Level")->AddComponent<Litter>(&litter);
+  scene_.Find("Level")->AddComponent<Litter>(&litter, &child);
+  journal_.clear();
   scene_.Reload([](Scene&) {});
-  EXPECT_TRUE(litter.empty()) << "never woke, so nothing to undo";
+  // The queued destruction goes first; the kept child is switched off as in any frame.
+  EXPECT_EQ(journal_,
+            (Journal{"keeper1.OnDisable", "part1.OnDisable", "keeper1.OnDestroy", "part1.OnDestroy",
+                     "level1.OnDisable", "child.OnDisable", "level1.OnDestroy"}));
+  EXPECT_EQ(litter,
+            (Journal{"litter.Awake", "litter.OnEnable", "litter.OnDisable", "litter.OnDestroy"}));
   ASSERT_EQ(scene_.roots().size(), 1u);
   EXPECT_EQ(scene_.roots()[0]->name(), "Root");
   EXPECT_NE(scene_.Find("Root/Child"), nullptr);
