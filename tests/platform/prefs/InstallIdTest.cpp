@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string>
 
 #include "PrefsTestSupport.h"
 #include "platform/prefs/InstallId.h"
@@ -9,7 +9,17 @@
 namespace platform::prefs {
 namespace {
 
-const std::regex kUuid4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+// 8-4-4-4-12 lower-case hex digits, version 4, variant 10.
+bool IsUuid4(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    const char c = text[i];
+    if (dash != (c == '-')) return false;
+    if (!dash && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return text[14] == '4' && std::string("89ab").find(text[19]) != std::string::npos;
+}
 
 TEST(InstallId, MadeOnceKeptInTheStoreAndReadBackAfterReopening) {
   test_support::TempDir dir;
@@ -17,7 +27,7 @@ TEST(InstallId, MadeOnceKeptInTheStoreAndReadBackAfterReopening) {
   {
     auto store = test_support::OpenStore(dir / "prefs.db");
     first = InstallId(*store);
-    EXPECT_TRUE(std::regex_match(first, kUuid4)) << first;
+    EXPECT_TRUE(IsUuid4(first)) << first;
     EXPECT_EQ(InstallId(*store), first);
     EXPECT_TRUE(store->HasPending()) << "written through the store, committed like any value";
     store->Commit();
@@ -37,7 +47,7 @@ TEST(InstallId, StoredBitsAreKeptAndOnlyMissingPartsAreMade) {
   store.SetInt(kInstallIdKeys[1], 0);
   store.SetInt(kInstallIdKeys[3], 0x12345678);
   const std::string id = InstallId(store);
-  EXPECT_TRUE(std::regex_match(id, kUuid4)) << id;
+  EXPECT_TRUE(IsUuid4(id)) << id;
   EXPECT_EQ(id.substr(0, 19), "ffffffff-0000-4000-");
   EXPECT_EQ(id.substr(28), "12345678");
   EXPECT_EQ(store.GetInt(kInstallIdKeys[0]), -1);
