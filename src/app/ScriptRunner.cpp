@@ -209,6 +209,8 @@ const Command kCommands[] = {
     {"enemy", "T", "put an enemy of body type T on a free enemy cell", 1, 1, false,
      TypeLine<&ScriptRunner::Enemy>},
     {"battle", "", "press the battle button", 0, 0, false, Plain<&ScriptRunner::Battle>},
+    {"reload", "", "reload the game scene; the level restarts from what is stored", 0, 0, true,
+     Plain<&ScriptRunner::Reload>},
     {"until", "STAGE [MAX_FRAMES]",
      "run frames until the stage is reached (start, run, battle, win, fail)", 1, 2, false,
      UntilLine},
@@ -375,6 +377,8 @@ void ScriptRunner::Buy(int type) { session_.refs().main->OnBuyUnit(type); }
 void ScriptRunner::Enemy(int type) { session_.refs().main->OnBuyEnemy(type); }
 
 void ScriptRunner::Battle() { session_.refs().main->OnStartBattle(); }
+
+void ScriptRunner::Reload() { session_.ReloadScene(); }
 
 Status ScriptRunner::Until(Stages stage, long long max_frames) {
   for (long long frame = 0; session_.refs().state->Stage() != stage; ++frame) {

@@ -68,6 +68,8 @@ class ScriptRunner : public platform::core::LogSink {
   void Buy(int type);
   void Enemy(int type);
   void Battle();
+  // Reloads the game scene (GameSession::ReloadScene) between two frames.
+  void Reload();
   // Runs frames until the game reaches `stage`, at most `max_frames` of them.
   platform::core::Status Until(Stages stage, long long max_frames);
   // Taps the active button or toggle of that name on its middle. Needs the finger up.

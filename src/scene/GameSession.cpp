@@ -1,6 +1,8 @@
 #include "scene/GameSession.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Scene.h"
+#include "platform/prefs/InstallId.h"
 #include "platform/prefs/PrefsCommitSystem.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/ParticleSystem.h"
@@ -32,7 +34,11 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
       analytics_(std::make_unique<platform::sdk::SimulatedAnalytics>(
           AnalyticsOptions(*content_, options))),
       analytics_scope_(*analytics_),
-      scene_(std::make_unique<platform::core::Scene>()) {
+      scene_(std::make_unique<platform::core::Scene>()),
+      prefs_(prefs),
+      outer_device_identifier_(platform::core::Application::SetDeviceIdentifierSource(
+          [&prefs] { return platform::prefs::InstallId(prefs); })) {
+  scene_->set_name("Game");
   scene_->Service<platform::prefs::PrefsCommitSystem>().Attach(&prefs);
   scene_->Service<platform::render::Screen>().SetSize(options.screen_width, options.screen_height);
   scene_->Service<platform::sdk::AnalyticsPumpSystem>();
@@ -49,11 +55,19 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
 
 void GameSession::Step(float dt) { scene_->Step(dt); }
 
+void GameSession::ReloadScene() {
+  // The old scene's writes land before it goes, and what its teardown wrote right after.
+  prefs_.Commit();
+  scene_->Reload(
+      [this](platform::core::Scene& scene) { refs_ = BuildGameScene(scene, *content_, assets_); });
+  prefs_.Commit();
+}
+
 GameSession::~GameSession() {
   // The scene goes first: its components still talk to the backend and the store on the way out.
-  auto* prefs = scene_->Service<platform::prefs::PrefsCommitSystem>().store();
   scene_.reset();
-  if (prefs) prefs->Commit();
+  platform::core::Application::SetDeviceIdentifierSource(std::move(outer_device_identifier_));
+  prefs_.Commit();
 }
 
 }  // namespace scene

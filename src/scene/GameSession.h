@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/sdk/GameAnalyticsSdk.h"
 #include "scene/GameAssets.h"
@@ -53,6 +55,12 @@ class GameSession {
 
   void Step(float dt);
 
+  // Reloads the game scene between frames: the store is committed, every object that is not
+  // kept across loads is torn down and the scene is built again from the same content, waking
+  // as at start-up (the level restarts from what is stored). refs() then names the new scene's
+  // components; pointers taken from the old ones are gone.
+  void ReloadScene();
+
  private:
   std::unique_ptr<Content> content_;
   GameAssets assets_;
@@ -60,6 +68,8 @@ class GameSession {
   platform::sdk::ScopedAnalyticsBackend analytics_scope_;
   std::unique_ptr<platform::core::Scene> scene_;
   GameRefs refs_;
+  platform::prefs::PrefStore& prefs_;
+  std::function<std::string()> outer_device_identifier_;  // put back when the session ends
 };
 
 }  // namespace scene

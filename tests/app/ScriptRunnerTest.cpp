@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -289,6 +290,31 @@ TEST_F(Script, AWonBattlePaysTenTimesAndMovesOn) {
       << error_;
   EXPECT_EQ(LastState()["money"], earned);
   EXPECT_EQ(LastState()["stage"], "run");
+}
+
+TEST_F(Script, ReloadMidShoppingBuildsTheSceneAgainOnWhatIsStored) {
+  session_->refs().storage->set_money(200);
+  ASSERT_EQ(Run("frames 1\nbuy 0\nbuy 1\nframes 1\nstate\nlog\n"), 0) << error_;
+  auto before = LastState();
+  ASSERT_EQ(before["units"].size(), 5u);
+  EXPECT_EQ(Run("touch down 10 10\nreload\n"), 2);
+  EXPECT_NE(error_.find("reload needs the finger up"), std::string::npos) << error_;
+  ASSERT_EQ(Run("touch up\nreload\nframes 1\nstate\nlog\n"), 0) << error_;
+  const auto lines = Output();
+  auto after = nlohmann::json::parse(lines[lines.size() - 2]);
+  EXPECT_NE(lines.back().find("Start level 0"), std::string::npos) << lines.back();
+  // A fresh field lists the restored fighters before the layout's: compare them as sets.
+  for (auto* state : {&before, &after}) {
+    state->erase("frame");
+    std::vector<std::string> units;
+    for (const auto& unit : (*state)["units"]) units.push_back(unit.dump());
+    std::sort(units.begin(), units.end());
+    (*state)["units"] = units;
+  }
+  EXPECT_EQ(after.dump(), before.dump());
+  EXPECT_FALSE(store_->HasPending());
+  ASSERT_EQ(Run("battle\nuntil win\nstate\n"), 0) << error_;
+  EXPECT_EQ(LastState()["level"], 1);
 }
 
 TEST_F(Script, TheSameSeedAndInputFightTheSameBattle) {

@@ -40,6 +40,8 @@ class GameObject final : public Object {
   bool is_template() const { return is_template_; }
   /// True from Destroy until the end of the frame, when the object goes away.
   bool destroy_pending() const { return destroy_pending_; }
+  /// Set on a root by Scene::KeepAcrossLoads.
+  bool kept_across_loads() const { return kept_; }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -125,6 +127,7 @@ class GameObject final : public Object {
   bool active_self_ = true;
   bool is_template_ = false;
   bool destroy_pending_ = false;
+  bool kept_ = false;
 };
 
 }  // namespace platform::core

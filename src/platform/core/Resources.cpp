@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 
 namespace platform::core {
 namespace {
@@ -26,6 +27,12 @@ GameObject* Resources::Load(std::string_view path) {
 void Resources::Unregister(std::string_view path) {
   auto it = table().find(path);
   if (it != table().end()) table().erase(it);
+}
+
+GameObject* Resources::Instantiate(Scene& scene, std::string_view path, Transform* parent) {
+  GameObject* original = Load(path);
+  if (!original || &original->scene() != &scene) return nullptr;
+  return &scene.Instantiate(*original, parent);
 }
 
 }  // namespace platform::core

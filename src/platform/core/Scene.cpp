@@ -253,6 +253,7 @@ void Scene::RunSystems(FramePhase phase) {
 
 void Scene::Step(float unscaled_delta) {
   if (!running_) Begin();
+  stepping_ = true;
   Time::BeginFrame(unscaled_delta);
   const std::int64_t frame = Time::frame_count();
   RunSystems(FramePhase::kInput);
@@ -268,6 +269,7 @@ void Scene::Step(float unscaled_delta) {
   RunSystems(FramePhase::kRender);
   FlushDestroyed();
   RunSystems(FramePhase::kEndOfFrame);
+  stepping_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -396,6 +398,50 @@ void Scene::FlushDestroyed() {
       Detach(*object);  // the returned owner frees the tree here
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scene changes
+
+void Scene::KeepAcrossLoads(GameObject& object) {
+  GameObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  root->kept_ = true;
+}
+
+void Scene::Reload(const std::function<void(Scene&)>& build) {
+  MB_ASSERT(!stepping_, "Scene::Reload inside a frame");
+  FlushDestroyed();
+  Unload();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->OnUnload();
+  build(*this);
+  ++load_count_;
+  Begin();
+}
+
+void Scene::Unload() {
+  // Still running in the first pass, so the old scene's hooks act as in any teardown and what
+  // they make wakes and goes in the second pass; what that one makes never wakes and goes
+  // unannounced.
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<GameObject*> doomed;
+    for (const auto& root : roots_) {
+      if (!root->kept_ && !root->destroy_pending_) doomed.push_back(root.get());
+    }
+    for (const auto& original : templates_) {
+      if (!original->kept_ && !original->destroy_pending_) doomed.push_back(original.get());
+    }
+    if (doomed.empty()) break;
+    if (pass == 1) running_ = false;
+    for (GameObject* object : doomed) MarkDestroyPending(*object);
+    tearing_down_ = true;
+    for (GameObject* object : doomed) RetireTree(*object);
+    for (GameObject* object : doomed) NotifyDestroyed(*object);
+    tearing_down_ = false;
+  }
+  running_ = false;
+  std::erase_if(roots_, [](const auto& root) { return !root->kept_; });
+  std::erase_if(templates_, [](const auto& original) { return !original->kept_; });
 }
 
 GameObject* Scene::Find(std::string_view path) const {

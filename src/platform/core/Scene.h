@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -60,8 +61,43 @@ class Scene {
   /// One frame of `unscaled_delta` seconds.
   void Step(float unscaled_delta);
 
+  /// Keeps the tree `object` belongs to (the whole tree of its root) through Reload. A kept tree
+  /// put under an object that is not kept goes with that object. Copies are not kept.
+  void KeepAcrossLoads(GameObject& object);
+
+  /// Changes the scene in place, between frames (never from inside Step):
+  ///   1. what waits for destruction goes;
+  ///   2. every root and template that is not kept is torn down: all of them get OnDisable,
+  ///      then OnDestroy, then they are freed, their routines and delayed calls with them
+  ///      (what those hooks create is torn down after them);
+  ///   3. each system hears OnUnload;
+  ///   4. `build` creates the new scene's objects, which stay asleep while it runs;
+  ///   5. they wake as in Begin: Awake, then OnEnable, object by object in order. Kept objects
+  ///      get no second Awake, OnEnable or Start; they are already awake while `build` runs and
+  ///      when the new objects wake, so a new object's Awake finds them. New components Start
+  ///      in the next Step, before its Updates, where kept ones update first (creation order).
+  /// Systems, time, kept objects' subscriptions, routines and delayed calls carry on.
+  void Reload(const std::function<void(Scene&)>& build);
+  /// Reloads done so far.
+  int load_count() const { return load_count_; }
+
+  /// The scene's name (for diagnostics and the SDK's reports); kept through Reload.
+  const std::string& name() const { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
+
   /// A root by name, or a descendant by path ("Root/Child").
   GameObject* Find(std::string_view path) const;
+
+  /// The first component of type T on an active object (roots in order, each tree depth
+  /// first), whether the component is enabled or not; nullptr if none. Templates and what waits
+  /// for destruction are skipped.
+  template <class T>
+  T* FindObjectOfType() const {
+    for (const auto& root : roots_) {
+      if (T* found = FindInTree<T>(*root)) return found;
+    }
+    return nullptr;
+  }
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
 
   RoutineScheduler& routines() { return routines_; }
@@ -91,6 +127,19 @@ class Scene {
 
   template <class S>
   static constexpr char kServiceKey = 0;
+
+  template <class T>
+  static T* FindInTree(const GameObject& object) {
+    if (!object.active_self() || object.destroy_pending()) return nullptr;
+    for (const auto& component : object.components()) {
+      auto* match = dynamic_cast<T*>(component.get());
+      if (match && !component->destroy_pending()) return match;
+    }
+    for (const auto& child : object.children()) {
+      if (T* found = FindInTree<T>(*child)) return found;
+    }
+    return nullptr;
+  }
 
   static std::size_t IndexOf(const Component& component);
   std::vector<std::unique_ptr<GameObject>>& SiblingsOf(const GameObject& object);
@@ -124,6 +173,7 @@ class Scene {
   template <class Hook>
   void RunComponents(std::uint8_t hook_bit, Hook hook);
   void FlushDestroyed();
+  void Unload();
   void RunSystems(FramePhase phase);
 
   std::vector<std::pair<const void*, std::unique_ptr<SceneSystem>>> systems_;
@@ -139,7 +189,10 @@ class Scene {
   // in creation order.
   HookList hook_lists_[3];
   std::uint64_t next_creation_order_ = 0;
+  std::string name_;
+  int load_count_ = 0;
   bool running_ = false;
+  bool stepping_ = false;
   bool tearing_down_ = false;
 };
 

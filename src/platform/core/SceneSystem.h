@@ -14,6 +14,9 @@ class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
   virtual void Run(FramePhase phase) = 0;
+  /// Scene::Reload tore the old objects down; drop what is left of them that they did not
+  /// take away themselves (loose particles, say). The system itself lives on.
+  virtual void OnUnload() {}
 };
 
 }  // namespace platform::core

@@ -29,6 +29,10 @@ float Time::delta_time() {
 }
 float Time::unscaled_delta_time() { return clock().unscaled_delta; }
 float Time::fixed_delta_time() { return clock().fixed_delta; }
+float Time::fixed_unscaled_delta_time() {
+  const Clock& c = clock();
+  return c.scale > 0.0f ? c.fixed_delta / c.scale : c.fixed_delta;
+}
 void Time::SetFixedDeltaTime(float seconds) { clock().fixed_delta = std::max(seconds, 1e-4f); }
 float Time::time_scale() { return clock().scale; }
 void Time::SetTimeScale(float scale) { clock().scale = std::max(scale, 0.0f); }

@@ -10,9 +10,13 @@ class Time {
   /// Scaled time of this frame; inside FixedUpdate, the fixed step.
   static float delta_time();
   static float unscaled_delta_time();
-  /// Length of one fixed step, in unscaled seconds (the step does not stretch with the scale;
-  /// a slower scale just runs fewer steps per frame).
+  /// Length of one fixed step in scaled time. The value does not follow the scale: a slower
+  /// scale just runs fewer steps per frame.
   static float fixed_delta_time();
+  /// The real time one fixed step stands for, fixed_delta_time / time_scale, so summing it over
+  /// the steps follows the unscaled clock whatever the scale. At scale 0 no step runs; it then
+  /// reads fixed_delta_time.
+  static float fixed_unscaled_delta_time();
   static void SetFixedDeltaTime(float seconds);
   static float time_scale();
   /// Clamped to be at least 0.

@@ -93,6 +93,11 @@ const std::vector<ParticleInstance>& ParticleSystem::instances() {
   return instances_;
 }
 
+void ParticleSystem::OnUnload() {
+  particles_.clear();
+  instances_stale_ = true;
+}
+
 void ParticleSystem::Rebuild() {
   instances_.clear();
   for (const Particle& p : particles_) {

@@ -35,6 +35,8 @@ class ParticleSystem : public core::SceneSystem {
   explicit ParticleSystem(core::Scene& scene);
 
   void Run(core::FramePhase phase) override;
+  /// A reloaded scene starts with no particles of the old one in the air.
+  void OnUnload() override;
 
   void Burst(const ParticleBurst& burst, glm::vec3 origin, float scale);
   /// Moves every particle on by `dt` seconds and drops those past their life.
