@@ -19,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/sdk/Json.h"
+#include "platform/sdk/SimulatedAds.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGeometry.h"
@@ -248,6 +249,11 @@ const Command kCommands[] = {
     {"ads abandon", "", "close the ad on screen at once, without its reward", 0, 0, false,
      [](ScriptRunner& runner, const Call&) {
        return ads_script::EndShown(runner.session(), false);
+     }},
+    {"ads debugger", "", "open the mediation debugger", 0, 0, false,
+     [](ScriptRunner& runner, const Call&) {
+       runner.session().ads().ShowMediationDebugger();
+       return Status{};
      }},
     {"ads state", "", "print the ad network's state as JSON", 0, 0, false,
      Plain<&ScriptRunner::PrintAds>},

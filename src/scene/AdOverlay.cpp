@@ -26,8 +26,11 @@ namespace colors = hud_colors;
 
 // A banner's 320 x 50 at the reference width.
 constexpr glm::vec2 kBannerSize{1080, 168};
+// Layout positions add up from the root, which sits at the reference's bottom-left corner.
+constexpr glm::vec2 kMiddle{540, 960};
 constexpr Color kCreativeTop{0.16f, 0.62f, 0.95f, 1.0f};
 constexpr Color kAdBadge{1.0f, 0.84f, 0.2f, 1.0f};
+constexpr Color kBackdrop{0.03f, 0.02f, 0.08f, 0.85f};
 
 GameObject& Rect(Scene& scene, GameObject* parent, const char* name, glm::vec2 position,
                  glm::vec2 size) {
@@ -76,10 +79,11 @@ void AdOverlay::Build(Scene& scene) {
   platform::sdk::SimulatedAds* ads = ads_;
 
   // The full-screen ad: the game dimmed behind a card that is the advertiser's "creative".
-  full_screen_ = &Rect(scene, &root, "Ad Full Screen", {0, 0}, {1080, 1920});
+  full_screen_ = &Rect(scene, &root, "Ad Full Screen", kMiddle, {1080, 1920});
   auto& backdrop = full_screen_->AddComponent<platform::ui::Image>();
-  StyleFlat(backdrop, {0.03f, 0.02f, 0.08f, 0.0f}, 0);
-  backdrop.look.scrim = {0.03f, 0.02f, 0.08f, 0.88f};
+  // The scrim covers what lies beyond the reference on a wider or taller screen.
+  StyleFlat(backdrop, kBackdrop, 0);
+  backdrop.look.scrim = kBackdrop;
   backdrop.raycast_target = true;  // nothing of the game takes a touch while an ad is up
   GameObject& creative = Touchable(scene, full_screen_, ad_names::kCreative, {0, -40}, {900, 1380},
                                    [ads] { ads->ClickShown(); });
@@ -90,7 +94,10 @@ void AdOverlay::Build(Scene& scene) {
   Text(scene, badge.game_object(), "Ad Badge Text", {0, 0}, 120, 40, true).SetText("AD");
   title_ = &Text(scene, creative, "Ad Title", {0, 260}, 820, 92);
   network_ = &Text(scene, creative, "Ad Network", {0, 120}, 820, 46);
-  Text(scene, creative, "Ad Call To Action", {0, -160}, 820, 56).SetText("Tap to learn more");
+  auto& star = Rect(scene, &creative, "Ad Picture", {0, -50}, {220, 220})
+                   .AddComponent<platform::ui::Image>();
+  StyleIcon(star, platform::ui::Shape::kStar, colors::kGold, 8);
+  Text(scene, creative, "Ad Call To Action", {0, -230}, 820, 56).SetText("Tap to learn more");
   auto& track = Rect(scene, &creative, "Ad Progress Track", {0, -560}, {760, 36})
                     .AddComponent<platform::ui::Image>();
   StyleFlat(track, {0.05f, 0.03f, 0.15f, 0.6f}, 18);
@@ -119,12 +126,13 @@ void AdOverlay::Build(Scene& scene) {
   banner_text_ = &Text(scene, *banner_, "Ad Banner Text", {0, 0}, 1000, 44, true);
 
   // The mediation debugger: one line per ad unit.
-  debugger_ = &Rect(scene, &root, "Ad Debugger", {0, 0}, {960, 1200});
+  debugger_ = &Rect(scene, &root, "Ad Debugger", kMiddle, {960, 1200});
   StyleWindow(debugger_->AddComponent<platform::ui::Image>());
   debugger_->GetComponent<platform::ui::Image>()->raycast_target = true;
   Text(scene, *debugger_, "Ad Debugger Title", {0, 500}, 900, 64).SetText("MEDIATION DEBUGGER");
-  debugger_text_ = &Text(scene, *debugger_, "Ad Debugger Lines", {0, 40}, 880, 40);
-  debugger_text_->vertical = platform::render::VerticalAlign::kTop;
+  debugger_text_ = &Rect(scene, debugger_, "Ad Debugger Lines", {0, 180}, {860, 560})
+                        .AddComponent<platform::ui::TextLabel>();
+  StyleText(*debugger_text_, 40);
   GameObject& done = Touchable(scene, debugger_, ad_names::kDebuggerClose, {0, -480}, {420, 140},
                                [ads] { ads->CloseDebugger(); });
   StyleButtonFace(*done.GetComponent<platform::ui::Image>(), colors::kGreen, 42);
@@ -177,7 +185,7 @@ void AdOverlay::ShowBanner() {
   auto* rect = banner_->GetComponent<platform::ui::LayoutRect>();
   const bool top = visible->position == platform::sdk::BannerPosition::kTopCenter;
   rect->SetAnchor(top ? platform::ui::kAnchorTop : platform::ui::kAnchorBottom);
-  rect->SetAnchoredPosition({0, top ? -kBannerSize.y / 2 : kBannerSize.y / 2});
+  rect->SetAnchoredPosition({kMiddle.x, top ? 1920 - kBannerSize.y / 2 : kBannerSize.y / 2});
   const auto& c = visible->background;
   banner_face_->SetColor({c.r, c.g, c.b, c.a});
   banner_text_->SetText("AD  |  Simulated banner  |  " + unit);
