@@ -60,6 +60,10 @@ bool ParseAdErrorCode(const std::string& name, AdErrorCode& out) {
 
 AdMediationSdk& Ads() {
   if (AdMediationSdk* installed = InstalledBackend()) return *installed;
+  return detail::FallbackAds();
+}
+
+AdMediationSdk& detail::FallbackAds() {
   thread_local SimulatedAds fallback;
   return fallback;
 }

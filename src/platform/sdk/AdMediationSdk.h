@@ -124,6 +124,11 @@ class AdMediationSdk {
 /// the default settings.
 AdMediationSdk& Ads();
 
+namespace detail {
+/// This thread's simulated backend, built on first use (Ads() without an installed one).
+AdMediationSdk& FallbackAds();
+}  // namespace detail
+
 /// Installs `backend` on this thread for the scope's lifetime, then puts the previous one back.
 class ScopedAdsBackend {
  public:

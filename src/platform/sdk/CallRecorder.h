@@ -19,7 +19,7 @@ class CallRecorder {
   explicit CallRecorder(const std::filesystem::path& file = {}, std::size_t recent = 64);
 
   /// `sdk` names the backend ("ads"); `kind` is "call" for what the game asked, "notify" for
-  /// what the SDK told it.
+  /// what the SDK told it, "player" for what the player did on an ad that the SDK tells nobody.
   void Record(const char* sdk, const char* kind, const std::string& name,
               nlohmann::ordered_json fields = nlohmann::ordered_json::object());
 

@@ -78,11 +78,17 @@ double SimulatedAds::Uniform() {
 
 void SimulatedAds::SetSdkKey(const std::string& key) {
   Call("SetSdkKey", {{"key", SdkSecret::Mask(key)}});
+  has_key_ = !key.empty();
 }
 
 void SimulatedAds::Initialize() {
   Call("Initialize");
   if (initializing_ || initialized_) return;
+  // A real network would refuse; ours plays on, but says what the build is missing.
+  if (!has_key_) {
+    core::Log::Warning(std::string("ads: initialising without an SDK key (set ") +
+                       kAdSdkKeyVariable + ")");
+  }
   initializing_ = true;
   init_left_ = settings_.init_seconds;
 }
@@ -271,8 +277,9 @@ void SimulatedAds::HideBanner(const std::string& ad_unit) {
   if (auto it = banners_.find(ad_unit); it != banners_.end()) it->second.visible = false;
 }
 
+// Banners have no click notification; the log still shows what the player did.
 void SimulatedAds::ClickBanner(const std::string& ad_unit) {
-  Call("ClickBanner", {{"unit", ad_unit}});
+  recorder_->Record("ads", "player", "ClickBanner", {{"unit", ad_unit}});
 }
 
 // One paid impression each time a loaded banner comes on screen.

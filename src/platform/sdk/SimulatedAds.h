@@ -142,6 +142,7 @@ class SimulatedAds : public AdMediationSdk {
   AdsSettings settings_;
   std::shared_ptr<CallRecorder> recorder_;
   std::uint64_t rng_state_;
+  bool has_key_ = false;
   bool initializing_ = false;
   bool initialized_ = false;
   double init_left_ = 0.0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/sdk/Json.h"
 #include "platform/sdk/SdkSecret.h"
 #include "platform/sdk/SimulatedAds.h"
@@ -33,6 +34,20 @@ TEST(SdkSecret, ComesFromTheEnvironment) {
   EXPECT_EQ(SdkSecret::FromEnvironment("MB_TEST_SECRET").Reveal(), "from-env");
   ::unsetenv("MB_TEST_SECRET");
   EXPECT_TRUE(SdkSecret::FromEnvironment("MB_TEST_SECRET").empty());
+}
+
+TEST(SdkSecret, TheSimulatedNetworkWarnsOnceWhenStartedWithoutAKey) {
+  platform::core::LogCapture log;
+  platform::sdk::SimulatedAds keyed;
+  keyed.SetSdkKey("some-key");
+  keyed.Initialize();
+  EXPECT_TRUE(log.lines().empty());
+  platform::sdk::SimulatedAds unkeyed;
+  unkeyed.Initialize();
+  unkeyed.Initialize();
+  EXPECT_EQ(log.Texts(),
+            (std::vector<std::string>{
+                "ads: initialising without an SDK key (set MERGE_BATTLE_AD_SDK_KEY)"}));
 }
 
 // Both SDKs write one log; the keys they were given appear in it only masked.
