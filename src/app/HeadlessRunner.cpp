@@ -21,6 +21,7 @@
 #include "platform/render/FontSet.h"
 #include "platform/render/Window.h"
 #include "platform/render/gles/SdlWindow.h"
+#include "platform/sdk/AdsSettings.h"
 #include "scene/Content.h"
 #include "scene/FigureSet.h"
 #include "scene/GameSession.h"
@@ -112,6 +113,16 @@ int RunGame(const RunOptions& options) {
   }
   std::unique_ptr<scene::Content> content = std::move(loaded).value();
 
+  // The ad network's settings are content too: a broken file stops the start the same way. A
+  // content folder without one plays with the built-in settings; a file named must be there.
+  platform::sdk::AdsSettings ads_settings;
+  const std::string ads_path = AdsSettingsPath(options);
+  if (!options.ads_settings.empty() || std::filesystem::exists(ads_path)) {
+    auto read = platform::sdk::LoadAdsSettings(ads_path);
+    if (!read) return Refuse(read.error());
+    ads_settings = std::move(read).value();
+  }
+
   // A drawn game's figures, checked as strictly as the content; the headless one loads none.
   std::unique_ptr<scene::FigureSet> figures;
   if (!options.headless) {
@@ -163,6 +174,8 @@ int RunGame(const RunOptions& options) {
 
   scene::SessionOptions session_options;
   session_options.analytics_log = options.analytics_log;
+  session_options.ads_log = options.ads_log;
+  session_options.ads = std::move(ads_settings);
   session_options.screen_width = options.screen_width;
   session_options.screen_height = options.screen_height;
   session_options.drawn = window != nullptr;

@@ -10,6 +10,7 @@
 #include "app/OutputFile.h"
 #include "app/ParseNumber.h"
 #include "app/ScriptRunner.h"
+#include "platform/sdk/AdsSettings.h"
 #include "scene/Content.h"
 
 namespace app {
@@ -33,6 +34,8 @@ std::string& PathOption(RunOptions& options, const std::string& arg) {
   if (arg == "--assets") return options.assets_dir;
   if (arg == "--script") return options.script_path;
   if (arg == "--log") return options.log_path;
+  if (arg == "--ads-log") return options.ads_log;
+  if (arg == "--ads-settings") return options.ads_settings;
   return options.analytics_log;
 }
 
@@ -101,6 +104,10 @@ std::string Usage() {
          "540x960)\n"
          "  --log FILE            also append every log line to FILE\n"
          "  --analytics-log FILE  append every analytics call to FILE as a JSON line\n"
+         "  --ads-log FILE        append every ad and attribution SDK call and notification\n"
+         "                        to FILE as a JSON line (keys masked)\n"
+         "  --ads-settings FILE   the simulated ad network's settings (default: ads.json of\n"
+         "                        the content folder, else built-in defaults)\n"
          "  --help                print this text\n"
          "\n" +
          ScriptCommandsHelp() +
@@ -132,6 +139,7 @@ std::vector<std::string> FilesNotToAppendTo(const RunOptions& options) {
   }
   const std::filesystem::path assets = AssetsDir(options);
   for (const char* name : scene::kContentFiles) files.push_back((assets / name).string());
+  files.push_back(AdsSettingsPath(options));
   return files;
 }
 
@@ -140,7 +148,9 @@ std::vector<std::string> FilesNotToAppendTo(const RunOptions& options) {
 platform::core::Status CheckOutputFiles(const RunOptions& options) {
   using platform::core::Error;
   const std::pair<const std::string*, const char*> files[] = {
-      {&options.log_path, "the log file"}, {&options.analytics_log, "the analytics log"}};
+      {&options.log_path, "the log file"},
+      {&options.analytics_log, "the analytics log"},
+      {&options.ads_log, "the ads log"}};
   const std::vector<std::string> inputs = FilesNotToAppendTo(options);
   for (const auto& [path, what] : files) {
     if (path->empty()) continue;
@@ -155,9 +165,13 @@ platform::core::Status CheckOutputFiles(const RunOptions& options) {
       return why.error().Within(std::string("cannot write ") + what + " '" + *path + "'");
     }
   }
-  if (!options.log_path.empty() && SameFile(options.log_path, options.analytics_log)) {
-    return Error{"the log file and the analytics log are both '" + options.log_path +
-                 "'; name two files"};
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    for (std::size_t j = i + 1; j < std::size(files); ++j) {
+      if (!files[i].first->empty() && SameFile(*files[i].first, *files[j].first)) {
+        return Error{std::string(files[i].second) + " and " + files[j].second + " are both '" +
+                     *files[i].first + "'; name two files"};
+      }
+    }
   }
   return {};
 }
@@ -168,6 +182,11 @@ std::string PrefsPath(const RunOptions& options) {
 
 std::string AssetsDir(const RunOptions& options) {
   return options.assets_dir.empty() ? DefaultAssetsDir() : options.assets_dir;
+}
+
+std::string AdsSettingsPath(const RunOptions& options) {
+  if (!options.ads_settings.empty()) return options.ads_settings;
+  return (std::filesystem::path(AssetsDir(options)) / platform::sdk::kAdsSettingsFile).string();
 }
 
 std::string DefaultAssetsDir() {
@@ -213,7 +232,7 @@ platform::core::Result<RunOptions> ParseRunOptions(const std::vector<std::string
     const bool takes_value = arg == "--frames" || arg == "--autoplay" || arg == "--dt" ||
                              arg == "--seed" || arg == "--prefs" || arg == "--assets" ||
                              arg == "--script" || arg == "--log" || arg == "--analytics-log" ||
-                             arg == "--screen";
+                             arg == "--ads-log" || arg == "--ads-settings" || arg == "--screen";
     if (!takes_value) return Error{"unknown option '" + arg + "' (see --help)"};
     if (i + 1 >= args.size()) return Error{"option " + arg + " needs a value"};
     const std::string& value = args[++i];

@@ -21,6 +21,8 @@ struct RunOptions {
   std::string script_path;  // "-" reads standard input; empty runs --frames frames
   std::string log_path;
   std::string analytics_log;
+  std::string ads_log;       // the ad and attribution SDKs' calls and notifications
+  std::string ads_settings;  // empty: ads.json of the content folder, if there is one
   // Headless runs keep the phone's full size; a window opens at half of it.
   int screen_width = 1080;
   int screen_height = 1920;
@@ -35,8 +37,8 @@ platform::core::Result<RunOptions> ParseRunOptions(const std::vector<std::string
 
 std::string Usage();
 
-/// Checks that every file named for output (--log, --analytics-log) can be appended to, without
-/// changing any. Fails with one line naming the file and what is wrong.
+/// Checks that every file named for output (--log, --analytics-log, --ads-log) can be appended to,
+/// without changing any. Fails with one line naming the file and what is wrong.
 platform::core::Status CheckOutputFiles(const RunOptions& options);
 
 /// Where the preference store lives when --prefs is not given: $XDG_DATA_HOME, else
@@ -50,5 +52,7 @@ std::string DefaultAssetsDir();
 /// The store and the content folder a run uses: the ones named, else the defaults.
 std::string PrefsPath(const RunOptions& options);
 std::string AssetsDir(const RunOptions& options);
+/// The simulated ad network's settings file: the one named, else ads.json of the content folder.
+std::string AdsSettingsPath(const RunOptions& options);
 
 }  // namespace app

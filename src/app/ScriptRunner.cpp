@@ -8,6 +8,7 @@
 #include <iostream>
 #include <limits>
 
+#include "app/AdsScript.h"
 #include "app/ParseNumber.h"
 #include "field/KRU_Field.h"
 #include "flow/KRU_Game_State.h"
@@ -18,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/sdk/Json.h"
+#include "platform/sdk/SimulatedAds.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGeometry.h"
@@ -192,6 +194,12 @@ Status Plain(ScriptRunner& runner, const Call&) {
 
 Status ShotLine(ScriptRunner& runner, const Call& call) { return runner.Shot(call.rest); }
 
+// `ads load FORMAT UNIT`, `ads show FORMAT UNIT`.
+template <bool show>
+Status AdsRequestLine(ScriptRunner& runner, const Call& call) {
+  return ads_script::Request(runner.session(), show, call.args[0], call.args[1]);
+}
+
 // The one list of script commands: it reads the lines, and `--help` prints it.
 const Command kCommands[] = {
     {"frames", "N", "run N frames", 1, 1, false, FramesLine},
@@ -222,6 +230,35 @@ const Command kCommands[] = {
      Plain<&ScriptRunner::PrintLog>},
     {"shot", "FILE", "write the frame drawn last to the PNG file FILE (not --headless)", 1,
      kAnyCount, false, ShotLine},
+    {"ads ready", "", "start the ad SDK if nothing has and make it ready on the next frame", 0, 0,
+     false, [](ScriptRunner& runner, const Call&) { return ads_script::Ready(runner.session()); }},
+    {"ads fill", "UNIT", "the next load of ad unit UNIT fills", 1, 1, false,
+     [](ScriptRunner& runner, const Call& call) {
+       return ads_script::Next(runner.session(), true, call.args);
+     }},
+    {"ads fail", "UNIT [CODE]", "the next load of UNIT fails with CODE (default NO_FILL)", 1, 2,
+     false,
+     [](ScriptRunner& runner, const Call& call) {
+       return ads_script::Next(runner.session(), false, call.args);
+     }},
+    {"ads load", "FORMAT UNIT", "load an ad as game code would (interstitial, rewarded, banner)", 2,
+     2, false, AdsRequestLine<false>},
+    {"ads show", "FORMAT UNIT", "show that ad", 2, 2, false, AdsRequestLine<true>},
+    {"ads finish", "", "watch the ad on screen to its end and close it", 0, 0, false,
+     [](ScriptRunner& runner, const Call&) {
+       return ads_script::EndShown(runner.session(), true);
+     }},
+    {"ads abandon", "", "close the ad on screen at once, without its reward", 0, 0, false,
+     [](ScriptRunner& runner, const Call&) {
+       return ads_script::EndShown(runner.session(), false);
+     }},
+    {"ads debugger", "", "open the mediation debugger", 0, 0, false,
+     [](ScriptRunner& runner, const Call&) {
+       runner.session().ads().ShowMediationDebugger();
+       return Status{};
+     }},
+    {"ads state", "", "print the ad network's state as JSON", 0, 0, false,
+     Plain<&ScriptRunner::PrintAds>},
 };
 
 std::string Usage(const Command& command) {
@@ -420,6 +457,8 @@ Status ScriptRunner::PrintCell(Cell cell) {
 }
 
 void ScriptRunner::PrintState() { Print(StateJson()); }
+
+void ScriptRunner::PrintAds() { Print(ads_script::StateJson(session_)); }
 
 void ScriptRunner::PrintLog() {
   Print(platform::sdk::JsonText(nlohmann::json(log_lines_)));

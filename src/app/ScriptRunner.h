@@ -81,6 +81,10 @@ class ScriptRunner : public platform::core::LogSink {
   // The log lines since the last PrintLog.
   void PrintLog();
 
+  // The ad network's state (ads_script::StateJson) as a line.
+  void PrintAds();
+  scene::GameSession& session() { return session_; }
+
   // Whether Press would find an active button or toggle of that name.
   bool IsPressable(std::string_view name) const;
   std::string StateJson() const;

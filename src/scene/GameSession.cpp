@@ -9,8 +9,13 @@
 #include "platform/render/PortraitList.h"
 #include "platform/render/Screen.h"
 #include "platform/sdk/AnalyticsPumpSystem.h"
+#include "platform/sdk/CallRecorder.h"
+#include "platform/sdk/SdkPumpSystem.h"
+#include "platform/sdk/SimulatedAds.h"
 #include "platform/sdk/SimulatedAnalytics.h"
+#include "platform/sdk/SimulatedAttribution.h"
 #include "platform/ui/TextList.h"
+#include "scene/AdOverlay.h"
 #include "scene/Content.h"
 
 namespace scene {
@@ -31,6 +36,12 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
                          const SessionOptions& options)
     : content_(std::move(content)),
       assets_(*content_),
+      sdk_log_(std::make_shared<platform::sdk::CallRecorder>(options.ads_log)),
+      ads_(std::make_unique<platform::sdk::SimulatedAds>(options.ads, sdk_log_)),
+      ads_scope_(*ads_),
+      attribution_(
+          std::make_unique<platform::sdk::SimulatedAttribution>(options.ads.attribution, sdk_log_)),
+      attribution_scope_(*attribution_),
       analytics_(std::make_unique<platform::sdk::SimulatedAnalytics>(
           AnalyticsOptions(*content_, options))),
       analytics_scope_(*analytics_),
@@ -42,6 +53,7 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
   scene_->Service<platform::prefs::PrefsCommitSystem>().Attach(&prefs);
   scene_->Service<platform::render::Screen>().SetSize(options.screen_width, options.screen_height);
   scene_->Service<platform::sdk::AnalyticsPumpSystem>();
+  scene_->Service<platform::sdk::SdkPumpSystem>();
   if (options.drawn) {
     scene_->Service<platform::render::DrawList>();
     scene_->Service<platform::render::ParticleSystem>();  // bursts are simulated only if drawn
@@ -50,6 +62,7 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
     if (options.figures) scene_->Service<platform::render::PortraitList>();
   }
   refs_ = BuildGameScene(*scene_, *content_, assets_);
+  AdOverlay::Create(*scene_, *ads_);  // last, so it lies over the HUD
   scene_->Begin();
 }
 

@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdk/AdMediationSdk.h"
+#include "platform/sdk/AdsSettings.h"
+#include "platform/sdk/AttributionSdk.h"
 #include "platform/sdk/GameAnalyticsSdk.h"
 #include "scene/GameAssets.h"
 #include "scene/SceneBuilder.h"
@@ -19,8 +22,11 @@ namespace platform::render {
 class FontSet;
 }
 namespace platform::sdk {
+class CallRecorder;
+class SimulatedAds;
 class SimulatedAnalytics;
-}
+class SimulatedAttribution;
+}  // namespace platform::sdk
 
 namespace scene {
 
@@ -28,6 +34,8 @@ struct Content;
 
 struct SessionOptions {
   std::filesystem::path analytics_log;  // empty: calls are kept in memory only
+  std::filesystem::path ads_log;        // the ad and attribution SDKs' calls; empty: in memory
+  platform::sdk::AdsSettings ads;       // how the simulated ad network and attribution answer
   int screen_width = 1080;
   int screen_height = 1920;
   // Keeps a draw list for a renderer; a headless game keeps none and builds no draw data.
@@ -38,8 +46,9 @@ struct SessionOptions {
   const FigureSet* figures = nullptr;
 };
 
-// One running game: the content it was built from, the scene, and the analytics backend it
-// reports to. The preference store is the caller's and must outlive the session.
+// One running game: the content it was built from, the scene, and the SDK backends it talks
+// to (analytics, ads, attribution), with the overlay that shows the ads. The preference store is
+// the caller's and must outlive the session.
 class GameSession {
  public:
   GameSession(std::unique_ptr<Content> content, platform::prefs::PrefStore& prefs,
@@ -52,6 +61,8 @@ class GameSession {
   const GameRefs& refs() const { return refs_; }
   const Content& content() const { return *content_; }
   platform::sdk::SimulatedAnalytics& analytics() { return *analytics_; }
+  platform::sdk::SimulatedAds& ads() { return *ads_; }
+  platform::sdk::SimulatedAttribution& attribution() { return *attribution_; }
 
   void Step(float dt);
 
@@ -64,6 +75,12 @@ class GameSession {
  private:
   std::unique_ptr<Content> content_;
   GameAssets assets_;
+  // The ad backend outlives the analytics one, which listens to its impressions.
+  std::shared_ptr<platform::sdk::CallRecorder> sdk_log_;
+  std::unique_ptr<platform::sdk::SimulatedAds> ads_;
+  platform::sdk::ScopedAdsBackend ads_scope_;
+  std::unique_ptr<platform::sdk::SimulatedAttribution> attribution_;
+  platform::sdk::ScopedAttributionBackend attribution_scope_;
   std::unique_ptr<platform::sdk::SimulatedAnalytics> analytics_;
   platform::sdk::ScopedAnalyticsBackend analytics_scope_;
   std::unique_ptr<platform::core::Scene> scene_;

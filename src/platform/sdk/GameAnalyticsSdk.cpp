@@ -1,5 +1,6 @@
 #include "platform/sdk/GameAnalyticsSdk.h"
 
+#include "platform/sdk/AdMediationSdk.h"
 #include "platform/sdk/SimulatedAnalytics.h"
 
 namespace platform::sdk {
@@ -27,6 +28,8 @@ const char* ToString(ProgressionStatus status) {
 
 GameAnalyticsSdk& Analytics() {
   if (GameAnalyticsSdk* installed = InstalledBackend()) return *installed;
+  // The ad fallback first, so it outlives this one, which may listen to its impressions.
+  detail::FallbackAds();
   thread_local SimulatedAnalytics fallback;
   return fallback;
 }

@@ -5,6 +5,10 @@
 #include "platform/core/Event.h"
 
 namespace platform::sdk {
+class AdMediationSdk;
+}
+
+namespace platform::sdk {
 
 enum class ProgressionStatus { kStart, kComplete, kFail };
 
@@ -43,6 +47,9 @@ class GameAnalyticsSdk {
                                    int score) = 0;
   virtual void AddDesignEvent(const std::string& event_id, float value) = 0;
   virtual void SetEnabledEventSubmission(bool enabled) = 0;
+  /// From now on the SDK reports every paid impression of `ads` by itself, of all four formats.
+  /// Precondition: `ads` outlives this SDK, or the next call names another.
+  virtual void SubscribeAdImpressions(AdMediationSdk& ads) = 0;
 
   /// Once per frame on the main thread.
   virtual void Pump() = 0;

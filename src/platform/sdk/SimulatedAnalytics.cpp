@@ -84,6 +84,36 @@ void SimulatedAnalytics::SetEnabledEventSubmission(bool enabled) {
   Record("SetEnabledEventSubmission", {{"enabled", enabled}});
 }
 
+SimulatedAnalytics::~SimulatedAnalytics() { UnsubscribeAdImpressions(); }
+
+void SimulatedAnalytics::SubscribeAdImpressions(AdMediationSdk& ads) {
+  Record("SubscribeAdImpressions");
+  UnsubscribeAdImpressions();
+  impressions_ = &ads;
+  ads.Interstitial().revenue_paid.Add(this, &SimulatedAnalytics::OnAdImpression);
+  ads.Rewarded().revenue_paid.Add(this, &SimulatedAnalytics::OnAdImpression);
+  ads.OnBannerRevenuePaid().Add(this, &SimulatedAnalytics::OnAdImpression);
+  ads.OnMrecRevenuePaid().Add(this, &SimulatedAnalytics::OnAdImpression);
+}
+
+void SimulatedAnalytics::UnsubscribeAdImpressions() {
+  if (!impressions_) return;
+  impressions_->Interstitial().revenue_paid.Remove(this, &SimulatedAnalytics::OnAdImpression);
+  impressions_->Rewarded().revenue_paid.Remove(this, &SimulatedAnalytics::OnAdImpression);
+  impressions_->OnBannerRevenuePaid().Remove(this, &SimulatedAnalytics::OnAdImpression);
+  impressions_->OnMrecRevenuePaid().Remove(this, &SimulatedAnalytics::OnAdImpression);
+  impressions_ = nullptr;
+}
+
+void SimulatedAnalytics::OnAdImpression(const std::string& ad_unit, const AdInfo& info) {
+  if (!submission_enabled_) return;
+  Record("AdImpression", {{"unit", ad_unit},
+                          {"format", info.format},
+                          {"network", info.network_name},
+                          {"placement", info.placement},
+                          {"revenue", info.revenue}});
+}
+
 void SimulatedAnalytics::Pump() {
   if (initialized_ && !ready_ && ++pumps_since_initialize_ >= options_.remote_config_ready_frames) {
     MarkReady();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/AdMediationSdk.h"
 #include "platform/sdk/GameAnalyticsSdk.h"
 #include "platform/sdk/Json.h"
 
@@ -55,6 +56,9 @@ class SimulatedAnalytics : public GameAnalyticsSdk {
                            int score) override;
   void AddDesignEvent(const std::string& event_id, float value) override;
   void SetEnabledEventSubmission(bool enabled) override;
+  /// Records each paid impression as "AdImpression"; a second call moves to the new source.
+  void SubscribeAdImpressions(AdMediationSdk& ads) override;
+  ~SimulatedAnalytics() override;
 
   /// Counts the frame towards ready; on the pump that makes it ready (or the first pump after an
   /// Initialize with 0 frames), fires OnRemoteConfigsUpdated once.
@@ -68,6 +72,8 @@ class SimulatedAnalytics : public GameAnalyticsSdk {
  private:
   void Record(const char* call, nlohmann::json arguments = nlohmann::json::object());
   void MarkReady();
+  void OnAdImpression(const std::string& ad_unit, const AdInfo& info);
+  void UnsubscribeAdImpressions();
 
   Options options_;
   std::ofstream events_;
@@ -80,6 +86,7 @@ class SimulatedAnalytics : public GameAnalyticsSdk {
   bool notify_pending_ = false;
   int pumps_since_initialize_ = 0;
   bool submission_enabled_ = true;
+  AdMediationSdk* impressions_ = nullptr;
 };
 
 }  // namespace platform::sdk

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sdk/AdsSettings.h"
+#include "platform/sdk/AttributionSdk.h"
+#include "platform/sdk/CallRecorder.h"
+
+namespace platform::sdk {
+
+/// The attribution service we ship while the real SDK is not on our machines: every Start
+/// answers, after its settings' delay, with the conversion and app-open results they name, to
+/// the listener of the last Initialize. Calls and results are recorded (CallRecorder,
+/// "attribution"), the developer key masked.
+class SimulatedAttribution : public AttributionSdk {
+ public:
+  SimulatedAttribution() : SimulatedAttribution(SimulatedAttributionSettings{}) {}
+  explicit SimulatedAttribution(SimulatedAttributionSettings settings,
+                                std::shared_ptr<CallRecorder> recorder = nullptr);
+
+  void SetCollectAndroidId(bool collect) override;
+  void SetCollectImei(bool collect) override;
+  void SetDebugLog(bool on) override;
+  void Initialize(const std::string& dev_key, const std::string& app_id,
+                  AttributionListener* listener) override;
+  void Start() override;
+  void Log(const std::string& tag, const std::string& text) override;
+  void Pump(float unscaled_seconds) override;
+
+  /// "tag: text" for each Log call, oldest first.
+  const std::vector<std::string>& log_lines() const { return log_lines_; }
+  int starts() const { return starts_; }
+  const CallRecorder& recorder() const { return *recorder_; }
+
+ private:
+  void Deliver();
+
+  SimulatedAttributionSettings settings_;
+  std::shared_ptr<CallRecorder> recorder_;
+  AttributionListener* listener_ = nullptr;
+  bool debug_ = false;
+  int starts_ = 0;
+  std::vector<double> pending_;  // seconds left of each Start still to answer
+  std::vector<std::string> log_lines_;
+};
+
+}  // namespace platform::sdk

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ScriptRunner.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/prefs/MemoryPrefStore.h"
+#include "platform/render/Screen.h"
+#include "platform/sdk/Json.h"
+#include "platform/sdk/SimulatedAds.h"
+#include "platform/ui/LayoutGeometry.h"
+#include "platform/ui/LayoutRect.h"
+#include "scene/AdOverlay.h"
+#include "scene/GameSession.h"
+#include "support/LoadedContent.h"
+
+namespace {
+
+// A headless game whose ad network answers at once and always fills, driven by script lines.
+class AdsScript : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::core::Random::Seed(3);
+    store_.SetInt("KRU_merge_096__tutor", 7);
+    scene::SessionOptions options;
+    options.ads.init_seconds = 0.1;
+    options.ads.interstitial_close_seconds = 2;
+    options.ads.rewarded_watch_seconds = 3;
+    options.ads.unit_defaults.load_seconds = 0.5;
+    session_ = std::make_unique<scene::GameSession>(
+        test_support::LoadedContent(std::string(MB_TEST_DATA_DIR) + "/tiny"), store_, options);
+    out_ = std::tmpfile();
+    runner_ = std::make_unique<app::ScriptRunner>(*session_, 1.0f / 60, out_);
+  }
+  void TearDown() override {
+    runner_.reset();
+    session_.reset();
+    std::fclose(out_);
+  }
+  std::string Run(const std::string& script) {
+    std::istringstream in(script);
+    const platform::core::Status ran = runner_->Run(in);
+    return ran ? "" : ran.error().Text();
+  }
+  // The names of the ad notifications the game heard, in order.
+  std::vector<std::string> Heard() {
+    std::vector<std::string> names;
+    for (const auto& entry : session_->ads().recorder().recent()) {
+      if (entry["kind"] == "notify") names.push_back(entry["name"]);
+    }
+    return names;
+  }
+  // The last line printed, as JSON.
+  nlohmann::json LastLine() {
+    std::fflush(out_);
+    std::rewind(out_);
+    std::string last;
+    for (int c; (c = std::fgetc(out_)) != EOF;) {
+      if (c == '\n') continue;
+      last += static_cast<char>(c);
+    }
+    std::rewind(out_);
+    return last.empty() ? nlohmann::json() : nlohmann::json::parse(last);
+  }
+
+  platform::prefs::MemoryPrefStore store_;
+  std::unique_ptr<scene::GameSession> session_;
+  std::FILE* out_ = nullptr;
+  std::unique_ptr<app::ScriptRunner> runner_;
+};
+
+TEST_F(AdsScript, AnInterstitialIsClickedAndClosedThroughTheOverlaysButtons) {
+  ASSERT_EQ(Run("ads ready\nframes 1\nads load interstitial inter\nframes 40\n"
+                "ads show interstitial inter\nframes 2\n"),
+            "");
+  EXPECT_TRUE(runner_->IsPressable(scene::ad_names::kCreative));
+  EXPECT_FALSE(runner_->IsPressable(scene::ad_names::kClose));  // not before its delay
+  // The ad takes the touches that would reach the game behind it: where the battle button was,
+  // the player taps the ad.
+  ASSERT_EQ(Run("press Battle\nframes 2\nstate\n"), "");
+  EXPECT_EQ(LastLine()["stage"], "run");
+  ASSERT_EQ(Run("press Ad Creative\nframes 120\npress Ad Close\nframes 1\n"), "");
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"Initialized", "Loaded", "Displayed", "RevenuePaid",
+                                               "Clicked", "Clicked", "Hidden"}));
+  EXPECT_FALSE(runner_->IsPressable(scene::ad_names::kCreative));
+}
+
+TEST_F(AdsScript, ARewardedVideoAbandonedGrantsNothingAndOneFinishedGrantsItsReward) {
+  ASSERT_EQ(Run("ads ready\nframes 1\nads load rewarded rew\nframes 40\n"
+                "ads show rewarded rew\nframes 60\nads abandon\nframes 1\n"),
+            "");
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"Initialized", "Loaded", "Displayed", "RevenuePaid",
+                                               "Hidden"}));
+  ASSERT_EQ(Run("ads load rewarded rew\nframes 40\nads show rewarded rew\nframes 1\n"
+                "ads finish\nframes 1\n"),
+            "");
+  const std::vector<std::string> heard = Heard();
+  EXPECT_EQ(
+      std::vector<std::string>(heard.end() - 5, heard.end()),
+      (std::vector<std::string>{"Loaded", "Displayed", "RevenuePaid", "RewardReceived", "Hidden"}));
+}
+
+TEST_F(AdsScript, ForcedLoadsAndTheBannerAtTheBottomCentre) {
+  ASSERT_EQ(Run("ads ready\nframes 1\nads fail inter NETWORK_TIMEOUT\nads load interstitial inter\n"
+                "ads load banner strip\nads show banner strip\nframes 40\nads state\n"),
+            "");
+  const nlohmann::json state = LastLine();
+  EXPECT_EQ(state["shown"], nullptr);
+  EXPECT_EQ(state["banners"]["strip"]["visible"], true);
+  const auto& log = session_->ads().recorder().recent();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const auto& entry) {
+    return entry["name"] == "LoadFailed" && entry["code"] == "NETWORK_TIMEOUT";
+  }));
+  ASSERT_TRUE(runner_->IsPressable(scene::ad_names::kBanner));
+  // Bottom centre of the screen, full width.
+  const auto& screen = session_->scene().Service<platform::render::Screen>();
+  for (const auto& root : session_->scene().roots()) {
+    if (root->name() != scene::ad_names::kRoot) continue;
+    for (const auto& child : root->children()) {
+      if (child->name() != scene::ad_names::kBanner) continue;
+      const auto shown =
+          platform::ui::OnScreen(screen, *child->GetComponent<platform::ui::LayoutRect>());
+      EXPECT_NEAR(shown.center.x, screen.width() / 2.0f, 0.5f);
+      EXPECT_NEAR(shown.center.y - shown.size.y / 2, 0.0f, 0.5f);
+      EXPECT_NEAR(shown.size.x, static_cast<float>(screen.width()), 0.5f);
+    }
+  }
+  // A banner leaves the game playable.
+  ASSERT_EQ(Run("press Battle\nframes 2\nstate\n"), "");
+  EXPECT_EQ(LastLine()["stage"], "battle");
+}
+
+TEST_F(AdsScript, BadAdsLinesSayWhatWasExpected) {
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"ads fail inter OOPS", "script line 1: ads fail expects an error code"},
+      {"ads load video x", "script line 1: ads load expects a format (interstitial, rewarded"},
+      {"ads finish", "script line 1: ads finish needs an ad on screen"},
+      {"ads abandon", "script line 1: ads abandon needs an ad on screen"},
+      {"ads fill", "script line 1: expected 'ads ready', 'ads fill UNIT'"},
+  };
+  for (const Case& c : cases) {
+    const std::string error = Run(std::string(c.line) + "\n");
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.line << " -> " << error;
+  }
+}
+
+}  // namespace
