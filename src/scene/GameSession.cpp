@@ -61,9 +61,13 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
     assets_.SetFigures(options.figures);
     if (options.figures) scene_->Service<platform::render::PortraitList>();
   }
-  refs_ = BuildGameScene(*scene_, *content_, assets_);
-  AdOverlay::Create(*scene_, *ads_);  // last, so it lies over the HUD
+  Build(*scene_);
   scene_->Begin();
+}
+
+void GameSession::Build(platform::core::Scene& scene) {
+  refs_ = BuildGameScene(scene, *content_, assets_);
+  AdOverlay::Create(scene, *ads_);  // last, so it lies over the HUD
 }
 
 void GameSession::Step(float dt) { scene_->Step(dt); }
@@ -71,8 +75,7 @@ void GameSession::Step(float dt) { scene_->Step(dt); }
 void GameSession::ReloadScene() {
   // The old scene's writes land before it goes, and what its teardown wrote right after.
   prefs_.Commit();
-  scene_->Reload(
-      [this](platform::core::Scene& scene) { refs_ = BuildGameScene(scene, *content_, assets_); });
+  scene_->Reload([this](platform::core::Scene& scene) { Build(scene); });
   prefs_.Commit();
 }
 

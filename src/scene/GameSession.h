@@ -73,6 +73,9 @@ class GameSession {
   void ReloadScene();
 
  private:
+  // The game scene and the ad overlay over it, at start and on every reload.
+  void Build(platform::core::Scene& scene);
+
   std::unique_ptr<Content> content_;
   GameAssets assets_;
   // The ad backend outlives the analytics one, which listens to its impressions.
