@@ -482,6 +482,25 @@ CameraRigData ReadCamera(const Node& node) {
   return camera;
 }
 
+AdsData ReadAds(const Node& node) {
+  AdsData ads;
+  const auto unit = [&node](std::string_view key) -> std::optional<std::string> {
+    if (!node.Has(key)) return std::nullopt;
+    return node[key].String();
+  };
+  const auto flag = [&node](std::string_view key, bool fallback) {
+    return node.Has(key) ? node[key].Bool() : fallback;
+  };
+  ads.interstitial = unit("interstitial");
+  ads.rewarded = unit("rewarded");
+  ads.banner = unit("banner");
+  ads.show_banner = flag("show_banner", ads.show_banner);
+  ads.show_debugger = flag("show_debugger", ads.show_debugger);
+  ads.attribution_debug = flag("attribution_debug", ads.attribution_debug);
+  ads.conversion_data = flag("conversion_data", ads.conversion_data);
+  return ads;
+}
+
 void ReadScene(const Node& doc, Content& content) {
   SceneData& scene = content.scene;
   scene.field = ReadField(doc["field"]);
@@ -490,6 +509,7 @@ void ReadScene(const Node& doc, Content& content) {
   scene.card_pause = doc.Float("card_pause", kPause);
   scene.remote_config_ready_frames =
       doc["analytics"].Int("remote_config_ready_frames", kReadyFrames);
+  if (doc.Has("ads")) scene.ads = ReadAds(doc["ads"]);
 }
 
 // One layout row: at most one entry per column, each within `range`.

@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,12 +30,22 @@ struct CameraRigData {
   float field_of_view = 0, near_clip = 0, far_clip = 0;
 };
 
+// The ad manager's scene values (ad unit identifiers and switches); keys never live here.
+struct AdsData {
+  std::optional<std::string> interstitial, rewarded, banner;
+  bool show_banner = true;
+  bool show_debugger = false;
+  bool attribution_debug = false;
+  bool conversion_data = false;
+};
+
 struct SceneData {
   FieldData field;
   float finger_unit_up = 0;
   CameraRigData camera;
   float card_pause = 0;
   int remote_config_ready_frames = 0;
+  std::optional<AdsData> ads;  // none: the scene carries no ad manager
 };
 
 /// Lengths in seconds of a body's three clips, and the clip time at which its attack lands.

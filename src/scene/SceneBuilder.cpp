@@ -7,6 +7,7 @@
 #include "flow/KRU_Main.h"
 #include "flow/Names.h"
 #include "platform/anim/AnimationPlayer.h"
+#include "platform/core/Application.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -16,6 +17,7 @@
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/sdk/SdkSecret.h"
 #include "platform/spline/Spline.h"
 #include "platform/spline/TubeRenderer.h"
 #include "platform/ui/Image.h"
@@ -31,6 +33,7 @@
 #include "scene/HudBuilder.h"
 #include "scene/SceneLooks.h"
 #include "scene/TextLooks.h"
+#include "sdk/QuorvaneAdvertisingManager.h"
 #include "sdk/QuorvaneAnalyticsManager.h"
 #include "ui/KRU_GUI.h"
 #include "ui/KRU_Stat.h"
@@ -82,6 +85,21 @@ void AddBoardHalf(GameObject& board, const char* name, float width, float depth,
   GameObject& half = Child(board, name, {0, -0.5f, z_sign * depth * 0.5f});
   half.set_tag(names::kPlatformTag);
   half.AddComponent<platform::physics::BoxCollider>().size = {width, 1, depth};
+}
+
+// Keys come from the environment, never from source or content.
+void AddAdvertisingManager(Scene& scene, const AdsData& data) {
+  auto& ads = scene.CreateObject("Ads").AddComponent<QuorvaneSDK::QuorvaneAdvertisingManager>();
+  ads.InterstitialAdUnitAndroid = data.interstitial;
+  ads.RewardedVideoAdUnitAndroid = data.rewarded;
+  ads.BannerAdUnitAndroid = data.banner;
+  ads.ShouldShowBannerAds = data.show_banner;
+  ads.ShouldShowDebugger = data.show_debugger;
+  ads.SdkKey = platform::sdk::SdkSecret::FromEnvironment(platform::sdk::kAdSdkKeyVariable);
+  ads.devKey = platform::sdk::SdkSecret::FromEnvironment(platform::sdk::kAttributionDevKeyVariable);
+  ads.appID = std::string(platform::core::Application::identifier());
+  ads.isDebug = data.attribution_debug;
+  ads.getConversionData = data.conversion_data;
 }
 
 // Bursts a player reads at a glance: mint sparkles rising round a new fighter, a shower of gold
@@ -436,6 +454,7 @@ GameRefs BuildGameScene(Scene& scene, const Content& content, const GameAssets& 
   storage._ENEMY = &BuildManTemplate(scene, content, assets, shared);
 
   scene.CreateObject("Analytics").AddComponent<QuorvaneSDK::QuorvaneAnalyticsManager>();
+  if (content.scene.ads) AddAdvertisingManager(scene, *content.scene.ads);
 
   KRU_Field& field = BuildField(scene, content.scene.field);
   field._STORAGE = &storage;

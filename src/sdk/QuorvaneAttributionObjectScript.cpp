@@ -1,0 +1,33 @@
+#include "sdk/QuorvaneAttributionObjectScript.h"
+
+#include "sdk/AttributionTags.h"
+
+namespace QuorvaneSDK {
+
+using platform::sdk::Attribution;
+
+void QuorvaneAttributionObjectScript::Start() {
+  Attribution().SetDebugLog(isDebug);
+  Attribution().Initialize(devKey.Reveal(), appID, getConversionData ? this : nullptr);
+  Attribution().Start();
+}
+
+// The SDK keeps the listener; it must not outlive this component.
+void QuorvaneAttributionObjectScript::OnDestroy() {
+  if (getConversionData) Attribution().Initialize(devKey.Reveal(), appID, nullptr);
+}
+
+void QuorvaneAttributionObjectScript::OnConversionDataSuccess(const std::string& data) {
+  Attribution().Log(kConversionDataTag, data);
+}
+void QuorvaneAttributionObjectScript::OnConversionDataFail(const std::string& error) {
+  Attribution().Log(kConversionDataErrorTag, error);
+}
+void QuorvaneAttributionObjectScript::OnAppOpenAttribution(const std::string& data) {
+  Attribution().Log(kAppOpenAttributionTag, data);
+}
+void QuorvaneAttributionObjectScript::OnAppOpenAttributionFailure(const std::string& error) {
+  Attribution().Log(kAppOpenAttributionFailureTag, error);
+}
+
+}  // namespace QuorvaneSDK

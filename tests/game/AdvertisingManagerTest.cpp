@@ -1,0 +1,469 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/MemoryPrefStore.h"
+#include "platform/prefs/PrefsCommitSystem.h"
+#include "platform/sdk/CallRecorder.h"
+#include "platform/sdk/GameAnalyticsSdk.h"
+#include "platform/sdk/SdkPumpSystem.h"
+#include "platform/sdk/SimulatedAds.h"
+#include "platform/sdk/SimulatedAnalytics.h"
+#include "platform/sdk/SimulatedAttribution.h"
+#include "sdk/PlayerID.h"
+#include "sdk/QuorvaneAdvertisingManager.h"
+#include "sdk/QuorvaneAttributionObjectScript.h"
+
+namespace {
+
+using platform::core::LogCapture;
+using platform::core::Scene;
+using platform::sdk::AdError;
+using platform::sdk::AdErrorCode;
+using platform::sdk::AdInfo;
+using platform::sdk::AdsSettings;
+using platform::sdk::AttributionOutcome;
+using platform::sdk::CallRecorder;
+using platform::sdk::SdkSecret;
+using platform::sdk::SimulatedAds;
+using platform::sdk::SimulatedAttribution;
+using platform::sdk::SimulatedAttributionSettings;
+using QuorvaneSDK::PlayerID;
+using QuorvaneSDK::QuorvaneAdvertisingManager;
+using QuorvaneSDK::QuorvaneAttributionObjectScript;
+using RewardType = QuorvaneAdvertisingManager::RewardedVideoAdType;
+
+constexpr float kDt = 0.1f;
+// Stand-ins of the two secrets, recognisable in any output.
+const std::string kSdkKey(86, 'K');
+const std::string kDevKey = "devkey-that-must-not-leak";
+
+AdsSettings Settings() {
+  AdsSettings settings;
+  settings.init_seconds = 0;
+  settings.unit_defaults.load_seconds = 0;
+  settings.unit_defaults.display_fail_rate = 0;
+  settings.rewarded_watch_seconds = 1;
+  settings.interstitial_close_seconds = 0;
+  return settings;
+}
+
+SimulatedAttributionSettings AttributionSettings() {
+  SimulatedAttributionSettings settings;
+  settings.result_seconds = 0;
+  settings.conversion = AttributionOutcome::kSuccess;
+  settings.app_open = AttributionOutcome::kFailure;
+  return settings;
+}
+
+// Records every fire of the manager's events while in scope; the events outlive every test.
+class Heard {
+ public:
+  Heard() {
+    Manager::InterstitialAdFinished().Add(this, &Heard::OnInterstitial);
+    Manager::RewardedVideoAdFinished().Add(this, &Heard::OnRewardedFinished);
+  }
+  ~Heard() {
+    Manager::InterstitialAdFinished().Remove(this, &Heard::OnInterstitial);
+    Manager::RewardedVideoAdFinished().Remove(this, &Heard::OnRewardedFinished);
+    ListenToRewards(false);
+  }
+  Heard(const Heard&) = delete;
+  Heard& operator=(const Heard&) = delete;
+
+  void ListenToRewards(bool on) {
+    if (on == listening_) return;
+    listening_ = on;
+    if (on) {
+      Manager::RewardedVideoAdReward().Add(this, &Heard::OnReward);
+    } else {
+      Manager::RewardedVideoAdReward().Remove(this, &Heard::OnReward);
+    }
+  }
+
+  int interstitial_finished = 0;
+  int rewarded_finished = 0;
+  std::vector<RewardType> rewards;
+
+ private:
+  using Manager = QuorvaneAdvertisingManager;
+  void OnInterstitial() { ++interstitial_finished; }
+  void OnRewardedFinished() { ++rewarded_finished; }
+  void OnReward(RewardType type) { rewards.push_back(type); }
+  bool listening_ = false;
+};
+
+class AdManager : public testing::Test {
+ protected:
+  explicit AdManager(AdsSettings settings = Settings())
+      : ads(settings, recorder), attribution(AttributionSettings(), recorder) {
+    scene.Service<platform::prefs::PrefsCommitSystem>().Attach(&prefs);
+    scene.Service<platform::sdk::SdkPumpSystem>();
+    PlayerID::Forget();
+  }
+
+  QuorvaneAdvertisingManager& AddManager(const char* name = "Ads") {
+    auto& manager = scene.CreateObject(name).AddComponent<QuorvaneAdvertisingManager>();
+    manager.InterstitialAdUnitAndroid = "inter";
+    manager.RewardedVideoAdUnitAndroid = "rewarded";
+    manager.BannerAdUnitAndroid = "banner";
+    manager.ShouldShowBannerAds = false;
+    manager.SdkKey = SdkSecret(kSdkKey);
+    manager.devKey = SdkSecret(kDevKey);
+    manager.appID = "com.example.app";
+    manager.getConversionData = true;
+    return manager;
+  }
+  QuorvaneAdvertisingManager& StartManager() {
+    scene.Begin();
+    QuorvaneAdvertisingManager& manager = AddManager();
+    Run(0.5f);
+    return manager;
+  }
+  void Run(float seconds) {
+    for (float t = 0; t < seconds - kDt / 2; t += kDt) scene.Step(kDt);
+  }
+  // "sdk:name" (with ":unit" when given) of every call the game made, oldest first.
+  std::vector<std::string> Calls() const {
+    std::vector<std::string> calls;
+    for (const auto& entry : recorder->recent()) {
+      if (entry["kind"] != "call") continue;
+      std::string call = entry["sdk"].get<std::string>() + ":" + entry["name"].get<std::string>();
+      if (entry.contains("unit")) call += ":" + entry["unit"].get<std::string>();
+      calls.push_back(call);
+    }
+    return calls;
+  }
+  int Count(const std::string& call) const {
+    int count = 0;
+    for (const std::string& c : Calls()) count += c == call ? 1 : 0;
+    return count;
+  }
+  std::vector<std::int64_t> FramesOf(const std::string& name) const {
+    std::vector<std::int64_t> frames;
+    for (const auto& entry : recorder->recent()) {
+      if (entry["kind"] == "call" && entry["name"] == name) frames.push_back(entry["frame"]);
+    }
+    return frames;
+  }
+
+  LogCapture log;
+  std::shared_ptr<CallRecorder> recorder = std::make_shared<CallRecorder>("", 100000);
+  SimulatedAds ads;
+  platform::sdk::ScopedAdsBackend ads_scope{ads};
+  SimulatedAttribution attribution;
+  platform::sdk::ScopedAttributionBackend attribution_scope{attribution};
+  platform::sdk::SimulatedAnalytics analytics;
+  platform::sdk::ScopedAnalyticsBackend analytics_scope{analytics};
+  platform::prefs::MemoryPrefStore prefs;
+  Scene scene;
+};
+
+TEST_F(AdManager, StartsTheSdkThenAttributionRevenueAndTheFirstLoads) {
+  QuorvaneAdvertisingManager& manager = StartManager();
+  EXPECT_EQ(QuorvaneAdvertisingManager::Instance(), &manager);
+  const std::vector<std::string> calls = Calls();
+  const std::vector<std::string> expected = {
+      "ads:SetSdkKey",
+      "ads:Initialize",
+      "attribution:SetCollectAndroidId",
+      "attribution:SetCollectImei",
+      "attribution:SetDebugLog",
+      "attribution:Initialize",
+      "attribution:Start",
+      "ads:LoadInterstitial:inter",
+      "ads:LoadRewardedAd:rewarded",
+  };
+  ASSERT_GE(calls.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected.size()), expected);
+  EXPECT_TRUE(log.Contains("Setting Android ID & IMEI Collection to True"));
+  EXPECT_EQ(analytics.calls().back()["call"], "SubscribeAdImpressions");
+  EXPECT_EQ(Count("ads:CreateBanner:banner"), 0) << "banner switched off";
+
+  std::vector<std::string> expected_rewards_order;
+  for (const auto& [type, pending] : manager.rewards()) {
+    EXPECT_FALSE(pending);
+    expected_rewards_order.push_back(std::to_string(static_cast<int>(type)));
+  }
+  EXPECT_EQ(expected_rewards_order, (std::vector<std::string>{"0", "3", "1", "2", "4"}));
+}
+
+TEST_F(AdManager, DeviceIdentifiersFollowTheAdvertisingConsent) {
+  prefs.SetInt("AdvertisingTracking", 0);
+  QuorvaneAdvertisingManager& manager = StartManager();
+  EXPECT_TRUE(log.Contains("Setting Android ID & IMEI Collection to False"));
+  EXPECT_FALSE(log.Contains("Setting Android ID & IMEI Collection to True"));
+  manager.SetDeviceIdentifierCollection(true);
+  EXPECT_TRUE(log.Contains("Setting Android ID & IMEI Collection to True"));
+}
+
+TEST(AdManagerRetry, DelaysDoubleUpToSixtyFourSeconds) {
+  const float expected[] = {2, 4, 8, 16, 32, 64, 64, 64};
+  for (int attempt = 1; attempt <= 8; ++attempt) {
+    EXPECT_EQ(QuorvaneAdvertisingManager::RetryDelaySeconds(attempt), expected[attempt - 1])
+        << attempt;
+  }
+}
+
+class AdManagerNoFill : public AdManager {
+ protected:
+  static AdsSettings NoFill() {
+    AdsSettings settings = Settings();
+    settings.unit_defaults.fill_rate = 0;
+    return settings;
+  }
+  AdManagerNoFill() : AdManager(NoFill()) {}
+};
+
+TEST_F(AdManagerNoFill, FailedLoadsAreRetriedAfterGrowingDelaysAndASuccessResetsThem) {
+  StartManager();
+  Run(2 + 4 + 8 + 16 + 32 + 64 + 64 + 1);
+  const std::vector<std::int64_t> frames = FramesOf("LoadInterstitial");
+  ASSERT_GE(frames.size(), 8u);
+  const int delays[] = {2, 4, 8, 16, 32, 64, 64};
+  for (int i = 0; i < 7; ++i) {
+    // A load answers on the next pump, the retry comes a delay later.
+    EXPECT_NEAR(static_cast<double>(frames[i + 1] - frames[i]) * kDt, delays[i], 2 * kDt) << i;
+  }
+  EXPECT_EQ(FramesOf("LoadRewardedAd").size(), frames.size()) << "each format retries alike";
+
+  ads.ForceNextLoad("inter", std::nullopt);
+  Run(64 + 1);  // the pending retry fills
+  const std::size_t before = FramesOf("LoadInterstitial").size();
+  Run(2 + 0.5f);
+  EXPECT_EQ(FramesOf("LoadInterstitial").size(), before) << "a fill loads nothing more";
+}
+
+TEST_F(AdManager, TheIntervalClockRunsOnUnscaledFixedSteps) {
+  QuorvaneAdvertisingManager& manager = StartManager();
+  platform::core::Time::SetTimeScale(0.5f);
+  Run(27);
+  EXPECT_FALSE(manager.ShouldShowInterstitialAd());
+  Run(3);
+  platform::core::Time::SetTimeScale(1.0f);
+  EXPECT_TRUE(manager.ShouldShowInterstitialAd()) << manager.timeSinceLastInterstitialAd();
+  EXPECT_NEAR(manager.timeSinceLastInterstitialAd(), 30.5, 0.2);
+
+  Heard heard;
+  manager.ShowInterstitialAd();
+  EXPECT_FALSE(manager.ShouldShowInterstitialAd());
+  Run(0.2f);
+  ads.FinishShown();
+  Run(0.2f);
+  EXPECT_EQ(heard.interstitial_finished, 1);
+  EXPECT_LT(manager.timeSinceLastInterstitialAd(), 0.5f) << "closing starts the clock again";
+}
+
+TEST_F(AdManager, AnInterstitialThatIsNotReadyEndsAtOnceWithOneError) {
+  scene.Begin();
+  QuorvaneAdvertisingManager& manager = AddManager();
+  Heard heard;
+  manager.ShowInterstitialAd();  // before the SDK is ready
+  EXPECT_EQ(heard.interstitial_finished, 1);
+  EXPECT_EQ(log.lines().back().level, platform::core::LogLevel::kError);
+  EXPECT_EQ(Count("ads:LoadInterstitial:inter"), 0) << "nothing is loaded on the spot";
+  EXPECT_EQ(Count("ads:ShowInterstitial:inter"), 0);
+}
+
+TEST_F(AdManager, AnInterstitialDisplayFailureEndsTheRequestAndReloads) {
+  QuorvaneAdvertisingManager& manager = StartManager();
+  Heard heard;
+  const int loads = Count("ads:LoadInterstitial:inter");
+  ads.Interstitial().display_failed.Fire("inter", AdError{AdErrorCode::kDisplayFailed, "gone"},
+                                         AdInfo{});
+  EXPECT_TRUE(log.Contains("Interstitial ad failed to display: gone Error Code: DISPLAY_FAILED"));
+  EXPECT_EQ(heard.interstitial_finished, 1);
+  EXPECT_EQ(Count("ads:LoadInterstitial:inter"), loads + 1);
+  (void)manager;
+}
+
+TEST_F(AdManager, ARewardedVideoThatIsNotReadyStillEnds) {
+  scene.Begin();
+  QuorvaneAdvertisingManager& manager = AddManager();
+  Heard heard;
+  EXPECT_FALSE(manager.IsRewardedVideoAdReady());
+  manager.ShowRewardedVideoAd(RewardType::SkipLevel);
+  EXPECT_EQ(heard.rewarded_finished, 1);
+  EXPECT_EQ(log.lines().back().level, platform::core::LogLevel::kError);
+  for (const auto& [type, pending] : manager.rewards()) EXPECT_FALSE(pending);
+  EXPECT_EQ(Count("ads:ShowRewardedAd:rewarded"), 0);
+}
+
+TEST_F(AdManager, EachRewardGoesToTheVideoThatEarnedIt) {
+  QuorvaneAdvertisingManager& manager = StartManager();
+  Heard heard;
+  heard.ListenToRewards(true);
+  const auto watch = [&](RewardType type, bool to_the_end) {
+    ASSERT_TRUE(manager.IsRewardedVideoAdReady());
+    manager.ShowRewardedVideoAd(type);
+    Run(0.2f);
+    if (to_the_end) {
+      ads.FinishShown();
+    } else {
+      ads.CloseShown();
+    }
+    Run(0.3f);
+  };
+  watch(RewardType::SkipLevel, false);  // closed early: no reward, and no claim left behind
+  watch(RewardType::ShopCoins, true);
+  watch(RewardType::Other, true);
+  EXPECT_EQ(heard.rewards, (std::vector<RewardType>{RewardType::ShopCoins, RewardType::Other}));
+  EXPECT_EQ(heard.rewarded_finished, 3);
+  for (const auto& [type, pending] : manager.rewards()) EXPECT_FALSE(pending);
+
+  ads.Rewarded().reward_received.Fire("rewarded", {"coins", 1}, AdInfo{});
+  EXPECT_EQ(heard.rewards.back(), RewardType::ExtraCoins) << "nothing pending";
+}
+
+TEST_F(AdManager, ARewardNobodyHearsIsLoggedAndLost) {
+  QuorvaneAdvertisingManager& manager = StartManager();
+  manager.ShowRewardedVideoAd(RewardType::SkipLevel);
+  Run(0.2f);
+  ads.FinishShown();
+  Run(0.3f);
+  EXPECT_TRUE(
+      log.Contains("Rewarded video ad reward is not being granted to the player since no "
+                   "one is listening to the event"));
+  Heard heard;
+  heard.ListenToRewards(true);
+  manager.ShowRewardedVideoAd();
+  Run(0.2f);
+  ads.FinishShown();
+  Run(0.3f);
+  EXPECT_EQ(heard.rewards, std::vector<RewardType>{RewardType::Other});
+}
+
+TEST_F(AdManager, BannerCallsNeedAUnit) {
+  struct Case {
+    const char* unit;  // null: none configured
+    int sdk_calls;
+  };
+  for (const Case c : {Case{"banner", 1}, Case{nullptr, 0}, Case{"", 0}}) {
+    Scene own;
+    own.Service<platform::sdk::SdkPumpSystem>();
+    own.Begin();
+    auto& manager = own.CreateObject("Ads").AddComponent<QuorvaneAdvertisingManager>();
+    manager.InterstitialAdUnitAndroid = "inter";
+    manager.RewardedVideoAdUnitAndroid = "rewarded";
+    if (c.unit) manager.BannerAdUnitAndroid = c.unit;
+    for (int i = 0; i < 3; ++i) own.Step(kDt);
+    log.Clear();
+    const int shows = Count("ads:ShowBanner:banner");
+    manager.HideBannerAd();
+    manager.ShowBannerAd();
+    EXPECT_EQ(Count("ads:HideBanner:banner"), c.sdk_calls) << (c.unit ? c.unit : "none");
+    EXPECT_EQ(Count("ads:ShowBanner:banner") - shows, c.sdk_calls);
+    EXPECT_EQ(Count("ads:HideBanner:"), 0) << "never an empty unit";
+    EXPECT_EQ(log.Contains("Banner Ad Unit is empty, Banner ads will not display"),
+              c.sdk_calls == 0);
+    recorder = std::make_shared<CallRecorder>("", 100000);
+  }
+}
+
+TEST_F(AdManager, ADestroyedManagerIsReachedByNobody) {
+  scene.Begin();
+  QuorvaneAdvertisingManager& manager = AddManager();
+  Run(0.5f);
+  QuorvaneAdvertisingManager& second = AddManager("Second");
+  Run(0.2f);
+  EXPECT_EQ(QuorvaneAdvertisingManager::Instance(), &manager) << "the second one went";
+  EXPECT_EQ(Count("ads:Initialize"), 1);
+  (void)second;
+
+  scene.Destroy(manager.game_object());
+  Run(0.2f);
+  EXPECT_EQ(QuorvaneAdvertisingManager::Instance(), nullptr);
+  Heard heard;
+  heard.ListenToRewards(true);
+  const std::size_t calls = Calls().size();
+  const AdInfo info{};
+  const AdError error{};
+  ads.OnInitialized().Fire({});
+  ads.Interstitial().loaded.Fire("inter", info);
+  ads.Interstitial().load_failed.Fire("inter", error);
+  ads.Interstitial().hidden.Fire("inter", info);
+  ads.Interstitial().display_failed.Fire("inter", error, info);
+  ads.Rewarded().loaded.Fire("rewarded", info);
+  ads.Rewarded().load_failed.Fire("rewarded", error);
+  ads.Rewarded().hidden.Fire("rewarded", info);
+  ads.Rewarded().display_failed.Fire("rewarded", error, info);
+  ads.Rewarded().reward_received.Fire("rewarded", {}, info);
+  ads.Interstitial().revenue_paid.Fire("inter", info);
+  ads.OnBannerRevenuePaid().Fire("banner", info);
+  ads.OnMrecRevenuePaid().Fire("mrec", info);
+  Run(70);
+  EXPECT_EQ(heard.interstitial_finished, 0);
+  EXPECT_EQ(heard.rewarded_finished, 0);
+  EXPECT_TRUE(heard.rewards.empty());
+  EXPECT_EQ(Calls().size(), calls) << "no retry or reload of a dead manager";
+}
+
+TEST_F(AdManager, AttributionResultsAreLoggedUnderTheirTags) {
+  StartManager();
+  Run(0.5f);
+  EXPECT_EQ(attribution.log_lines().size(), 2u);
+  ASSERT_FALSE(attribution.log_lines().empty());
+  EXPECT_EQ(attribution.log_lines()[0].rfind("didReceiveConversionData: ", 0), 0u);
+  EXPECT_EQ(attribution.log_lines()[1].rfind("onAppOpenAttributionFailure: ", 0), 0u);
+
+  QuorvaneAdvertisingManager& manager = *QuorvaneAdvertisingManager::Instance();
+  manager.OnConversionDataFail("e1");
+  manager.OnAppOpenAttribution("a1");
+  EXPECT_EQ(attribution.log_lines()[2], "didReceiveConversionDataWithError: e1");
+  EXPECT_EQ(attribution.log_lines()[3], "onAppOpenAttribution: a1");
+}
+
+TEST_F(AdManager, WithoutConversionDataNoResultIsLogged) {
+  scene.Begin();
+  AddManager().getConversionData = false;
+  scene.CreateObject("Attribution").AddComponent<QuorvaneAttributionObjectScript>();
+  Run(1);
+  EXPECT_EQ(attribution.starts(), 2) << "manager and component each start it";
+  EXPECT_TRUE(attribution.log_lines().empty());
+}
+
+TEST_F(AdManager, PaidImpressionsReachAnalyticsAndFixThePlayer) {
+  int asked = 0;
+  const auto previous = platform::core::Application::SetDeviceIdentifierSource([&asked] {
+    ++asked;
+    return std::string("device-1");
+  });
+  StartManager();
+  const std::size_t before = analytics.calls().size();
+  for (auto* event : {&ads.Interstitial().revenue_paid, &ads.Rewarded().revenue_paid,
+                      &ads.OnBannerRevenuePaid(), &ads.OnMrecRevenuePaid()}) {
+    event->Fire("unit", AdInfo{"unit", "BANNER", "net", "", 0.01});
+  }
+  EXPECT_EQ(analytics.calls().size(), before + 4) << "the analytics SDK reports each itself";
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(PlayerID::ID(), "device-1");
+  EXPECT_EQ(asked, 1) << "asked once per run";
+  platform::core::Application::SetDeviceIdentifierSource(previous);
+}
+
+TEST_F(AdManager, KeysNeverReachTheRecords) {
+  StartManager();
+  QuorvaneAdvertisingManager::Instance()->ShowRewardedVideoAd();
+  Run(2);
+  ads.FinishShown();
+  Run(1);
+  for (const auto& entry : recorder->recent()) {
+    const std::string line = entry.dump();
+    EXPECT_EQ(line.find(kSdkKey), std::string::npos) << line;
+    EXPECT_EQ(line.find(kDevKey), std::string::npos) << line;
+  }
+  for (const auto& call : analytics.calls())
+    EXPECT_EQ(call.dump().find(kDevKey), std::string::npos);
+  for (const std::string& text : log.Texts()) {
+    EXPECT_EQ(text.find(kSdkKey), std::string::npos) << text;
+    EXPECT_EQ(text.find(kDevKey), std::string::npos) << text;
+  }
+}
+
+}  // namespace
