@@ -85,7 +85,11 @@ void Manager::OnDestroy() {
     Ads().OnInitialized().Remove(this, &Manager::OnSdkInitialized);
     initialized_subscribed_ = false;
   }
-  if (getConversionData) platform::sdk::Attribution().Initialize(devKey.Reveal(), appID, nullptr);
+  // The attribution SDK keeps its listener; it must not outlive this manager.
+  if (attribution_listening_) {
+    platform::sdk::Attribution().Initialize(devKey.Reveal(), appID, nullptr);
+    attribution_listening_ = false;
+  }
 }
 
 void Manager::SetupInitialRewards() {

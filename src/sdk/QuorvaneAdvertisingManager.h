@@ -153,6 +153,7 @@ class QuorvaneAdvertisingManager : public platform::core::Behaviour<QuorvaneAdve
   bool revenue_subscribed_ = false;
   bool interstitial_subscribed_ = false;
   bool rewarded_subscribed_ = false;
+  bool attribution_listening_ = false;
 };
 
 }  // namespace QuorvaneSDK

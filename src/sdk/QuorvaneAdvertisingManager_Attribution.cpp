@@ -37,6 +37,7 @@ void Manager::SetupInstallAttribution() {
   SetDeviceIdentifierCollection(StoredAdvertisingConsent());
   Attribution().SetDebugLog(isDebug);
   Attribution().Initialize(devKey.Reveal(), appID, getConversionData ? this : nullptr);
+  attribution_listening_ = getConversionData;
   Attribution().Start();
 }
 

@@ -374,6 +374,7 @@ TEST_F(AdManager, ADestroyedManagerIsReachedByNobody) {
   Run(0.2f);
   EXPECT_EQ(QuorvaneAdvertisingManager::Instance(), &manager) << "the second one went";
   EXPECT_EQ(Count("ads:Initialize"), 1);
+  EXPECT_EQ(Count("attribution:Initialize"), 1) << "the second one leaves attribution alone";
   (void)second;
 
   scene.Destroy(manager.game_object());
