@@ -29,9 +29,11 @@
 #include "scene/FigurePose.h"
 #include "scene/GameAssets.h"
 #include "scene/HudBuilder.h"
+#include "scene/PrivacyScreen.h"
 #include "scene/SceneLooks.h"
 #include "scene/TextLooks.h"
 #include "sdk/QuorvaneAnalyticsManager.h"
+#include "sdk/QuorvanePrivacyManager.h"
 #include "ui/KRU_GUI.h"
 #include "ui/KRU_Stat.h"
 #include "ui/KRU_Tutor.h"
@@ -436,6 +438,9 @@ GameRefs BuildGameScene(Scene& scene, const Content& content, const GameAssets& 
   storage._ENEMY = &BuildManTemplate(scene, content, assets, shared);
 
   scene.CreateObject("Analytics").AddComponent<QuorvaneSDK::QuorvaneAnalyticsManager>();
+  // Before the game's objects, so the player's stored choices hold before any of them starts.
+  scene.CreateObject("Privacy").AddComponent<QuorvaneSDK::QuorvanePrivacyManager>();
+  BuildPrivacyScreenTemplate(scene);
 
   KRU_Field& field = BuildField(scene, content.scene.field);
   field._STORAGE = &storage;
