@@ -19,6 +19,8 @@ using platform::sdk::Attribution;
 
 thread_local QuorvanePrivacyManager* QuorvanePrivacyManager::_instance = nullptr;
 
+QuorvanePrivacyManager* QuorvanePrivacyManager::Instance() { return _instance; }
+
 platform::prefs::PrefStore& QuorvanePrivacyManager::prefs() const {
   platform::prefs::PrefStore* store = scene().Service<platform::prefs::PrefsCommitSystem>().store();
   MB_ASSERT(store != nullptr, "the scene has no preference store");

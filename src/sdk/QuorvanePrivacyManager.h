@@ -23,7 +23,7 @@ class QuorvanePrivacyManager : public platform::core::Behaviour<QuorvanePrivacyM
   static constexpr const char* analyticsTrackingKey = "AnalyticsTracking";
 
   // None before the first manager wakes and after it is destroyed.
-  static QuorvanePrivacyManager* Instance() { return _instance; }
+  static QuorvanePrivacyManager* Instance();
 
   bool isAnalyticsTrackingActive = true;
   bool isAdvertisingTrackingActive = true;
