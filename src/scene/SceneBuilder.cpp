@@ -31,10 +31,12 @@
 #include "scene/FigurePose.h"
 #include "scene/GameAssets.h"
 #include "scene/HudBuilder.h"
+#include "scene/PrivacyScreen.h"
 #include "scene/SceneLooks.h"
 #include "scene/TextLooks.h"
 #include "sdk/QuorvaneAdvertisingManager.h"
 #include "sdk/QuorvaneAnalyticsManager.h"
+#include "sdk/QuorvanePrivacyManager.h"
 #include "ui/KRU_GUI.h"
 #include "ui/KRU_Stat.h"
 #include "ui/KRU_Tutor.h"
@@ -454,6 +456,9 @@ GameRefs BuildGameScene(Scene& scene, const Content& content, const GameAssets& 
   storage._ENEMY = &BuildManTemplate(scene, content, assets, shared);
 
   scene.CreateObject("Analytics").AddComponent<QuorvaneSDK::QuorvaneAnalyticsManager>();
+  // Before the game's objects, so the player's stored choices hold before any of them starts.
+  scene.CreateObject("Privacy").AddComponent<QuorvaneSDK::QuorvanePrivacyManager>();
+  BuildPrivacyScreenTemplate(scene);
   if (content.scene.ads) AddAdvertisingManager(scene, *content.scene.ads);
 
   KRU_Field& field = BuildField(scene, content.scene.field);

@@ -16,14 +16,15 @@ using platform::sdk::Attribution;
 using Manager = QuorvaneAdvertisingManager;
 
 namespace {
-// The consent manager's stored advertising choice; absent reads as allowed.
+// The consent manager's stored advertising choice. Device identifiers are collected only while
+// advertising consent is granted, which the consent manager does only for a stored 1.
 constexpr const char* kAdvertisingTrackingKey = "AdvertisingTracking";
 }  // namespace
 
 bool Manager::StoredAdvertisingConsent() const {
   const platform::prefs::PrefStore* store =
       scene().Service<platform::prefs::PrefsCommitSystem>().store();
-  return !store || store->GetInt(kAdvertisingTrackingKey, 1) != 0;
+  return store && store->GetInt(kAdvertisingTrackingKey, 0) == 1;
 }
 
 void Manager::SetDeviceIdentifierCollection(bool advertising_consent) {

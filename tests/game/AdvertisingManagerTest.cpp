@@ -182,7 +182,8 @@ TEST_F(AdManager, StartsTheSdkThenAttributionRevenueAndTheFirstLoads) {
   };
   ASSERT_GE(calls.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected.size()), expected);
-  EXPECT_TRUE(log.Contains("Setting Android ID & IMEI Collection to True"));
+  // A first run has no advertising consent yet: no device identifiers.
+  EXPECT_TRUE(log.Contains("Setting Android ID & IMEI Collection to False"));
   EXPECT_EQ(analytics.calls().back()["call"], "SubscribeAdImpressions");
   EXPECT_EQ(Count("ads:CreateBanner:banner"), 0) << "banner switched off";
 
@@ -201,6 +202,13 @@ TEST_F(AdManager, DeviceIdentifiersFollowTheAdvertisingConsent) {
   EXPECT_FALSE(log.Contains("Setting Android ID & IMEI Collection to True"));
   manager.SetDeviceIdentifierCollection(true);
   EXPECT_TRUE(log.Contains("Setting Android ID & IMEI Collection to True"));
+}
+
+TEST_F(AdManager, AStoredAdvertisingConsentCollectsDeviceIdentifiersAtStart) {
+  prefs.SetInt("AdvertisingTracking", 1);
+  StartManager();
+  EXPECT_TRUE(log.Contains("Setting Android ID & IMEI Collection to True"));
+  EXPECT_FALSE(log.Contains("Setting Android ID & IMEI Collection to False"));
 }
 
 TEST(AdManagerRetry, DelaysDoubleUpToSixtyFourSeconds) {
