@@ -107,45 +107,39 @@ DrawnBattle& Battle() {
 
 // The draw of a frame while shopping: the board, the shop, the money, the battle and the
 // statistics buttons. Registered first, as the battle's benchmarks fight on the same board.
+// The draw alone, frame after frame of one scene: its time, its draw calls and the heap
+// allocations it makes per frame.
+void TimeDraws(benchmark::State& state, DrawnBattle& drawn) {
+  drawn.renderer->Run(platform::core::FramePhase::kRender);
+  drawn.renderer->Finish();
+  long long allocations = 0;
+  for (auto _ : state) {
+    const long long before = g_allocations.load();
+    drawn.renderer->Run(platform::core::FramePhase::kRender);
+    allocations += g_allocations.load() - before;
+    drawn.renderer->Finish();
+  }
+  state.counters["draw_calls"] = drawn.renderer->draw_calls();
+  state.counters["ui_draw_calls"] = drawn.renderer->ui_draw_calls();
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
 void BM_DrawShoppingFrameWithHud(benchmark::State& state) {
   DrawnBattle& shop = Board();
   if (!shop.shopping()) {
     state.SkipWithError("the board has fought already: run this one first");
     return;
   }
-  shop.renderer->Run(platform::core::FramePhase::kRender);
-  shop.renderer->Finish();
-  long long allocations = 0;
-  for (auto _ : state) {
-    const long long before = g_allocations.load();
-    shop.renderer->Run(platform::core::FramePhase::kRender);
-    allocations += g_allocations.load() - before;
-    shop.renderer->Finish();
-  }
-  state.counters["draw_calls"] = shop.renderer->draw_calls();
-  state.counters["ui_draw_calls"] = shop.renderer->ui_draw_calls();
-  state.counters["allocations_per_frame"] =
-      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  TimeDraws(state, shop);
 }
 BENCHMARK(BM_DrawShoppingFrameWithHud)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_DrawBattleFrame15v15(benchmark::State& state) {
   DrawnBattle& battle = Battle();
-  battle.renderer->Run(platform::core::FramePhase::kRender);
-  battle.renderer->Finish();
-  long long allocations = 0;
-  for (auto _ : state) {
-    const long long before = g_allocations.load();
-    battle.renderer->Run(platform::core::FramePhase::kRender);
-    allocations += g_allocations.load() - before;
-    battle.renderer->Finish();
-  }
-  state.counters["draw_calls"] = battle.renderer->draw_calls();
-  state.counters["ui_draw_calls"] = battle.renderer->ui_draw_calls();
+  TimeDraws(state, battle);
   state.counters["texts"] = static_cast<double>(
       battle.board->session().scene().Service<platform::ui::TextList>().labels().size());
-  state.counters["allocations_per_frame"] =
-      static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DrawBattleFrame15v15)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

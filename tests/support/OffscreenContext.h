@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/render/FontSet.h"
 #include "platform/render/gles/SdlWindow.h"
 
 namespace test_support {
@@ -20,5 +21,25 @@ inline std::unique_ptr<platform::render::Window> OpenOffscreenContext(int width 
   EXPECT_TRUE(opened) << opened.error().Text();
   return opened ? std::move(opened).value() : nullptr;
 }
+
+// A suite that draws: one offscreen context of kWidth x kHeight and the shipped fonts, opened
+// once for all its tests.
+template <int kWidth, int kHeight>
+class OffscreenSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    auto loaded = platform::render::FontSet::Load(MB_ASSETS_DIR "/fonts");
+    ASSERT_TRUE(loaded) << loaded.error().Text();
+    fonts_ = std::move(loaded).value();
+    window_ = OpenOffscreenContext(kWidth, kHeight);
+  }
+  static void TearDownTestSuite() {
+    window_.reset();
+    fonts_.reset();
+  }
+
+  static inline std::unique_ptr<platform::render::FontSet> fonts_;
+  static inline std::unique_ptr<platform::render::Window> window_;
+};
 
 }  // namespace test_support

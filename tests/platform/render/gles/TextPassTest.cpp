@@ -26,19 +26,8 @@ constexpr int kHeight = 192;  // a tenth of the reference layout
 using Pixel = std::array<std::uint8_t, 4>;
 
 // One offscreen context, a text pass and a scene whose labels it draws.
-class TextPassTest : public ::testing::Test {
+class TextPassTest : public test_support::OffscreenSuite<kWidth, kHeight> {
  protected:
-  static void SetUpTestSuite() {
-    auto loaded = FontSet::Load(MB_ASSETS_DIR "/fonts");
-    ASSERT_TRUE(loaded) << loaded.error().Text();
-    fonts_ = std::move(loaded).value();
-    window_ = test_support::OpenOffscreenContext(kWidth, kHeight);
-  }
-  static void TearDownTestSuite() {
-    window_.reset();
-    fonts_.reset();
-  }
-
   void SetUp() override {
     ASSERT_TRUE(window_);
     pass_ = std::make_unique<TextPass>();
@@ -68,8 +57,6 @@ class TextPassTest : public ::testing::Test {
     return pixel;
   }
 
-  static inline std::unique_ptr<FontSet> fonts_;
-  static inline std::unique_ptr<Window> window_;
   std::unique_ptr<TextPass> pass_;
   core::Scene scene_;
 };

@@ -44,19 +44,8 @@ std::string Text(const Pixel& p) {
 }
 
 // One offscreen context, the pass, and an interface tree under a canvas root.
-class UiPassTest : public ::testing::Test {
+class UiPassTest : public test_support::OffscreenSuite<kWidth, kHeight> {
  protected:
-  static void SetUpTestSuite() {
-    auto loaded = FontSet::Load(MB_ASSETS_DIR "/fonts");
-    ASSERT_TRUE(loaded) << loaded.error().Text();
-    fonts_ = std::move(loaded).value();
-    window_ = test_support::OpenOffscreenContext(kWidth, kHeight);
-  }
-  static void TearDownTestSuite() {
-    window_.reset();
-    fonts_.reset();
-  }
-
   void SetUp() override {
     ASSERT_TRUE(window_);
     pass_ = std::make_unique<UiPass>();
@@ -123,8 +112,6 @@ class UiPassTest : public ::testing::Test {
     return pixel;
   }
 
-  static inline std::unique_ptr<FontSet> fonts_;
-  static inline std::unique_ptr<Window> window_;
   std::unique_ptr<UiPass> pass_;
   core::Scene scene_;
   core::GameObject* canvas_ = nullptr;
