@@ -98,6 +98,8 @@ void AddFigurePortraits(platform::core::Scene& scene, const Content& content,
       attach("HUD/Cards/Card/" + names::CardPicture(type, level), type, level);
     }
   }
+  // The tutorial's own buy button buys body 0.
+  attach(std::string("HUD/Setka/") + names::kBuyTutorialButton + "/Tutorial Portrait", 0, -1);
 }
 
 }  // namespace scene
