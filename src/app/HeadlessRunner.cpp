@@ -179,6 +179,7 @@ int RunGame(const RunOptions& options) {
   session_options.screen_width = options.screen_width;
   session_options.screen_height = options.screen_height;
   session_options.drawn = window != nullptr;
+  session_options.sdk_sample = options.sdk_sample;
   session_options.fonts = fonts.get();
   session_options.figures = figures.get();
 

@@ -108,6 +108,8 @@ std::string Usage() {
          "                        to FILE as a JSON line (keys masked)\n"
          "  --ads-settings FILE   the simulated ad network's settings (default: ads.json of\n"
          "                        the content folder, else built-in defaults)\n"
+         "  --sdk-sample          open the SDK layer's sample screen over the game: ads,\n"
+         "                        analytics events and privacy settings, one button each\n"
          "  --help                print this text\n"
          "\n" +
          ScriptCommandsHelp() +
@@ -222,6 +224,10 @@ platform::core::Result<RunOptions> ParseRunOptions(const std::vector<std::string
     }
     if (arg == "--offscreen") {
       options.offscreen = true;
+      continue;
+    }
+    if (arg == "--sdk-sample") {
+      options.sdk_sample = true;
       continue;
     }
     screen_given = screen_given || arg == "--screen";

@@ -12,6 +12,7 @@ struct RunOptions {
   bool headless = false;
   bool offscreen = false;  // drawn, with no display
   bool help = false;
+  bool sdk_sample = false;  // the SDK layer's demonstration screen over the game
   std::int64_t frames = 0;
   float dt = 1.0f / 60.0f;
   std::uint64_t seed = 1;

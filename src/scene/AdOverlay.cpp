@@ -13,6 +13,7 @@
 #include "platform/ui/TextLabel.h"
 #include "scene/HudAction.h"
 #include "scene/HudLooks.h"
+#include "scene/PlaceRect.h"
 
 namespace scene {
 
@@ -32,18 +33,9 @@ constexpr Color kCreativeTop{0.16f, 0.62f, 0.95f, 1.0f};
 constexpr Color kAdBadge{1.0f, 0.84f, 0.2f, 1.0f};
 constexpr Color kBackdrop{0.03f, 0.02f, 0.08f, 0.85f};
 
-GameObject& Rect(Scene& scene, GameObject* parent, const char* name, glm::vec2 position,
-                 glm::vec2 size) {
-  GameObject& object = scene.CreateObject(name, parent);
-  auto& rect = object.AddComponent<platform::ui::LayoutRect>();
-  rect.SetAnchoredPosition(position);
-  rect.SetSize(size);
-  return object;
-}
-
 platform::ui::TextLabel& Text(Scene& scene, GameObject& parent, const char* name,
                               glm::vec2 position, float width, float size, bool ink = false) {
-  auto& label = Rect(scene, &parent, name, position, {width, size * 1.4f})
+  auto& label = PlaceRect(scene, &parent, name, position, {width, size * 1.4f})
                     .AddComponent<platform::ui::TextLabel>();
   if (ink) {
     StyleInk(label, size);
@@ -56,7 +48,7 @@ platform::ui::TextLabel& Text(Scene& scene, GameObject& parent, const char* name
 // A touchable rect whose click runs `action`; its image takes the touches it covers.
 GameObject& Touchable(Scene& scene, GameObject* parent, const char* name, glm::vec2 position,
                       glm::vec2 size, std::function<void()> action) {
-  GameObject& object = Rect(scene, parent, name, position, size);
+  GameObject& object = PlaceRect(scene, parent, name, position, size);
   object.AddComponent<platform::ui::Image>().raycast_target = true;
   auto& run = object.AddComponent<HudAction>();
   run.action = std::move(action);
@@ -67,7 +59,7 @@ GameObject& Touchable(Scene& scene, GameObject* parent, const char* name, glm::v
 }  // namespace
 
 AdOverlay& AdOverlay::Create(Scene& scene, platform::sdk::SimulatedAds& ads) {
-  GameObject& root = Rect(scene, nullptr, ad_names::kRoot, {0, 0}, {1080, 1920});
+  GameObject& root = PlaceRect(scene, nullptr, ad_names::kRoot, {0, 0}, {1080, 1920});
   auto& overlay = root.AddComponent<AdOverlay>();
   overlay.ads_ = &ads;
   overlay.Build(scene);
@@ -79,7 +71,7 @@ void AdOverlay::Build(Scene& scene) {
   platform::sdk::SimulatedAds* ads = ads_;
 
   // The full-screen ad: the game dimmed behind a card that is the advertiser's "creative".
-  full_screen_ = &Rect(scene, &root, "Ad Full Screen", kMiddle, {1080, 1920});
+  full_screen_ = &PlaceRect(scene, &root, "Ad Full Screen", kMiddle, {1080, 1920});
   auto& backdrop = full_screen_->AddComponent<platform::ui::Image>();
   // The scrim covers what lies beyond the reference on a wider or taller screen.
   StyleFlat(backdrop, kBackdrop, 0);
@@ -88,20 +80,20 @@ void AdOverlay::Build(Scene& scene) {
   GameObject& creative = Touchable(scene, full_screen_, ad_names::kCreative, {0, -40}, {900, 1380},
                                    [ads] { ads->ClickShown(); });
   StyleButtonFace(*creative.GetComponent<platform::ui::Image>(), kCreativeTop, 48);
-  auto& badge = Rect(scene, &creative, "Ad Badge", {-370, 630}, {120, 64})
+  auto& badge = PlaceRect(scene, &creative, "Ad Badge", {-370, 630}, {120, 64})
                     .AddComponent<platform::ui::Image>();
   StyleFlat(badge, kAdBadge, 16);
   Text(scene, badge.game_object(), "Ad Badge Text", {0, 0}, 120, 40, true).SetText("AD");
   title_ = &Text(scene, creative, "Ad Title", {0, 260}, 820, 92);
   network_ = &Text(scene, creative, "Ad Network", {0, 120}, 820, 46);
-  auto& star = Rect(scene, &creative, "Ad Picture", {0, -50}, {220, 220})
+  auto& star = PlaceRect(scene, &creative, "Ad Picture", {0, -50}, {220, 220})
                    .AddComponent<platform::ui::Image>();
   StyleIcon(star, platform::ui::Shape::kStar, colors::kGold, 8);
   Text(scene, creative, "Ad Call To Action", {0, -230}, 820, 56).SetText("Tap to learn more");
-  auto& track = Rect(scene, &creative, "Ad Progress Track", {0, -560}, {760, 36})
+  auto& track = PlaceRect(scene, &creative, "Ad Progress Track", {0, -560}, {760, 36})
                     .AddComponent<platform::ui::Image>();
   StyleFlat(track, {0.05f, 0.03f, 0.15f, 0.6f}, 18);
-  progress_ = &Rect(scene, &track.game_object(), "Ad Progress", {0, 0}, {760, 36})
+  progress_ = &PlaceRect(scene, &track.game_object(), "Ad Progress", {0, 0}, {760, 36})
                    .AddComponent<platform::ui::Image>();
   StyleFlat(*progress_, colors::kGold, 18);
   countdown_ = &Text(scene, creative, "Ad Countdown", {0, -470}, 820, 52);
@@ -109,7 +101,8 @@ void AdOverlay::Build(Scene& scene) {
                       [ads] { ads->CloseShown(); });
   auto& close_face = *close_->GetComponent<platform::ui::Image>();
   StyleButtonFace(close_face, {0.1f, 0.08f, 0.16f, 0.92f}, 60);
-  auto& cross = Rect(scene, close_, "Icon", {0, 0}, {64, 64}).AddComponent<platform::ui::Image>();
+  auto& cross =
+      PlaceRect(scene, close_, "Icon", {0, 0}, {64, 64}).AddComponent<platform::ui::Image>();
   StyleIcon(cross, platform::ui::Shape::kClose);
 
   // The banner, anchored to the bottom edge like the phone's own.
@@ -126,11 +119,11 @@ void AdOverlay::Build(Scene& scene) {
   banner_text_ = &Text(scene, *banner_, "Ad Banner Text", {0, 0}, 1000, 44, true);
 
   // The mediation debugger: one line per ad unit.
-  debugger_ = &Rect(scene, &root, "Ad Debugger", kMiddle, {960, 1200});
+  debugger_ = &PlaceRect(scene, &root, "Ad Debugger", kMiddle, {960, 1200});
   StyleWindow(debugger_->AddComponent<platform::ui::Image>());
   debugger_->GetComponent<platform::ui::Image>()->raycast_target = true;
   Text(scene, *debugger_, "Ad Debugger Title", {0, 500}, 900, 64).SetText("MEDIATION DEBUGGER");
-  debugger_text_ = &Rect(scene, debugger_, "Ad Debugger Lines", {0, 180}, {860, 560})
+  debugger_text_ = &PlaceRect(scene, debugger_, "Ad Debugger Lines", {0, 180}, {860, 560})
                         .AddComponent<platform::ui::TextLabel>();
   StyleText(*debugger_text_, 40);
   GameObject& done = Touchable(scene, debugger_, ad_names::kDebuggerClose, {0, -480}, {420, 140},

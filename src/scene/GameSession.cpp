@@ -17,6 +17,8 @@
 #include "platform/ui/TextList.h"
 #include "scene/AdOverlay.h"
 #include "scene/Content.h"
+#include "scene/SampleScreen.h"
+#include "sdk/QuorvaneSampleManager.h"
 
 namespace scene {
 
@@ -47,6 +49,7 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
       analytics_scope_(*analytics_),
       scene_(std::make_unique<platform::core::Scene>()),
       prefs_(prefs),
+      sdk_sample_(options.sdk_sample),
       outer_device_identifier_(platform::core::Application::SetDeviceIdentifierSource(
           [&prefs] { return platform::prefs::InstallId(prefs); })) {
   scene_->set_name("Game");
@@ -67,6 +70,15 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
 
 void GameSession::Build(platform::core::Scene& scene) {
   refs_ = BuildGameScene(scene, *content_, assets_);
+  // The sample screen outlives a reload; it goes back over the new HUD.
+  if (auto* sample = scene.FindObjectOfType<QuorvaneSDK::QuorvaneSampleManager>())
+    scene.SetAsLastRoot(sample->game_object());
+  else if (sdk_sample_)
+    BuildSampleScreen(scene);
+  // The sample demonstrates banners, which the game itself leaves off.
+  if (auto* ads = scene.FindObjectOfType<QuorvaneSDK::QuorvaneAdvertisingManager>();
+      ads && sdk_sample_)
+    ads->ShouldShowBannerAds = true;
   AdOverlay::Create(scene, *ads_);  // last, so it lies over the HUD
 }
 

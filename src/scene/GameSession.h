@@ -40,6 +40,8 @@ struct SessionOptions {
   int screen_height = 1920;
   // Keeps a draw list for a renderer; a headless game keeps none and builds no draw data.
   bool drawn = false;
+  // Lays the SDK layer's sample screen over the game.
+  bool sdk_sample = false;
   // What a drawn game sets its texts in; without it no text is drawn. Must outlive the session.
   const platform::render::FontSet* fonts = nullptr;
   // The figures a drawn game shows; the caller's, outliving the session. Null draws stand-ins.
@@ -89,6 +91,7 @@ class GameSession {
   std::unique_ptr<platform::core::Scene> scene_;
   GameRefs refs_;
   platform::prefs::PrefStore& prefs_;
+  bool sdk_sample_ = false;
   std::function<std::string()> outer_device_identifier_;  // put back when the session ends
 };
 

@@ -23,6 +23,7 @@
 #include "scene/Content.h"
 #include "scene/HudAction.h"
 #include "scene/HudLooks.h"
+#include "scene/PlaceRect.h"
 #include "ui/KRU_GUI.h"
 #include "ui/KRU_GUI_fail.h"
 #include "ui/KRU_GUI_win.h"
@@ -67,20 +68,11 @@ constexpr platform::render::ParticleBurst kConfetti{
     .spin = 10,
     .shape = platform::render::ParticleShape::kStar};
 
-GameObject& Rect(Scene& scene, GameObject* parent, const std::string& name, glm::vec2 position,
-                 glm::vec2 size) {
-  GameObject& object = scene.CreateObject(name, parent);
-  auto& rect = object.AddComponent<platform::ui::LayoutRect>();
-  rect.SetAnchoredPosition(position);
-  rect.SetSize(size);
-  return object;
-}
-
 platform::ui::TextLabel& Label(Scene& scene, GameObject* parent, const std::string& name,
                                glm::vec2 position, const std::string& text, float size = 48,
                                Color color = colors::kWhite) {
   auto& label =
-      Rect(scene, parent, name, position, {400, 80}).AddComponent<platform::ui::TextLabel>();
+      PlaceRect(scene, parent, name, position, {400, 80}).AddComponent<platform::ui::TextLabel>();
   label.SetText(text);
   StyleText(label, size, color);
   return label;
@@ -90,7 +82,7 @@ platform::ui::Image& Icon(Scene& scene, GameObject* parent, const std::string& n
                           glm::vec2 position, float size, Shape shape,
                           Color color = colors::kWhite) {
   auto& image =
-      Rect(scene, parent, name, position, {size, size}).AddComponent<platform::ui::Image>();
+      PlaceRect(scene, parent, name, position, {size, size}).AddComponent<platform::ui::Image>();
   StyleIcon(image, shape, color);
   return image;
 }
@@ -98,7 +90,7 @@ platform::ui::Image& Icon(Scene& scene, GameObject* parent, const std::string& n
 // A button with press feedback whose click runs `action`.
 GameObject& Button(Scene& scene, GameObject* parent, const std::string& name, glm::vec2 position,
                    glm::vec2 size, std::function<void()> action, Color color = colors::kOrange) {
-  GameObject& object = Rect(scene, parent, name, position, size);
+  GameObject& object = PlaceRect(scene, parent, name, position, size);
   StyleButtonFace(object.AddComponent<platform::ui::Image>(), color,
                   0.3f * std::min(size.x, size.y));
   auto& button = object.AddComponent<platform::ui::Button>();
@@ -124,7 +116,7 @@ GameObject& IconButton(Scene& scene, GameObject* parent, const std::string& name
 
 GameObject& Hint(Scene& scene, GameObject* parent, const std::string& name, glm::vec2 position,
                  const std::string& text) {
-  GameObject& object = Rect(scene, parent, name, position, {940, 124});
+  GameObject& object = PlaceRect(scene, parent, name, position, {940, 124});
   auto& panel = object.AddComponent<platform::ui::Image>();
   StyleButtonFace(panel, {1, 1, 1, 0.96f}, 62);
   panel.look.outline = colors::kGold;
@@ -148,7 +140,7 @@ platform::ui::Image& Backdrop(GameObject& object) {
 void AddTuningRow(Scene& scene, GameObject& panel, KRU_Stat& stat, std::string_view row_name,
                   float y, bool striped) {
   const std::string name(row_name);
-  GameObject& row = Rect(scene, &panel, "Row " + name, {0, y}, {940, 124});
+  GameObject& row = PlaceRect(scene, &panel, "Row " + name, {0, y}, {940, 124});
   StyleFlat(row.AddComponent<platform::ui::Image>(),
             striped ? Color{1, 1, 1, 0.12f} : Color{0, 0, 0, 0.16f}, 28);
   auto& element = row.AddComponent<KRU_Stat_Element>();
@@ -255,14 +247,14 @@ void BuildTutorialSteps(Scene& scene, GameObject& canvas, GameRefs& refs, GameOb
 
 GameObject& Window(Scene& scene, GameObject* parent, const std::string& name, glm::vec2 position,
                    glm::vec2 size) {
-  GameObject& object = Rect(scene, parent, name, position, size);
+  GameObject& object = PlaceRect(scene, parent, name, position, size);
   Backdrop(object);
   return object;
 }
 
 // A window's title on a ribbon across its top edge.
 void Title(Scene& scene, GameObject& window, const std::string& text, float y, Color ribbon) {
-  GameObject& band = Rect(scene, &window, "Title", {0, y}, {760, 170});
+  GameObject& band = PlaceRect(scene, &window, "Title", {0, y}, {760, 170});
   StyleButtonFace(band.AddComponent<platform::ui::Image>(), ribbon, 60);
   auto& label = band.AddComponent<platform::ui::TextLabel>();
   StyleText(label, 100);
@@ -272,7 +264,7 @@ void Title(Scene& scene, GameObject& window, const std::string& text, float y, C
 // What a level paid: a coin and the counted amount.
 platform::ui::TextLabel& Earnings(Scene& scene, GameObject& window, const std::string& label_name) {
   Label(scene, &window, "Caption", {0, 95}, "EARNED", 40, {0.85f, 0.82f, 1, 1});
-  GameObject& plate = Rect(scene, &window, "Plate", {0, 0}, {620, 130});
+  GameObject& plate = PlaceRect(scene, &window, "Plate", {0, 0}, {620, 130});
   StyleFlat(plate.AddComponent<platform::ui::Image>(), {0, 0, 0, 0.28f}, 65);
   Icon(scene, &plate, "Coin", {-230, 0}, 100, Shape::kCoin, colors::kGold);
   return Label(scene, &window, label_name, {30, 0}, "", 84, colors::kGold);
@@ -307,14 +299,14 @@ void BuildScreens(Scene& scene, GameObject& canvas, GameRefs& refs) {
     Icon(scene, &win_object, "Star", {x, side == 0 ? 440.0f : 425.0f}, side == 0 ? 130 : 100,
          Shape::kStar, colors::kGold);
   }
-  GameObject& items = Rect(scene, &win_object, "Item Window", {0, 250}, {900, 300});
+  GameObject& items = PlaceRect(scene, &win_object, "Item Window", {0, 250}, {900, 300});
   Label(scene, &items, "Item Caption", {0, 90}, "NEXT FIGHTER", 40, {0.85f, 0.82f, 1, 1});
-  GameObject& track = Rect(scene, &items, "Item Track", {0, 0}, {820, 80});
+  GameObject& track = PlaceRect(scene, &items, "Item Track", {0, 0}, {820, 80});
   StyleFlat(track.AddComponent<platform::ui::Image>(), {0.08f, 0.05f, 0.18f, 0.9f}, 40);
   track.GetComponent<platform::ui::Image>()->look.outline = colors::kWhite;
   track.GetComponent<platform::ui::Image>()->look.outline_width = 5;
   auto& bar =
-      Rect(scene, &items, "Item Bar", {0, 0}, {800, 60}).AddComponent<platform::ui::Image>();
+      PlaceRect(scene, &items, "Item Bar", {0, 0}, {800, 60}).AddComponent<platform::ui::Image>();
   StyleFlat(bar, colors::kGold, 30);
   bar.look.gloss = 1;
   bar.SetFillAmount(0);
@@ -324,7 +316,7 @@ void BuildScreens(Scene& scene, GameObject& canvas, GameRefs& refs) {
   win._PARTS =
       &scene.CreateObject("Item Parts", &items).AddComponent<platform::render::ParticleEffect>();
   PlaceConfetti(*win._PARTS, {0, 25, -12});
-  GameObject& earned = Rect(scene, &win_object, "Win Earn Window", {0, -50}, {900, 200});
+  GameObject& earned = PlaceRect(scene, &win_object, "Win Earn Window", {0, -50}, {900, 200});
   win._EARN_WND = &earned;
   win._TXT_EARNED = &Earnings(scene, earned, "Win Earned");
   GameObject& win_close =
@@ -348,7 +340,8 @@ void BuildScreens(Scene& scene, GameObject& canvas, GameRefs& refs) {
   Title(scene, fail_object, "DEFEAT", 450, colors::kRed);
   Label(scene, &fail_object, "Advice", {0, 290}, "Merge stronger fighters!", 44,
         {0.85f, 0.82f, 1, 1});
-  GameObject& fail_earned = Rect(scene, &fail_object, "Fail Earn Window", {0, 100}, {900, 200});
+  GameObject& fail_earned =
+      PlaceRect(scene, &fail_object, "Fail Earn Window", {0, 100}, {900, 200});
   fail._EARN_WND = &fail_earned;
   fail._TXT_EARNED = &Earnings(scene, fail_earned, "Fail Earned");
   fail._BTN_EXIT = &CloseButton(scene, fail_object, names::kFailCloseButton, -280, "TRY AGAIN",
@@ -384,7 +377,7 @@ platform::ui::TextLabel& CardStat(Scene& scene, GameObject& page, const std::str
 // The unlock card: one picture per player body type and level 1 to 3, life and strength, and a
 // second page for the top levels of some types.
 void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bodies) {
-  GameObject& presenter = Rect(scene, &canvas, "Cards", {0, 0}, {0, 0});
+  GameObject& presenter = PlaceRect(scene, &canvas, "Cards", {0, 0}, {0, 0});
   auto& cards = presenter.AddComponent<KRU_Cards>();
   cards._STORAGE = refs.storage;
   // Like the tuning panel, the card hides the battle button whole; its close button sits above it.
@@ -396,7 +389,7 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
   for (int type = 0; type < 4; ++type) {
     for (int level = 1; level <= 3; ++level) {
       const std::string name = names::CardPicture(type, level);
-      GameObject& picture = Rect(scene, &frame, name, {0, 325}, {460, 460});
+      GameObject& picture = PlaceRect(scene, &frame, name, {0, 325}, {460, 460});
       Picture(picture, type, 48);
       for (int star = 0; star < level; ++star) {
         const float x = 80.0f * (static_cast<float>(star) - 0.5f * static_cast<float>(level - 1));
@@ -406,12 +399,12 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
       if (type < player_bodies || type == 0) lists[type]->emplace_back(picture);
     }
   }
-  GameObject& card_page = Rect(scene, &frame, "Card Page", {0, -250}, {800, 300});
+  GameObject& card_page = PlaceRect(scene, &frame, "Card Page", {0, -250}, {800, 300});
   cards._TXT_LIFE = &CardStat(scene, card_page, "Card Life", -200, Shape::kHeart, colors::kRed);
   cards._TXT_STRANGE =
       &CardStat(scene, card_page, "Card Strength", 200, Shape::kSword, {0.8f, 0.92f, 1, 1});
   cards._CARD_OBJECTS.emplace_back(card_page);
-  GameObject& type_page = Rect(scene, &frame, "Type Page", {0, 0}, {800, 900});
+  GameObject& type_page = PlaceRect(scene, &frame, "Type Page", {0, 0}, {800, 900});
   type_page.SetActive(false);
   cards._TYPE_OBJECTS.emplace_back(type_page);
   const struct {
@@ -421,7 +414,7 @@ void BuildCards(Scene& scene, GameObject& canvas, GameRefs& refs, int player_bod
   } panels[] = {{"Type Panel", "A new kind of fighter!", 1},
                 {"Type Panel Lasher", "The Lasher!", 2}};
   for (const auto& entry : panels) {
-    GameObject& panel = Rect(scene, &type_page, entry.name, {0, 40}, {760, 760});
+    GameObject& panel = PlaceRect(scene, &type_page, entry.name, {0, 40}, {760, 760});
     Picture(panel, entry.type, 60).raycast_target = true;
     Label(scene, &panel, "Text", {0, -300}, entry.text, 56);
     cards._TYPES.emplace_back(panel);
@@ -476,7 +469,7 @@ GameObject& BuyButton(Scene& scene, GameObject& shop, const std::string& name, i
   GameObject& buy =
       Button(scene, &shop, name, {x, 165}, {250, 280}, std::move(action), colors::kBlue);
   Label(scene, &buy, "Name", {0, 104}, body, 38);
-  GameObject& portrait = Rect(scene, &buy, "Portrait", {0, 10}, {150, 150});
+  GameObject& portrait = PlaceRect(scene, &buy, "Portrait", {0, 10}, {150, 150});
   Picture(portrait, type, 30);
   Icon(scene, &buy, "Coin", {-70, -92}, 58, Shape::kCoin, colors::kGold);
   return buy;
@@ -487,9 +480,9 @@ GameObject& BuyButton(Scene& scene, GameObject& shop, const std::string& name, i
 void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
   KRU_GUI& gui = *refs.gui;
   const ObjRef<KRU_Main> main(refs.main);
-  GameObject& canvas = Rect(scene, nullptr, "HUD", {0, 0}, {1080, 1920});
+  GameObject& canvas = PlaceRect(scene, nullptr, "HUD", {0, 0}, {1080, 1920});
 
-  GameObject& money_bar = Rect(scene, &canvas, "Money Bar", {540, 1820}, {400, 110});
+  GameObject& money_bar = PlaceRect(scene, &canvas, "Money Bar", {540, 1820}, {400, 110});
   StyleFlat(money_bar.AddComponent<platform::ui::Image>(), {0.1f, 0.06f, 0.22f, 0.7f}, 55);
   money_bar.GetComponent<platform::ui::Image>()->look.outline = colors::kGold;
   money_bar.GetComponent<platform::ui::Image>()->look.outline_width = 5;
@@ -500,7 +493,7 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
                if (main) main->OnOpenStats();
              });
   // The sound switch, left of the statistics button; KRU_Sound keeps it, the store and the audio.
-  GameObject& sound = Rect(scene, &canvas, names::kSoundToggle, {850, 1820}, {120, 120});
+  GameObject& sound = PlaceRect(scene, &canvas, names::kSoundToggle, {850, 1820}, {120, 120});
   StyleButtonFace(sound.AddComponent<platform::ui::Image>(), {0.2f, 0.75f, 0.85f, 1}, 60);
   auto& sounds = scene.CreateObject("Sounds").AddComponent<KRU_Sound>();
   sounds._ICON = &Icon(scene, &sound, "Icon", {0, 0}, 120 * 0.62f, Shape::kSoundOn);
@@ -509,7 +502,7 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
   sounds._FIELD = refs.field;
   sounds._STORAGE = refs.storage;
 
-  GameObject& shop = Rect(scene, &canvas, "Shop", {0, 0}, {0, 0});
+  GameObject& shop = PlaceRect(scene, &canvas, "Shop", {0, 0}, {0, 0});
   const int bodies = static_cast<int>(content.player.bodies.size());
   gui._COSTS.clear();
   for (int type = 0; type < bodies; ++type) {
@@ -524,7 +517,7 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
   gui._SHOP = &shop;
   // Only the shopping stage shows it: the grid over the player's half, and the battle and the
   // tutorial's buy buttons, whose own visibility the tutorial and the HUD decide.
-  GameObject& shopping = Rect(scene, &canvas, "Setka", {0, 0}, {0, 0});
+  GameObject& shopping = PlaceRect(scene, &canvas, "Setka", {0, 0}, {0, 0});
   gui._SETKA = &shopping;
 
   GameObject& battle = Button(
@@ -544,7 +537,7 @@ void BuildHud(Scene& scene, const Content& content, GameRefs& refs) {
       },
       colors::kBlue);
   Label(scene, &buy_tutor, "Text", {0, 95}, "BUY", 48);
-  Picture(Rect(scene, &buy_tutor, "Tutorial Portrait", {0, 5}, {120, 120}), 0, 26);
+  Picture(PlaceRect(scene, &buy_tutor, "Tutorial Portrait", {0, 5}, {120, 120}), 0, 26);
   Icon(scene, &buy_tutor, "Coin", {-70, -85}, 58, Shape::kCoin, colors::kGold);
   gui._TUTOR_COSTS = &Label(scene, &buy_tutor, "Cost", {20, -85}, "", 46);
   buy_tutor.SetActive(false);

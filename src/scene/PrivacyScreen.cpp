@@ -11,6 +11,7 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/Toggle.h"
 #include "scene/HudLooks.h"
+#include "scene/PlaceRect.h"
 #include "sdk/QuorvanePrivacyUIManager.h"
 
 namespace scene {
@@ -30,18 +31,9 @@ constexpr glm::vec2 kPanelSize{940, 1180};
 constexpr Color kDim{0.03f, 0.02f, 0.08f, 0.8f};
 constexpr Color kSoftText{0.88f, 0.86f, 1.0f, 1.0f};
 
-GameObject& Place(Scene& scene, GameObject& parent, const std::string& name, glm::vec2 position,
-                  glm::vec2 size) {
-  GameObject& object = scene.CreateObject(name, &parent);
-  auto& rect = object.AddComponent<platform::ui::LayoutRect>();
-  rect.SetAnchoredPosition(position);
-  rect.SetSize(size);
-  return object;
-}
-
 void Line(Scene& scene, GameObject& panel, float y, const std::string& text, float size,
           Color color = kSoftText) {
-  auto& label = Place(scene, panel, "Text", {0, y}, {860, size * 1.4f})
+  auto& label = PlaceRect(scene, &panel, "Text", {0, y}, {860, size * 1.4f})
                     .AddComponent<platform::ui::TextLabel>();
   StyleText(label, size, color);
   label.SetText(text);
@@ -50,11 +42,11 @@ void Line(Scene& scene, GameObject& panel, float y, const std::string& text, flo
 // A panel with its title ribbon and lines of text from the top down, hidden until shown.
 GameObject& Panel(Scene& scene, GameObject& root, const char* name, const std::string& title,
                   std::initializer_list<const char*> lines) {
-  GameObject& panel = Place(scene, root, name, kMiddle, kPanelSize);
+  GameObject& panel = PlaceRect(scene, &root, name, kMiddle, kPanelSize);
   auto& back = panel.AddComponent<platform::ui::Image>();
   StyleWindow(back);
   back.raycast_target = true;
-  GameObject& ribbon = Place(scene, panel, "Title", {0, 520}, {780, 160});
+  GameObject& ribbon = PlaceRect(scene, &panel, "Title", {0, 520}, {780, 160});
   StyleButtonFace(ribbon.AddComponent<platform::ui::Image>(), colors::kBlue, 60);
   auto& heading = ribbon.AddComponent<platform::ui::TextLabel>();
   StyleText(heading, 76);
@@ -70,7 +62,7 @@ GameObject& Panel(Scene& scene, GameObject& root, const char* name, const std::s
 
 void Action(Scene& scene, GameObject& panel, const char* name, float y, const std::string& text,
             Color color, QuorvanePrivacyUIManager& screen, QuorvanePrivacyButton::Handler handler) {
-  GameObject& object = Place(scene, panel, name, {0, y}, {700, 150});
+  GameObject& object = PlaceRect(scene, &panel, name, {0, y}, {700, 150});
   auto& face = object.AddComponent<platform::ui::Image>();
   StyleButtonFace(face, color, 48);
   face.raycast_target = true;
@@ -95,18 +87,18 @@ class PrivacyCheck : public platform::core::Behaviour<PrivacyCheck> {
 
 platform::ui::Toggle& Switch(Scene& scene, GameObject& panel, const char* name, float y,
                              const std::string& text) {
-  GameObject& row = Place(scene, panel, "Row", {0, y}, {820, 150});
+  GameObject& row = PlaceRect(scene, &panel, "Row", {0, y}, {820, 150});
   StyleFlat(row.AddComponent<platform::ui::Image>(), {0, 0, 0, 0.3f}, 40);
   auto& label =
-      Place(scene, row, "Label", {-110, 0}, {560, 80}).AddComponent<platform::ui::TextLabel>();
+      PlaceRect(scene, &row, "Label", {-110, 0}, {560, 80}).AddComponent<platform::ui::TextLabel>();
   StyleText(label, 52);
   label.SetText(text);
-  GameObject& box = Place(scene, row, name, {300, 0}, {120, 120});
+  GameObject& box = PlaceRect(scene, &row, name, {300, 0}, {120, 120});
   StyleButtonFace(box.AddComponent<platform::ui::Image>(), colors::kWhite, 28);
   box.GetComponent<platform::ui::Image>()->raycast_target = true;
   auto& toggle = box.AddComponent<platform::ui::Toggle>();
   toggle.SetIsOn(true);
-  GameObject& mark = Place(scene, box, "Check", {0, 0}, {90, 90});
+  GameObject& mark = PlaceRect(scene, &box, "Check", {0, 0}, {90, 90});
   StyleIcon(mark.AddComponent<platform::ui::Image>(), platform::ui::Shape::kCheck, colors::kGreen);
   auto& check = box.AddComponent<PrivacyCheck>();
   check.toggle = &toggle;
@@ -123,7 +115,7 @@ void BuildPrivacyScreenTemplate(Scene& scene) {
   rect.SetSize({1080, 1920});
   auto& screen = root.AddComponent<QuorvanePrivacyUIManager>();
 
-  GameObject& backdrop = Place(scene, root, "BG", kMiddle, {1080, 1920});
+  GameObject& backdrop = PlaceRect(scene, &root, "BG", kMiddle, {1080, 1920});
   auto& dim = backdrop.AddComponent<platform::ui::Image>();
   StyleFlat(dim, kDim, 0);
   dim.raycast_target = true;

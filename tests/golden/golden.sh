@@ -9,6 +9,7 @@
 #                                       game's key prefix) set to the whole number VALUE
 # and its second line may name the ad network's settings, a file beside the script:
 #   # ads: FILE
+# A line "# options: --sdk-sample" anywhere in the script opens the SDK sample screen.
 # MB_UPDATE_GOLDENS=1 copies the drawn frame over the golden instead of comparing.
 set -eu
 game=$1 compare=$2 work=$3 name=$4 script=$5 golden=$6 screen=${7:-}
@@ -33,8 +34,9 @@ case $1 in
   *) echo "$script: line 1: expected '# store: fresh' or '# store: autoplay N [KEY=VALUE...]'" >&2; exit 2 ;;
 esac
 ads=$(sed -n '2s/^# ads: *//p' "$script")
+sample=$(sed -n 's/^# options: *--sdk-sample *$/--sdk-sample/p' "$script" | head -n 1)
 # The GL driver keeps a few allocations to the end; a sanitizer build must not count them as ours.
-sed "s|@SHOT@|$actual|" "$script" | ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$game" --offscreen --script - --prefs "$store" ${screen:+--screen "$screen"} ${ads:+--ads-settings "$(dirname "$script")/$ads"} > /dev/null 2>&1
+sed "s|@SHOT@|$actual|" "$script" | ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$game" --offscreen $sample --script - --prefs "$store" ${screen:+--screen "$screen"} ${ads:+--ads-settings "$(dirname "$script")/$ads"} > /dev/null 2>&1
 if [ "${MB_UPDATE_GOLDENS:-}" = 1 ]; then
   cp "$actual" "$golden"
   echo "updated $golden"

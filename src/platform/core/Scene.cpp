@@ -409,6 +409,15 @@ void Scene::KeepAcrossLoads(GameObject& object) {
   root->kept_ = true;
 }
 
+void Scene::SetAsLastRoot(GameObject& object) {
+  MB_ASSERT(!stepping_, "Scene::SetAsLastRoot inside a frame");
+  GameObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  const auto it =
+      std::find_if(roots_.begin(), roots_.end(), [root](const auto& r) { return r.get() == root; });
+  if (it != roots_.end()) std::rotate(it, it + 1, roots_.end());
+}
+
 void Scene::Reload(const std::function<void(Scene&)>& build) {
   MB_ASSERT(!stepping_, "Scene::Reload inside a frame");
   FlushDestroyed();

@@ -78,6 +78,9 @@ class Scene {
   ///      in the next Step, before its Updates, where kept ones update first (creation order).
   /// Systems, time, kept objects' subscriptions, routines and delayed calls carry on.
   void Reload(const std::function<void(Scene&)>& build);
+  /// Moves `object`'s root after every other root: it updates last and its interface lies over
+  /// the others'. Between frames.
+  void SetAsLastRoot(GameObject& object);
   /// Reloads done so far.
   int load_count() const { return load_count_; }
 
