@@ -78,8 +78,8 @@ class Scene {
   ///      in the next Step, before its Updates, where kept ones update first (creation order).
   /// Systems, time, kept objects' subscriptions, routines and delayed calls carry on.
   void Reload(const std::function<void(Scene&)>& build);
-  /// Moves `object`'s root after every other root: it updates last and its interface lies over
-  /// the others'. Between frames.
+  /// Moves `object`'s root after every other root, so its interface tree is drawn over the
+  /// others' and takes touches first. Updates keep their creation order. Between frames.
   void SetAsLastRoot(GameObject& object);
   /// Reloads done so far.
   int load_count() const { return load_count_; }

@@ -129,6 +129,19 @@ TEST_F(SceneReload, OldObjectsAreTornDownAndTheNewOnesWakeBesideTheKeptOnes) {
   EXPECT_EQ(scene_.roots().size(), 2u);
 }
 
+TEST_F(SceneReload, AKeptTreeMovedLastComesAfterTheNewRootsButUpdatesInCreationOrder) {
+  GameObject& part = *scene_.Find("Keeper")->children().front();
+  Reload();
+  scene_.Step(kFrame);
+  ASSERT_EQ(scene_.roots().front()->name(), "Keeper");
+  scene_.SetAsLastRoot(part);  // by any object of its tree
+  EXPECT_EQ(scene_.roots().back()->name(), "Keeper");
+  EXPECT_EQ(scene_.roots().size(), 2u);
+  journal_.clear();
+  scene_.Step(kFrame);
+  EXPECT_EQ(journal_, (Journal{"keeper1.Update", "part1.Update", "level2.Update"}));
+}
+
 TEST_F(SceneReload, KeptComponentsKeepTheirRoutinesAndDelayedCallsWhileTheOldScenesDrop) {
   auto& kept = *scene_.Find("Keeper")->GetComponent<Recorder>();
   auto& old = *scene_.Find("Level")->GetComponent<Recorder>();
