@@ -10,6 +10,7 @@
 
 #include "app/AdsScript.h"
 #include "app/ParseNumber.h"
+#include "app/SdkScript.h"
 #include "field/KRU_Field.h"
 #include "flow/KRU_Game_State.h"
 #include "flow/KRU_Main.h"
@@ -259,6 +260,8 @@ const Command kCommands[] = {
      }},
     {"ads state", "", "print the ad network's state as JSON", 0, 0, false,
      Plain<&ScriptRunner::PrintAds>},
+    {"sdk", "", "print the SDK managers' state as JSON", 0, 0, false,
+     Plain<&ScriptRunner::PrintSdk>},
 };
 
 std::string Usage(const Command& command) {
@@ -459,6 +462,8 @@ Status ScriptRunner::PrintCell(Cell cell) {
 void ScriptRunner::PrintState() { Print(StateJson()); }
 
 void ScriptRunner::PrintAds() { Print(ads_script::StateJson(session_)); }
+
+void ScriptRunner::PrintSdk() { Print(sdk_script::StateJson(session_)); }
 
 void ScriptRunner::PrintLog() {
   Print(platform::sdk::JsonText(nlohmann::json(log_lines_)));

@@ -83,6 +83,8 @@ class ScriptRunner : public platform::core::LogSink {
 
   // The ad network's state (ads_script::StateJson) as a line.
   void PrintAds();
+  // The SDK managers' state (sdk_script::StateJson) as a line.
+  void PrintSdk();
   scene::GameSession& session() { return session_; }
 
   // Whether Press would find an active button or toggle of that name.

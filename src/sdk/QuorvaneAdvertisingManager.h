@@ -86,6 +86,13 @@ class QuorvaneAdvertisingManager : public platform::core::Behaviour<QuorvaneAdve
 
   const std::vector<std::pair<RewardedVideoAdType, bool>>& rewards() const { return rewards_; }
 
+  // What the manager holds, read by automation; none of it is changed through here.
+  const std::optional<std::string>& interstitial_unit() const { return interstitialAdUnit; }
+  const std::optional<std::string>& rewarded_unit() const { return rewardedVideoAdUnit; }
+  const std::optional<std::string>& banner_unit() const { return bannerAdUnit; }
+  std::int32_t interstitial_retry_attempt() const { return interstitialAdsRetryAttempt; }
+  std::int32_t rewarded_retry_attempt() const { return rewardedVideoAdsRetryAttempt; }
+
  protected:
   void Awake() override;
   void Start() override;

@@ -66,6 +66,9 @@ class SimulatedAnalytics : public GameAnalyticsSdk {
 
   /// The latest recorded calls, oldest first: all of them up to Options::recent_calls.
   const std::vector<nlohmann::json>& calls() const { return calls_; }
+  bool initialized() const { return initialized_; }
+  /// Whether events are sent (SetEnabledEventSubmission; on until switched off).
+  bool submission_enabled() const { return submission_enabled_; }
   /// Every call recorded since construction, including those calls() no longer holds.
   std::size_t recorded_count() const { return recorded_count_; }
 

@@ -23,10 +23,12 @@ SimulatedAttribution::SimulatedAttribution(SimulatedAttributionSettings settings
       recorder_(recorder ? std::move(recorder) : std::make_shared<CallRecorder>()) {}
 
 void SimulatedAttribution::SetCollectAndroidId(bool collect) {
+  collect_android_id_ = collect;
   recorder_->Record("attribution", "call", "SetCollectAndroidId", {{"collect", collect}});
 }
 
 void SimulatedAttribution::SetCollectImei(bool collect) {
+  collect_imei_ = collect;
   recorder_->Record("attribution", "call", "SetCollectImei", {{"collect", collect}});
 }
 
@@ -38,6 +40,9 @@ void SimulatedAttribution::SetDebugLog(bool on) {
 void SimulatedAttribution::Initialize(const std::string& dev_key, const std::string& app_id,
                                       AttributionListener* listener) {
   listener_ = listener;
+  initialized_ = true;
+  dev_key_length_ = dev_key.size();
+  app_id_ = app_id;
   recorder_->Record("attribution", "call", "Initialize",
                     {{"dev_key", SdkSecret::Mask(dev_key)},
                      {"app_id", app_id},

@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ScriptRunner.h"
+#include "platform/core/Random.h"
+#include "platform/prefs/MemoryPrefStore.h"
+#include "platform/sdk/AdsSettings.h"
+#include "platform/sdk/Json.h"
+#include "platform/sdk/SdkSecret.h"
+#include "scene/GameSession.h"
+#include "support/LoadedContent.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using nlohmann::json;
+
+const std::string kShipped = MB_ASSETS_DIR;
+const std::string kTiny = std::string(MB_TEST_DATA_DIR) + "/tiny";
+constexpr const char* kDevKey = "dev-key-that-stays-secret";
+
+// A new player's game, driven by script lines, on an ad network where consent applies.
+class SdkScript : public testing::Test {
+ protected:
+  void TearDown() override {
+    runner_.reset();
+    session_.reset();
+    if (out_) std::fclose(out_);
+  }
+  void Start(const std::string& content, scene::SessionOptions options = {}) {
+    auto settings =
+        platform::sdk::LoadAdsSettings(std::string(MB_TEST_DATA_DIR) + "/ads_consent_applies.json");
+    if (!settings) {  // a broken checkout, not a finding
+      std::fprintf(stderr, "cannot load the test settings: %s\n", settings.error().Text().c_str());
+      std::abort();
+    }
+    options.ads = settings.value();
+    platform::core::Random::Seed(1);
+    ::setenv(platform::sdk::kAttributionDevKeyVariable, kDevKey, 1);
+    session_ =
+        std::make_unique<scene::GameSession>(test_support::LoadedContent(content), store_, options);
+    ::unsetenv(platform::sdk::kAttributionDevKeyVariable);
+    out_ = std::tmpfile();
+    runner_ = std::make_unique<app::ScriptRunner>(*session_, 1.0f / 60, out_);
+  }
+  // The error of the first bad line, or empty.
+  std::string Run(const std::string& script) {
+    std::istringstream in(script);
+    const platform::core::Status ran = runner_->Run(in);
+    return ran ? "" : ran.error().Text();
+  }
+  // What one printing command printed, as text.
+  std::string Printed(const std::string& command) {
+    std::fflush(out_);
+    const long start = std::ftell(out_);
+    if (const std::string error = Run(command + "\n"); !error.empty()) return error;
+    std::fflush(out_);
+    std::fseek(out_, start, SEEK_SET);
+    std::string line;
+    for (int c; (c = std::fgetc(out_)) != EOF && c != '\n';) line += static_cast<char>(c);
+    std::fseek(out_, 0, SEEK_END);
+    return line;
+  }
+  json Sdk() { return json::parse(Printed("sdk")); }
+  std::vector<std::string> Log() { return json::parse(Printed("log")); }
+  bool Pressable(const char* name) { return runner_->IsPressable(name); }
+
+  platform::prefs::MemoryPrefStore store_;
+  std::unique_ptr<scene::GameSession> session_;
+  std::FILE* out_ = nullptr;
+  std::unique_ptr<app::ScriptRunner> runner_;
+};
+
+// The key names of every object in `value`, nested, as "/ads/units/banner" lines; arrays by
+// their first element.
+void Shape(const json& value, const std::string& at, std::vector<std::string>& out) {
+  if (value.is_array() && !value.empty()) Shape(value.front(), at + "/0", out);
+  if (!value.is_object()) return;
+  for (const auto& [key, item] : value.items()) {
+    out.push_back(at + "/" + key);
+    Shape(item, at + "/" + key, out);
+  }
+}
+
+std::vector<std::string> Shape(const json& value) {
+  std::vector<std::string> keys;
+  Shape(value, "", keys);
+  return keys;
+}
+
+// The JSON block that follows the README's "`sdk` prints exactly these keys" line.
+json DocumentedSdkLine() {
+  std::ifstream readme(MB_README);
+  std::string line, block;
+  bool found = false, inside = false;
+  while (std::getline(readme, line)) {
+    if (line.starts_with("`sdk` prints exactly these keys")) found = true;
+    if (found && line == "```json") {
+      inside = true;
+    } else if (inside && line == "```") {
+      break;
+    } else if (inside) {
+      block += line + "\n";
+    }
+  }
+  return block.empty() ? json() : json::parse(block);
+}
+
+TEST_F(SdkScript, PrintsTheDocumentedKeysAndNeverTheDeveloperKey) {
+  Start(kShipped);
+  ASSERT_EQ(Run("ads ready\nframes 70\n"), "");
+  const std::string line = Printed("sdk");
+  EXPECT_EQ(line.find(kDevKey), std::string::npos) << line;
+  const json printed = json::parse(line);
+  const json documented = DocumentedSdkLine();
+  ASSERT_FALSE(documented.is_null()) << "no sdk example in the README";
+  EXPECT_EQ(Shape(printed), Shape(documented));
+  EXPECT_EQ(printed["attribution"]["dev_key_length"], std::string(kDevKey).size());
+}
+
+// Each step goes on from the state the one before left.
+TEST_F(SdkScript, ShowsTheManagersThroughTheConsentFlow) {
+  struct Step {
+    const char* what;
+    std::string script;
+    std::vector<std::pair<const char*, json>> expected;  // JSON pointer, value
+  };
+  const Step steps[] = {
+      {"before the SDK is ready",
+       "frames 2\n",
+       {{"/ads/initialized", false},
+        {"/ads/units/interstitial", nullptr},
+        {"/ads/rewarded_ready", false},
+        {"/ads/rewards/0/type", "ExtraCoins"},
+        {"/ads/rewards/1/type", "ShopCoins"},
+        {"/privacy/stored/advertising", nullptr},
+        {"/privacy/screen", nullptr},
+        {"/analytics/submitting", true},
+        {"/attribution/starts", 0},
+        {"/attribution/collect_android_id", false}}},
+      {"the SDK ready, the prompt shown, the first ads loading",
+       "ads ready\nframes 2\n",
+       {{"/ads/initialized", true},
+        {"/ads/units/interstitial", "inter"},
+        {"/ads/units/rewarded", "rewarded"},
+        {"/ads/units/banner", nullptr},
+        {"/ads/interstitial_ready", false},
+        {"/privacy/screen/backdrop", true},
+        {"/privacy/screen/prompt", true},
+        {"/privacy/screen/settings", false},
+        {"/attribution/initialized", true},
+        {"/attribution/starts", 1},
+        {"/attribution/listener", false},
+        {"/attribution/app_id", "com.kru.mergebattle"}}},
+      {"the first ads loaded",
+       "frames 60\n",
+       {{"/ads/interstitial_ready", true},
+        {"/ads/rewarded_ready", true},
+        {"/ads/interstitial_retry_attempt", 0}}},
+      {"the data settings open",
+       "press Privacy Settings\n",
+       {{"/privacy/screen/prompt", false},
+        {"/privacy/screen/settings", true},
+        {"/privacy/screen/analytics_toggle", true},
+        {"/privacy/screen/advertising_toggle", true}}},
+      {"analytics switched off: stored, not yet applied",
+       "press Privacy Analytics\npress Privacy Settings Done\n",
+       {{"/privacy/screen/settings", false},
+        {"/privacy/screen/fix", true},
+        {"/privacy/screen/analytics_toggle", false},
+        {"/privacy/analytics", false},
+        {"/privacy/advertising", true},
+        {"/privacy/stored/analytics", 0},
+        {"/privacy/stored/advertising", nullptr},
+        {"/analytics/submitting", true}}},
+      {"the choices kept: analytics revoked, advertising granted",
+       "press Privacy Keep Choices\n",
+       {{"/privacy/screen/backdrop", false},
+        {"/privacy/screen/fix", false},
+        {"/analytics/submitting", false},
+        {"/attribution/collect_android_id", true},
+        {"/attribution/collect_imei", true}}},
+  };
+  Start(kShipped);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_EQ(Run(step.script), "");
+    const json printed = Sdk();
+    for (const auto& [pointer, value] : step.expected) {
+      EXPECT_EQ(printed.value(json::json_pointer(pointer), json("<absent>")), value)
+          << pointer << " in " << printed.dump();
+    }
+  }
+}
+
+TEST_F(SdkScript, ContentWithoutAnAdsBlockHasNoAdManager) {
+  Start(kTiny);
+  ASSERT_EQ(Run("ads ready\nframes 5\n"), "");
+  const json printed = Sdk();
+  EXPECT_TRUE(printed["ads"].is_null()) << printed.dump();
+  EXPECT_EQ(printed["attribution"]["starts"], 0) << "the ad manager starts attribution";
+  EXPECT_TRUE(printed["privacy"]["screen"]["prompt"])
+      << "the consent manager is there all the same";
+}
+
+// ---------------------------------------------------------------------------------------------
+// A first game end to end: the ads and analytics files it writes, and its log.
+
+std::vector<json> JsonLines(const std::filesystem::path& file) {
+  std::vector<json> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+  return lines;
+}
+
+// Every field of `fields` as in `line`; a null field must be absent.
+bool Matches(const json& line, const json& fields) {
+  for (const auto& [key, value] : fields.items()) {
+    const bool has = line.contains(key);
+    if (value.is_null() ? has : !has || line[key] != value) return false;
+  }
+  return true;
+}
+
+std::string Listing(const std::vector<json>& lines) {
+  std::string text;
+  for (const json& line : lines) text += "  " + line.dump() + "\n";
+  return text;
+}
+
+enum class File { kAds, kAnalytics };
+
+struct Sent {
+  File file;
+  json fields;
+  const char* what;
+};
+
+// Each entry is found in its file after the one before it there, and in a frame no earlier than
+// the entry before it in either file.
+void ExpectInOrder(const std::vector<json>& ads, const std::vector<json>& analytics,
+                   const std::vector<Sent>& expected) {
+  std::size_t next[2] = {0, 0};
+  int frame = 0;
+  std::string before = "the start";
+  for (const Sent& sent : expected) {
+    const auto& lines = sent.file == File::kAds ? ads : analytics;
+    std::size_t& from = next[static_cast<int>(sent.file)];
+    const auto found = std::find_if(lines.begin() + static_cast<long>(from), lines.end(),
+                                    [&](const json& line) { return Matches(line, sent.fields); });
+    const char* name = sent.file == File::kAds ? "ads log" : "analytics log";
+    ASSERT_TRUE(found != lines.end()) << sent.what << ": no " << sent.fields.dump() << " in the "
+                                      << name << " after " << before << "; it holds:\n"
+                                      << Listing(lines);
+    const int at = (*found)["frame"];
+    EXPECT_GE(at, frame) << sent.what << " (frame " << at << ") before " << before;
+    from = static_cast<std::size_t>(found - lines.begin()) + 1;
+    frame = at;
+    before = std::string(sent.what) + " (frame " + std::to_string(at) + ")";
+  }
+}
+
+// Whether `lines` holds `expected` in its order, other lines between.
+testing::AssertionResult LogsInOrder(const std::vector<std::string>& lines,
+                                     const std::vector<std::string>& expected) {
+  auto at = lines.begin();
+  for (const std::string& line : expected) {
+    at = std::find(at, lines.end(), line);
+    if (at == lines.end()) {
+      std::string all;
+      for (const auto& text : lines) all += "  " + text + "\n";
+      return testing::AssertionFailure() << "no '" << line << "' in its place; logged:\n" << all;
+    }
+    ++at;
+  }
+  return testing::AssertionSuccess();
+}
+
+// A level progression event as sent: a start carries no score, a failure or completion 0.
+json Progression(const std::string& status, const char* progression) {
+  return {{"call", "AddProgressionEvent"},
+          {"status", status},
+          {"progression", progression},
+          {"score", status == "Start" ? json(nullptr) : json(0)}};
+}
+
+TEST_F(SdkScript, AFirstGameAsksForConsentLoadsItsAdsAndReportsTheWonTutorialLevel) {
+  const test_support::TempDir dir("mb_sdk_first_game");
+  scene::SessionOptions options;
+  options.ads_log = dir / "ads.jsonl";
+  options.analytics_log = dir / "analytics.jsonl";
+  Start(kShipped, options);
+
+  struct Phase {
+    const char* what;
+    std::string script;
+    std::vector<std::string> logged;  // in this order, others between
+  };
+  const Phase phases[] = {
+      {"the SDK gets ready, the prompt opens, the first ads load",
+       "frames 100\n",
+       {"Start level 0", "Level started", "SHOWING CONSENT PROMPT",
+        "Setting Android ID & IMEI Collection to False"}},
+      {"the player accepts",
+       "press Privacy Accept\n",
+       {"GRANTING ADVERTISING CONSENT", "GRANTING ANALYTICS CONSENT"}},
+      {"the tutorial's first battle is lost",
+       "battle\nuntil fail\nframes 200\npress Fail Close\n",
+       {"Battle started", "Fail", "Start level 0", "Level started", "Tutorial 1"}},
+      {"the tutorial's purchase, merge and move",
+       "frames 30\npress Buy Tutorial\nframes 50\ndrag 2 2 3 2\nframes 60\npress Card Close\n"
+       "frames 30\npress Card Close\nframes 30\ndrag 3 2 2 0\nframes 10\n",
+       {"Buy unit", "Tutorial 2", "Tutorial 3", "Tutorial 4"}},
+      {"the battle is won",
+       "battle\nuntil win\nframes 200\npress Win Close\nframes 5\n",
+       {"Battle started", "Win", "Start level 1", "Level started"}},
+  };
+  int prompts = 0;
+  for (const Phase& phase : phases) {
+    SCOPED_TRACE(phase.what);
+    ASSERT_EQ(Run(phase.script), "");
+    const std::vector<std::string> logged = Log();
+    EXPECT_TRUE(LogsInOrder(logged, phase.logged));
+    prompts += static_cast<int>(std::count(logged.begin(), logged.end(), "SHOWING CONSENT PROMPT"));
+  }
+  EXPECT_EQ(prompts, 1);
+  EXPECT_FALSE(Pressable("Privacy Accept"));
+  runner_.reset();
+  session_.reset();  // the files are complete
+
+  ExpectInOrder(
+      JsonLines(options.ads_log), JsonLines(options.analytics_log),
+      {
+          {File::kAnalytics, {{"call", "Initialize"}}, "analytics initialised"},
+          {File::kAds, {{"sdk", "ads"}, {"name", "Initialize"}}, "the ad SDK initialised"},
+          {File::kAnalytics, Progression("Start", "0"), "level 0 started"},
+          {File::kAds,
+           {{"sdk", "ads"},
+            {"kind", "notify"},
+            {"name", "Initialized"},
+            {"consent_dialog_state", "applies"}},
+           "the ad SDK ready"},
+          {File::kAds,
+           {{"sdk", "attribution"},
+            {"name", "Initialize"},
+            {"app_id", "com.kru.mergebattle"},
+            {"dev_key", platform::sdk::SdkSecret::Mask(kDevKey)}},
+           "attribution set up"},
+          {File::kAds, {{"sdk", "attribution"}, {"name", "Start"}}, "attribution started"},
+          {File::kAds, {{"name", "LoadInterstitial"}, {"unit", "inter"}}, "interstitial loading"},
+          {File::kAds, {{"name", "LoadRewardedAd"}, {"unit", "rewarded"}}, "rewarded loading"},
+          {File::kAnalytics, {{"call", "SubscribeAdImpressions"}}, "ad revenue to analytics"},
+          {File::kAds,
+           {{"kind", "notify"}, {"name", "Loaded"}, {"unit", "inter"}},
+           "interstitial loaded"},
+          {File::kAds,
+           {{"kind", "notify"}, {"name", "Loaded"}, {"unit", "rewarded"}},
+           "rewarded loaded"},
+          {File::kAds,
+           {{"name", "SetHasUserConsent"}, {"consent", true}},
+           "advertising consent granted"},
+          {File::kAds,
+           {{"name", "SetCollectAndroidId"}, {"collect", true}},
+           "device identifiers collected"},
+          {File::kAnalytics,
+           {{"call", "SetEnabledEventSubmission"}, {"enabled", true}},
+           "analytics consent granted"},
+          {File::kAnalytics, Progression("Fail", "0"), "level 0 failed"},
+          {File::kAnalytics, Progression("Start", "0"), "level 0 started again"},
+          {File::kAnalytics, Progression("Complete", "0"), "level 0 completed"},
+          {File::kAnalytics, Progression("Start", "1"), "level 1 started"},
+      });
+}
+
+}  // namespace
