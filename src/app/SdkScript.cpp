@@ -1,7 +1,9 @@
 #include "app/SdkScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -16,6 +18,7 @@
 #include "sdk/QuorvaneAnalyticsManager.h"
 #include "sdk/QuorvanePrivacyManager.h"
 #include "sdk/QuorvanePrivacyUIManager.h"
+#include "sdk/QuorvaneSampleManager.h"
 
 namespace app::sdk_script {
 namespace {
@@ -126,6 +129,21 @@ ordered_json AttributionJson(scene::GameSession& session) {
           {"app_id", attribution.app_id()}};
 }
 
+// The status lines as written, markup included, oldest first.
+ordered_json SampleJson(scene::GameSession& session) {
+  const auto* sample = session.scene().FindObjectOfType<QuorvaneSDK::QuorvaneSampleManager>();
+  if (!sample) return nullptr;
+  ordered_json status = ordered_json::array();
+  const std::string text = sample->StatusText ? sample->StatusText->text() : std::string();
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t end = std::min(text.find('\n', begin), text.size());
+    if (end > begin) status.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  const bool offered = sample->RewardedVideoButton && sample->RewardedVideoButton->interactable;
+  return {{"rewarded_offered", offered}, {"status", std::move(status)}};
+}
+
 // One entry per manager, in the order printed; a new one is a line here and a function above.
 struct Section {
   const char* key;
@@ -137,6 +155,7 @@ constexpr Section kSections[] = {
     {"privacy", PrivacyJson},
     {"analytics", AnalyticsJson},
     {"attribution", AttributionJson},
+    {"sample", SampleJson},
 };
 
 }  // namespace
