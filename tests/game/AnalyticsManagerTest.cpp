@@ -216,6 +216,20 @@ TEST_F(AnalyticsManager, ConsentPhoneStartsTheSdkFromTheAnswer) {
     EXPECT_EQ(ready.count(), 1);
   }
 
+  // An answer that comes after the asking manager has gone with its scene still starts the SDK.
+  {
+    PendingConsent phone;
+    ScopedAnalyticsBackend on_phone(phone);
+    {
+      Scene gone;
+      gone.Begin();
+      gone.CreateObject("Analytics").AddComponent<QuorvaneAnalyticsManager>();
+    }
+    ASSERT_NE(phone.asked, nullptr);
+    phone.asked->OnTrackingAuthorized();
+    EXPECT_EQ(CallNames(phone), std::vector<std::string>{"Initialize"});
+  }
+
   // The shipped backend answers at once.
   scene.Begin();
   AddManager();
