@@ -7,6 +7,24 @@ namespace QuorvaneSDK {
 using platform::sdk::Analytics;
 using platform::sdk::ProgressionStatus;
 
+namespace {
+// The player may answer after the manager that asked is gone with its scene, and the SDK cannot
+// be told to forget a listener: the answer goes to one that lives as long as the thread. Every
+// answer starts the SDK: what the player chose is the SDK's business, not ours.
+class TrackingAnswer final : public platform::sdk::TrackingAuthorizationListener {
+ public:
+  void OnTrackingNotDetermined() override { Analytics().Initialize(); }
+  void OnTrackingRestricted() override { Analytics().Initialize(); }
+  void OnTrackingDenied() override { Analytics().Initialize(); }
+  void OnTrackingAuthorized() override { Analytics().Initialize(); }
+};
+
+platform::sdk::TrackingAuthorizationListener& LastingAnswer() {
+  thread_local TrackingAnswer answer;
+  return answer;
+}
+}  // namespace
+
 platform::core::Event<>& QuorvaneAnalyticsManager::OnRemoteConfigsReady() {
   thread_local platform::core::Event<> event;
   return event;
@@ -50,7 +68,7 @@ std::string QuorvaneAnalyticsManager::GetRemoteConfigsValueAsString(const std::s
 
 void QuorvaneAnalyticsManager::Awake() {
   if (runs_on_iphone()) {
-    Analytics().RequestTrackingAuthorization(*this);
+    Analytics().RequestTrackingAuthorization(LastingAnswer());
   } else {
     Analytics().Initialize();
   }
@@ -68,11 +86,12 @@ void QuorvaneAnalyticsManager::OnDestroy() {
   }
 }
 
-// Every answer starts the SDK: what the player chose is the SDK's business, not ours.
-void QuorvaneAnalyticsManager::OnTrackingNotDetermined() { Analytics().Initialize(); }
-void QuorvaneAnalyticsManager::OnTrackingRestricted() { Analytics().Initialize(); }
-void QuorvaneAnalyticsManager::OnTrackingDenied() { Analytics().Initialize(); }
-void QuorvaneAnalyticsManager::OnTrackingAuthorized() { Analytics().Initialize(); }
+void QuorvaneAnalyticsManager::OnTrackingNotDetermined() {
+  LastingAnswer().OnTrackingNotDetermined();
+}
+void QuorvaneAnalyticsManager::OnTrackingRestricted() { LastingAnswer().OnTrackingRestricted(); }
+void QuorvaneAnalyticsManager::OnTrackingDenied() { LastingAnswer().OnTrackingDenied(); }
+void QuorvaneAnalyticsManager::OnTrackingAuthorized() { LastingAnswer().OnTrackingAuthorized(); }
 
 platform::core::Routine QuorvaneAnalyticsManager::WaitForReady() {
   while (true) {

@@ -263,7 +263,8 @@ TEST_F(Privacy, AnalyticsOffLeadsToTheFixPanelWhereKeepingTheChoiceRevokesIt) {
   EXPECT_FALSE(Submitting());
   EXPECT_FALSE(Pressable(names::kFinalSettings));
 
-  // Opened again, the settings show the toggles as the player left them.
+  // Opened again, the settings show the toggles as the player left them, not as stored since.
+  store_->SetInt(kAnalytics, 1);
   manager().ShowPrivacySettings();
   ASSERT_EQ(Run("frames 1\n"), "");
   EXPECT_FALSE(QuorvanePrivacyUIManager::Instance()->analyticsToggle->is_on());

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Application.h"
@@ -23,6 +26,7 @@
 namespace {
 
 using platform::core::LogCapture;
+using platform::core::LogLevel;
 using platform::core::Scene;
 using platform::sdk::AdError;
 using platform::sdk::AdErrorCode;
@@ -125,6 +129,33 @@ class AdManager : public testing::Test {
     QuorvaneAdvertisingManager& manager = AddManager();
     Run(0.5f);
     return manager;
+  }
+  // A manager with the three units set, alone in a scene of its own with fresh SDKs (the ads one
+  // sharing the fixture's recorder), run until the SDK is ready.
+  struct LoneManager {
+    std::unique_ptr<SimulatedAds> sdk;
+    std::unique_ptr<platform::sdk::SimulatedAnalytics> analytics;
+    std::unique_ptr<platform::sdk::ScopedAdsBackend> scope;
+    std::unique_ptr<platform::sdk::ScopedAnalyticsBackend> analytics_scope;
+    std::unique_ptr<Scene> scene;
+    QuorvaneAdvertisingManager* manager = nullptr;
+  };
+  LoneManager OwnScene(const std::function<void(QuorvaneAdvertisingManager&)>& configure) {
+    LoneManager lone;
+    lone.sdk = std::make_unique<SimulatedAds>(Settings(), recorder);
+    lone.analytics = std::make_unique<platform::sdk::SimulatedAnalytics>();
+    lone.scope = std::make_unique<platform::sdk::ScopedAdsBackend>(*lone.sdk);
+    lone.analytics_scope = std::make_unique<platform::sdk::ScopedAnalyticsBackend>(*lone.analytics);
+    lone.scene = std::make_unique<Scene>();
+    lone.scene->Service<platform::sdk::SdkPumpSystem>();
+    lone.scene->Begin();
+    lone.manager = &lone.scene->CreateObject("Ads").AddComponent<QuorvaneAdvertisingManager>();
+    lone.manager->InterstitialAdUnitAndroid = "inter";
+    lone.manager->RewardedVideoAdUnitAndroid = "rewarded";
+    lone.manager->BannerAdUnitAndroid = "banner";
+    configure(*lone.manager);
+    for (int i = 0; i < 3; ++i) lone.scene->Step(kDt);
+    return lone;
   }
   void Run(float seconds) {
     for (float t = 0; t < seconds - kDt / 2; t += kDt) scene.Step(kDt);
@@ -246,6 +277,27 @@ TEST_F(AdManagerNoFill, FailedLoadsAreRetriedAfterGrowingDelaysAndASuccessResets
   const std::size_t before = FramesOf("LoadInterstitial").size();
   Run(2 + 0.5f);
   EXPECT_EQ(FramesOf("LoadInterstitial").size(), before) << "a fill loads nothing more";
+
+  // Closing it reloads; that load fails and, after the fill, waits 2 seconds again.
+  QuorvaneAdvertisingManager::Instance()->ShowInterstitialAd();
+  Run(0.2f);
+  ads.FinishShown();
+  Run(2 + 0.5f);
+  std::vector<std::int64_t> after = FramesOf("LoadInterstitial");
+  ASSERT_EQ(after.size(), before + 2);
+  EXPECT_NEAR(static_cast<double>(after[before + 1] - after[before]) * kDt, 2, 2 * kDt);
+
+  // Two failures since the fill, so a retry is due 4 seconds after the second. A display
+  // failure reloads at once and keeps the count: its failed load retries after 8 seconds, not 2,
+  // and the pending retry is the next load.
+  const std::int64_t failure_frame = after.back() + 1;
+  ads.Interstitial().display_failed.Fire("inter", AdError{}, AdInfo{});
+  after = FramesOf("LoadInterstitial");
+  ASSERT_EQ(after.size(), before + 3) << "reloaded at once";
+  Run(4 + 0.5f);
+  after = FramesOf("LoadInterstitial");
+  ASSERT_EQ(after.size(), before + 4) << "only the pending retry";
+  EXPECT_NEAR(static_cast<double>(after.back() - failure_frame) * kDt, 4, 2 * kDt);
 }
 
 TEST_F(AdManager, TheIntervalClockRunsOnUnscaledFixedSteps) {
@@ -272,8 +324,10 @@ TEST_F(AdManager, AnInterstitialThatIsNotReadyEndsAtOnceWithOneError) {
   scene.Begin();
   QuorvaneAdvertisingManager& manager = AddManager();
   Heard heard;
+  log.Clear();
   manager.ShowInterstitialAd();  // before the SDK is ready
   EXPECT_EQ(heard.interstitial_finished, 1);
+  ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines().back().level, platform::core::LogLevel::kError);
   EXPECT_EQ(Count("ads:LoadInterstitial:inter"), 0) << "nothing is loaded on the spot";
   EXPECT_EQ(Count("ads:ShowInterstitial:inter"), 0);
@@ -347,30 +401,113 @@ TEST_F(AdManager, ARewardNobodyHearsIsLoggedAndLost) {
   EXPECT_EQ(heard.rewards, std::vector<RewardType>{RewardType::Other});
 }
 
+TEST_F(AdManager, AMissingAdUnitIsReportedAndItsFormatNeverLoads) {
+  using Unit = std::optional<std::string> QuorvaneAdvertisingManager::*;
+  using Lines = std::vector<std::pair<LogLevel, std::string>>;
+  const std::pair<LogLevel, std::string> no_interstitial = {
+      LogLevel::kWarning, "No Interstitial Ad Unit entered. Interstitial ads will not launch."};
+  const std::pair<LogLevel, std::string> no_rewarded = {
+      LogLevel::kWarning, "No Rewarded Video Ad Unit entered. Rewarded Video ads will not launch."};
+  const std::pair<LogLevel, std::string> no_banner = {
+      LogLevel::kWarning, "Banner Ad Unit is empty, Banner ads will not display"};
+  struct Case {
+    Unit unit;
+    const char* value;  // null: not set
+    const char* sdk_call;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {&QuorvaneAdvertisingManager::InterstitialAdUnitAndroid,
+       nullptr,
+       "LoadInterstitial",
+       {{LogLevel::kError, "No Interstitial Ad Unit was entered for Android"}, no_interstitial}},
+      {&QuorvaneAdvertisingManager::InterstitialAdUnitAndroid,
+       "",
+       "LoadInterstitial",
+       {no_interstitial}},
+      {&QuorvaneAdvertisingManager::RewardedVideoAdUnitAndroid,
+       nullptr,
+       "LoadRewardedAd",
+       {no_rewarded}},
+      {&QuorvaneAdvertisingManager::RewardedVideoAdUnitAndroid,
+       "",
+       "LoadRewardedAd",
+       {no_rewarded}},
+      {&QuorvaneAdvertisingManager::BannerAdUnitAndroid,
+       nullptr,
+       "CreateBanner",
+       {{LogLevel::kError, "No Banner Ad Unit was entered for Android"}, no_banner}},
+      {&QuorvaneAdvertisingManager::BannerAdUnitAndroid, "", "CreateBanner", {no_banner}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sdk_call) + (c.value ? " empty" : " unset"));
+    const std::size_t calls = FramesOf(c.sdk_call).size();
+    log.Clear();
+    const auto own = OwnScene([&c](QuorvaneAdvertisingManager& manager) {
+      manager.*c.unit = c.value ? std::optional<std::string>(c.value) : std::nullopt;
+      manager.ShouldShowBannerAds = true;
+    });
+    for (int i = 0; i < 700; ++i) own.scene->Step(kDt);  // nothing retries a missing unit
+    EXPECT_EQ(FramesOf(c.sdk_call).size(), calls);
+    Lines heard;
+    for (const auto& line : log.lines()) {
+      if (line.text.find("Ad Unit") != std::string::npos) heard.emplace_back(line.level, line.text);
+    }
+    EXPECT_EQ(heard, c.lines);
+  }
+}
+
+TEST_F(AdManager, TheBannerAndTheDebuggerFollowTheirSwitches) {
+  for (const bool banner : {true, false}) {
+    for (const bool debugger : {true, false}) {
+      SCOPED_TRACE("banner " + std::to_string(banner) + " debugger " + std::to_string(debugger));
+      const std::size_t from = recorder->recent().size();
+      const auto own = OwnScene([&](QuorvaneAdvertisingManager& manager) {
+        manager.ShouldShowBannerAds = banner;
+        manager.ShouldShowDebugger = debugger;
+      });
+      std::vector<std::string> heard;
+      for (std::size_t i = from; i < recorder->recent().size(); ++i) {
+        const auto& entry = recorder->recent()[i];
+        const std::string name = entry["name"];
+        if (name == "CreateBanner") {
+          EXPECT_EQ(entry["position"], "bottom_center");
+        }
+        if (name == "SetBannerBackgroundColor") {
+          EXPECT_EQ(entry["color"], (std::vector<float>{1, 1, 1, 1})) << "opaque white";
+        }
+        if (entry["kind"] == "call" &&
+            (name.find("Banner") != std::string::npos || name == "ShowMediationDebugger"))
+          heard.push_back(name);
+      }
+      std::vector<std::string> expected;
+      if (banner) expected = {"CreateBanner", "SetBannerBackgroundColor", "ShowBanner"};
+      if (debugger) expected.push_back("ShowMediationDebugger");
+      EXPECT_EQ(heard, expected);
+    }
+  }
+}
+
 TEST_F(AdManager, BannerCallsNeedAUnit) {
   struct Case {
     const char* unit;  // null: none configured
     int sdk_calls;
   };
   for (const Case c : {Case{"banner", 1}, Case{nullptr, 0}, Case{"", 0}}) {
-    Scene own;
-    own.Service<platform::sdk::SdkPumpSystem>();
-    own.Begin();
-    auto& manager = own.CreateObject("Ads").AddComponent<QuorvaneAdvertisingManager>();
-    manager.InterstitialAdUnitAndroid = "inter";
-    manager.RewardedVideoAdUnitAndroid = "rewarded";
-    if (c.unit) manager.BannerAdUnitAndroid = c.unit;
-    for (int i = 0; i < 3; ++i) own.Step(kDt);
+    SCOPED_TRACE(c.unit ? c.unit : "none");
+    const auto own = OwnScene([&c](QuorvaneAdvertisingManager& manager) {
+      manager.BannerAdUnitAndroid = c.unit ? std::optional<std::string>(c.unit) : std::nullopt;
+      manager.ShouldShowBannerAds = true;
+    });
     log.Clear();
-    const int shows = Count("ads:ShowBanner:banner");
-    manager.HideBannerAd();
-    manager.ShowBannerAd();
-    EXPECT_EQ(Count("ads:HideBanner:banner"), c.sdk_calls) << (c.unit ? c.unit : "none");
-    EXPECT_EQ(Count("ads:ShowBanner:banner") - shows, c.sdk_calls);
-    EXPECT_EQ(Count("ads:HideBanner:"), 0) << "never an empty unit";
+    const std::size_t hides = FramesOf("HideBanner").size();
+    const std::size_t shows = FramesOf("ShowBanner").size();
+    own.manager->HideBannerAd();
+    own.manager->ShowBannerAd();
+    EXPECT_EQ(FramesOf("HideBanner").size() - hides, static_cast<std::size_t>(c.sdk_calls));
+    EXPECT_EQ(FramesOf("ShowBanner").size() - shows, static_cast<std::size_t>(c.sdk_calls));
     EXPECT_EQ(log.Contains("Banner Ad Unit is empty, Banner ads will not display"),
               c.sdk_calls == 0);
-    recorder = std::make_shared<CallRecorder>("", 100000);
   }
 }
 
@@ -381,6 +518,7 @@ TEST_F(AdManager, ADestroyedManagerIsReachedByNobody) {
   QuorvaneAdvertisingManager& second = AddManager("Second");
   Run(0.2f);
   EXPECT_EQ(QuorvaneAdvertisingManager::Instance(), &manager) << "the second one went";
+  EXPECT_TRUE(manager.IsRewardedVideoAdReady()) << "the first keeps its loaded ads";
   EXPECT_EQ(Count("ads:Initialize"), 1);
   EXPECT_EQ(Count("attribution:Initialize"), 1) << "the second one leaves attribution alone";
   (void)second;

@@ -89,6 +89,22 @@ TEST_F(AnalyticsManager, LevelNumbersBecomeProgressionEvents) {
   }
 }
 
+TEST_F(AnalyticsManager, CustomEventsAndTheRemoteConfigPassThroughUnchanged) {
+  QuorvaneAnalyticsManager::CustomTrackingEvent("Shop:open coins", 2.5f);
+  const json& sent = backend.calls().back();
+  EXPECT_EQ(sent["call"], "AddDesignEvent");
+  EXPECT_EQ(sent["event_id"], "Shop:open coins");
+  EXPECT_EQ(sent["value"], 2.5);
+
+  scene.Begin();
+  AddManager();
+  ASSERT_TRUE(QuorvaneAnalyticsManager::IsRemoteConfigsReady());
+  EXPECT_EQ(QuorvaneAnalyticsManager::GetRemoteConfigsValueAsString("ab_test"), "a");
+  EXPECT_EQ(QuorvaneAnalyticsManager::GetRemoteConfigsValueAsString("absent"), "");
+  EXPECT_EQ(QuorvaneAnalyticsManager::GetRemoteConfigsContentAsString(),
+            backend.GetRemoteConfigsContentAsString());
+}
+
 TEST_F(AnalyticsManager, ImmediateConfigIsReadyWhileTheManagerIsCreated) {
   // Added to a running scene, or built first and woken by Begin.
   for (bool running : {true, false}) {
@@ -198,6 +214,20 @@ TEST_F(AnalyticsManager, ConsentPhoneStartsTheSdkFromTheAnswer) {
     EXPECT_EQ(CallNames(phone), std::vector<std::string>{"Initialize"});
     own.Step(kDt);
     EXPECT_EQ(ready.count(), 1);
+  }
+
+  // An answer that comes after the asking manager has gone with its scene still starts the SDK.
+  {
+    PendingConsent phone;
+    ScopedAnalyticsBackend on_phone(phone);
+    {
+      Scene gone;
+      gone.Begin();
+      gone.CreateObject("Analytics").AddComponent<QuorvaneAnalyticsManager>();
+    }
+    ASSERT_NE(phone.asked, nullptr);
+    phone.asked->OnTrackingAuthorized();
+    EXPECT_EQ(CallNames(phone), std::vector<std::string>{"Initialize"});
   }
 
   // The shipped backend answers at once.

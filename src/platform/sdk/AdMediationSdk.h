@@ -70,6 +70,7 @@ struct FullScreenAdEvents {
 };
 
 struct RewardedAdEvents : FullScreenAdEvents {
+  /// Before `hidden` of the same video, which ends its claim to a reward.
   core::Event<const std::string&, const AdReward&, const AdInfo&> reward_received;
 };
 
