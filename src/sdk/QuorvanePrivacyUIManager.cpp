@@ -91,10 +91,7 @@ void QuorvanePrivacyUIManager::ShowPrivacySettings() {
 
 void QuorvanePrivacyUIManager::AcceptInitialConsent() {
   TurnOffPrivacyUI();
-  if (QuorvanePrivacyManager* manager = QuorvanePrivacyManager::Instance()) {
-    manager->GrantAdvertisingConsent();
-    manager->GrantAnalyticsConsent();
-  }
+  AllowAll();
 }
 
 void QuorvanePrivacyUIManager::OnOpenSettings() { ShowPrivacySettings(); }
@@ -113,15 +110,21 @@ void QuorvanePrivacyUIManager::OnCloseSettings() {
 
 // Stores what it grants, so the toggles, the store and the SDKs tell the same story.
 void QuorvanePrivacyUIManager::OnAcceptTracking() {
-  if (QuorvanePrivacyManager* manager = QuorvanePrivacyManager::Instance()) {
-    manager->SetAdvertisingTrackingOn(true);
-    manager->SetAnalyticsTrackingOn(true);
-    SetAdvertisingTrackingSettings();
-    SetAnalyticsTrackingSettings();
-    manager->GrantAdvertisingConsent();
-    manager->GrantAnalyticsConsent();
-  }
+  AllowAll();
   TurnOffPrivacyUI();
+}
+
+// Stored as well as granted, so the next start applies the same answer: the screen, the store
+// and the SDKs agree.
+void QuorvanePrivacyUIManager::AllowAll() {
+  QuorvanePrivacyManager* manager = QuorvanePrivacyManager::Instance();
+  if (!manager) return;
+  manager->SetAdvertisingTrackingOn(true);
+  manager->SetAnalyticsTrackingOn(true);
+  SetAdvertisingTrackingSettings();
+  SetAnalyticsTrackingSettings();
+  manager->GrantAdvertisingConsent();
+  manager->GrantAnalyticsConsent();
 }
 
 void QuorvanePrivacyUIManager::OnSetFinalSettings() {

@@ -52,6 +52,7 @@ class QuorvanePrivacyUIManager : public platform::core::Behaviour<QuorvanePrivac
 
   static bool IsLive(const QuorvanePrivacyUIManager* screen);
   void TurnOffPrivacyUI();
+  void AllowAll();
   void SetAdvertisingTrackingSettings();
   void SetAnalyticsTrackingSettings();
   void AdvertisingToggleValueChanged();

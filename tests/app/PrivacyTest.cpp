@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -230,12 +231,22 @@ TEST_F(Privacy, AFreshStoreLeavesTheSdksAsTheyAreButIdentifiersOff) {
   EXPECT_EQ(Calls("attribution", "SetCollectImei", "collect"), std::vector<std::string>{"off"});
 }
 
-TEST_F(Privacy, AcceptingThePromptGrantsBothAndCloses) {
+// Accepting stores what it grants, so the next start applies the same answer.
+TEST_F(Privacy, AcceptingThePromptGrantsAndStoresBothAndCloses) {
   Start();
   ASSERT_EQ(Run("ads ready\nframes 2\npress Privacy Accept\n"), "");
   EXPECT_FALSE(Pressable(names::kAccept));
   EXPECT_TRUE(session_->ads().HasUserConsent());
   EXPECT_EQ(Calls("attribution", "SetCollectAndroidId", "collect").back(), "on");
+  EXPECT_EQ(Stored(kAdvertising), 1);
+  EXPECT_EQ(Stored(kAnalytics), 1);
+
+  Start();
+  ASSERT_EQ(Run("ads ready\nframes 2\n"), "");
+  EXPECT_FALSE(Pressable(names::kAccept)) << "asked once";
+  EXPECT_TRUE(session_->ads().HasUserConsent());
+  const std::vector<std::string> collect = Calls("attribution", "SetCollectAndroidId", "collect");
+  EXPECT_EQ(std::count(collect.begin(), collect.end(), "off"), 0) << "identifiers from the start";
 }
 
 TEST_F(Privacy, SettingsWithBothTogglesOnGrantBothAndShowNothingMore) {
