@@ -18,6 +18,7 @@
 #include "scene/AdOverlay.h"
 #include "scene/GameSession.h"
 #include "support/LoadedContent.h"
+#include "support/ScriptedGame.h"
 
 namespace {
 
@@ -32,54 +33,34 @@ class AdsScript : public testing::Test {
     options.ads.interstitial_close_seconds = 2;
     options.ads.rewarded_watch_seconds = 3;
     options.ads.unit_defaults.load_seconds = 0.5;
-    session_ = std::make_unique<scene::GameSession>(
+    game_ = std::make_unique<test_support::ScriptedGame>(
         test_support::LoadedContent(std::string(MB_TEST_DATA_DIR) + "/tiny"), store_, options);
-    out_ = std::tmpfile();
-    runner_ = std::make_unique<app::ScriptRunner>(*session_, 1.0f / 60, out_);
   }
-  void TearDown() override {
-    runner_.reset();
-    session_.reset();
-    std::fclose(out_);
-  }
-  std::string Run(const std::string& script) {
-    std::istringstream in(script);
-    const platform::core::Status ran = runner_->Run(in);
-    return ran ? "" : ran.error().Text();
-  }
+  std::string Run(const std::string& script) { return game_->Run(script); }
   // The names of the ad notifications the game heard, in order.
   std::vector<std::string> Heard() {
     std::vector<std::string> names;
-    for (const auto& entry : session_->ads().recorder().recent()) {
+    for (const auto& entry : game_->session().ads().recorder().recent()) {
       if (entry["kind"] == "notify") names.push_back(entry["name"]);
     }
     return names;
   }
   // The last line printed, as JSON.
   nlohmann::json LastLine() {
-    std::fflush(out_);
-    std::rewind(out_);
-    std::string last;
-    for (int c; (c = std::fgetc(out_)) != EOF;) {
-      if (c == '\n') continue;
-      last += static_cast<char>(c);
-    }
-    std::rewind(out_);
+    const std::string last = game_->LastPrinted();
     return last.empty() ? nlohmann::json() : nlohmann::json::parse(last);
   }
 
   platform::prefs::MemoryPrefStore store_;
-  std::unique_ptr<scene::GameSession> session_;
-  std::FILE* out_ = nullptr;
-  std::unique_ptr<app::ScriptRunner> runner_;
+  std::unique_ptr<test_support::ScriptedGame> game_;
 };
 
 TEST_F(AdsScript, AnInterstitialIsClickedAndClosedThroughTheOverlaysButtons) {
   ASSERT_EQ(Run("ads ready\nframes 1\nads load interstitial inter\nframes 40\n"
                 "ads show interstitial inter\nframes 2\n"),
             "");
-  EXPECT_TRUE(runner_->IsPressable(scene::ad_names::kCreative));
-  EXPECT_FALSE(runner_->IsPressable(scene::ad_names::kClose));  // not before its delay
+  EXPECT_TRUE(game_->runner().IsPressable(scene::ad_names::kCreative));
+  EXPECT_FALSE(game_->runner().IsPressable(scene::ad_names::kClose));  // not before its delay
   // The ad takes the touches that would reach the game behind it: where the battle button was,
   // the player taps the ad.
   ASSERT_EQ(Run("press Battle\nframes 2\nstate\n"), "");
@@ -87,7 +68,7 @@ TEST_F(AdsScript, AnInterstitialIsClickedAndClosedThroughTheOverlaysButtons) {
   ASSERT_EQ(Run("press Ad Creative\nframes 120\npress Ad Close\nframes 1\n"), "");
   EXPECT_EQ(Heard(), (std::vector<std::string>{"Initialized", "Loaded", "Displayed", "RevenuePaid",
                                                "Clicked", "Clicked", "Hidden"}));
-  EXPECT_FALSE(runner_->IsPressable(scene::ad_names::kCreative));
+  EXPECT_FALSE(game_->runner().IsPressable(scene::ad_names::kCreative));
 }
 
 TEST_F(AdsScript, ARewardedVideoAbandonedGrantsNothingAndOneFinishedGrantsItsReward) {
@@ -112,14 +93,14 @@ TEST_F(AdsScript, ForcedLoadsAndTheBannerAtTheBottomCentre) {
   const nlohmann::json state = LastLine();
   EXPECT_EQ(state["shown"], nullptr);
   EXPECT_EQ(state["banners"]["strip"]["visible"], true);
-  const auto& log = session_->ads().recorder().recent();
+  const auto& log = game_->session().ads().recorder().recent();
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const auto& entry) {
     return entry["name"] == "LoadFailed" && entry["code"] == "NETWORK_TIMEOUT";
   }));
-  ASSERT_TRUE(runner_->IsPressable(scene::ad_names::kBanner));
+  ASSERT_TRUE(game_->runner().IsPressable(scene::ad_names::kBanner));
   // Bottom centre of the screen, full width.
-  const auto& screen = session_->scene().Service<platform::render::Screen>();
-  for (const auto& root : session_->scene().roots()) {
+  const auto& screen = game_->session().scene().Service<platform::render::Screen>();
+  for (const auto& root : game_->session().scene().roots()) {
     if (root->name() != scene::ad_names::kRoot) continue;
     for (const auto& child : root->children()) {
       if (child->name() != scene::ad_names::kBanner) continue;

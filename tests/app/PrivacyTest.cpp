@@ -23,6 +23,7 @@
 #include "sdk/QuorvanePrivacyManager.h"
 #include "sdk/QuorvanePrivacyUIManager.h"
 #include "support/LoadedContent.h"
+#include "support/ScriptedGame.h"
 
 namespace {
 
@@ -40,35 +41,26 @@ constexpr const char* kAnalytics = "AnalyticsTracking";
 class Privacy : public testing::Test {
  protected:
   void TearDown() override {
-    runner_.reset();
-    session_.reset();
-    if (out_) std::fclose(out_);
+    game_.reset();
     EXPECT_EQ(QuorvanePrivacyManager::Instance(), nullptr) << "the manager outlived its scene";
   }
   void Start(ConsentDialogState state = ConsentDialogState::kApplies, bool sdk_consent = false) {
-    runner_.reset();
-    session_.reset();
+    game_.reset();
     platform::core::Random::Seed(3);
     store_->SetInt("KRU_merge_096__tutor", 7);
     options_.ads.init_seconds = 0.1;
     options_.ads.consent_dialog_state = state;
     options_.ads.user_consent = sdk_consent;
-    session_ = std::make_unique<scene::GameSession>(
+    game_ = std::make_unique<test_support::ScriptedGame>(
         test_support::LoadedContent(std::string(MB_TEST_DATA_DIR) + "/tiny"), *store_, options_);
-    if (!out_) out_ = std::tmpfile();
-    runner_ = std::make_unique<app::ScriptRunner>(*session_, 1.0f / 60, out_);
   }
-  std::string Run(const std::string& script) {
-    std::istringstream in(script);
-    const platform::core::Status ran = runner_->Run(in);
-    return ran ? "" : ran.error().Text();
-  }
+  std::string Run(const std::string& script) { return game_->Run(script); }
   QuorvanePrivacyManager& manager() { return *QuorvanePrivacyManager::Instance(); }
   int Stored(const char* key) { return store_->GetInt(key, -1); }
   // The SDK calls of `sdk` named `name`, as "name value" with the call's bool argument.
   std::vector<std::string> Calls(const char* sdk, const std::string& name, const char* field) {
     std::vector<std::string> found;
-    for (const auto& entry : session_->ads().recorder().recent()) {
+    for (const auto& entry : game_->session().ads().recorder().recent()) {
       if (entry["sdk"] == sdk && entry["kind"] == "call" && entry["name"] == name)
         found.push_back(entry[field].get<bool>() ? "on" : "off");
     }
@@ -76,19 +68,17 @@ class Privacy : public testing::Test {
   }
   bool Submitting() {
     bool enabled = true;
-    for (const auto& call : session_->analytics().calls()) {
+    for (const auto& call : game_->session().analytics().calls()) {
       if (call["call"] == "SetEnabledEventSubmission") enabled = call["enabled"].get<bool>();
     }
     return enabled;
   }
-  bool Pressable(const char* name) { return runner_->IsPressable(name); }
+  bool Pressable(const char* name) { return game_->runner().IsPressable(name); }
 
   std::unique_ptr<platform::prefs::MemoryPrefStore> store_ =
       std::make_unique<platform::prefs::MemoryPrefStore>();
   scene::SessionOptions options_;
-  std::unique_ptr<scene::GameSession> session_;
-  std::FILE* out_ = nullptr;
-  std::unique_ptr<app::ScriptRunner> runner_;
+  std::unique_ptr<test_support::ScriptedGame> game_;
 };
 
 TEST_F(Privacy, ThePromptOpensOnlyWhereConsentAppliesTheSdkHasNoneAndAdvertisingIsNotStoredOff) {
@@ -110,8 +100,7 @@ TEST_F(Privacy, ThePromptOpensOnlyWhereConsentAppliesTheSdkHasNoneAndAdvertising
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(platform::sdk::ToString(c.state)) + " sdk consent " +
                  std::to_string(c.sdk_consent) + " stored " + std::to_string(c.stored));
-    runner_.reset();
-    session_.reset();
+    game_.reset();
     store_ = std::make_unique<platform::prefs::MemoryPrefStore>();
     if (c.stored >= 0) store_->SetInt(kAdvertising, c.stored);
     Start(c.state, c.sdk_consent);
@@ -149,7 +138,7 @@ TEST_F(Privacy, GrantsAndRevokesLogTheirLineAndReachTheSdksWithoutStoringAnythin
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, platform::core::LogLevel::kInfo);
     EXPECT_EQ(log.lines()[0].text, c.line);
-    EXPECT_EQ(session_->ads().HasUserConsent(), c.ad_consent);
+    EXPECT_EQ(game_->session().ads().HasUserConsent(), c.ad_consent);
     const std::string identifiers = c.identifiers ? "on" : "off";
     EXPECT_EQ(Calls("attribution", "SetCollectAndroidId", "collect").back(), identifiers);
     EXPECT_EQ(Calls("attribution", "SetCollectImei", "collect").back(), identifiers);
@@ -195,15 +184,14 @@ TEST_F(Privacy, StoredChoicesAreAppliedBeforeTheFirstEvent) {
   Start(ConsentDialogState::kApplies);
   ASSERT_EQ(Run("ads ready\nframes 5\n"), "");
   EXPECT_FALSE(Pressable(names::kAccept)) << "advertising stored off asks no more";
-  EXPECT_FALSE(session_->ads().HasUserConsent());
+  EXPECT_FALSE(game_->session().ads().HasUserConsent());
   EXPECT_EQ(Calls("attribution", "SetCollectAndroidId", "collect"),
             std::vector<std::string>{"off"});
   EXPECT_FALSE(manager().isAnalyticsTrackingActive);
 
-  session_->ReloadScene();  // the level starts again: still nothing sent
+  game_->session().ReloadScene();  // the level starts again: still nothing sent
   ASSERT_EQ(Run("frames 3\n"), "");
-  runner_.reset();
-  session_.reset();
+  game_.reset();
   std::ifstream in(events);
   int sent = 0, lines = 0;
   for (std::string line; std::getline(in, line); ++lines) {
@@ -218,7 +206,7 @@ TEST_F(Privacy, StoredChoicesAreAppliedBeforeTheFirstEvent) {
   Start(ConsentDialogState::kDoesNotApply);
   ASSERT_EQ(Run("frames 2\n"), "");
   int started = 0;
-  for (const auto& call : session_->analytics().calls())
+  for (const auto& call : game_->session().analytics().calls())
     started += call["call"] == "AddProgressionEvent";
   EXPECT_EQ(started, 1);
 }
@@ -226,7 +214,7 @@ TEST_F(Privacy, StoredChoicesAreAppliedBeforeTheFirstEvent) {
 TEST_F(Privacy, AFreshStoreLeavesTheSdksAsTheyAreButIdentifiersOff) {
   Start(ConsentDialogState::kDoesNotApply, true);
   ASSERT_EQ(Run("frames 2\n"), "");
-  EXPECT_TRUE(session_->ads().HasUserConsent());
+  EXPECT_TRUE(game_->session().ads().HasUserConsent());
   EXPECT_TRUE(Submitting());
   EXPECT_EQ(Calls("attribution", "SetCollectImei", "collect"), std::vector<std::string>{"off"});
 }
@@ -236,7 +224,7 @@ TEST_F(Privacy, AcceptingThePromptGrantsAndStoresBothAndCloses) {
   Start();
   ASSERT_EQ(Run("ads ready\nframes 2\npress Privacy Accept\n"), "");
   EXPECT_FALSE(Pressable(names::kAccept));
-  EXPECT_TRUE(session_->ads().HasUserConsent());
+  EXPECT_TRUE(game_->session().ads().HasUserConsent());
   EXPECT_EQ(Calls("attribution", "SetCollectAndroidId", "collect").back(), "on");
   EXPECT_EQ(Stored(kAdvertising), 1);
   EXPECT_EQ(Stored(kAnalytics), 1);
@@ -244,7 +232,7 @@ TEST_F(Privacy, AcceptingThePromptGrantsAndStoresBothAndCloses) {
   Start();
   ASSERT_EQ(Run("ads ready\nframes 2\n"), "");
   EXPECT_FALSE(Pressable(names::kAccept)) << "asked once";
-  EXPECT_TRUE(session_->ads().HasUserConsent());
+  EXPECT_TRUE(game_->session().ads().HasUserConsent());
   const std::vector<std::string> collect = Calls("attribution", "SetCollectAndroidId", "collect");
   EXPECT_EQ(std::count(collect.begin(), collect.end(), "off"), 0) << "identifiers from the start";
 }
@@ -255,7 +243,7 @@ TEST_F(Privacy, SettingsWithBothTogglesOnGrantBothAndShowNothingMore) {
   EXPECT_FALSE(Pressable(names::kAccept));
   ASSERT_TRUE(Pressable(names::kAnalyticsToggle));
   ASSERT_EQ(Run("press Privacy Settings Done\n"), "");
-  EXPECT_TRUE(session_->ads().HasUserConsent());
+  EXPECT_TRUE(game_->session().ads().HasUserConsent());
   EXPECT_FALSE(Pressable(names::kAcceptTracking));
   EXPECT_FALSE(Pressable(names::kAnalyticsToggle));
 }
@@ -291,7 +279,7 @@ TEST_F(Privacy, AllowingAllFromTheFixPanelStoresBothChoicesOn) {
   EXPECT_EQ(Stored(kAdvertising), 1);
   EXPECT_EQ(Stored(kAnalytics), 1);
   EXPECT_TRUE(manager().isAdvertisingTrackingActive);
-  EXPECT_TRUE(session_->ads().HasUserConsent());
+  EXPECT_TRUE(game_->session().ads().HasUserConsent());
   EXPECT_TRUE(QuorvanePrivacyUIManager::Instance()->advertisingToggle->is_on());
   EXPECT_FALSE(Pressable(names::kAcceptTracking));
 }
@@ -299,7 +287,7 @@ TEST_F(Privacy, AllowingAllFromTheFixPanelStoresBothChoicesOn) {
 TEST_F(Privacy, TheScreenIsMadeOnceFoundAgainAndMadeAnewWhenDestroyed) {
   Start(ConsentDialogState::kDoesNotApply);
   ASSERT_EQ(Run("frames 1\n"), "");
-  auto& scene = session_->scene();
+  auto& scene = game_->session().scene();
   EXPECT_EQ(scene.FindObjectOfType<QuorvanePrivacyUIManager>(), nullptr) << "made on demand";
   QuorvanePrivacyUIManager* screen = QuorvanePrivacyUIManager::Instance();
   ASSERT_NE(screen, nullptr);
@@ -329,7 +317,7 @@ TEST_F(Privacy, AScreenGoneWithItsSceneIsNotReachedAfterAReload) {
   ASSERT_EQ(Run("ads ready\nframes 2\n"), "");
   ASSERT_TRUE(Pressable(names::kAccept));
   QuorvanePrivacyManager* kept = &manager();
-  session_->ReloadScene();
+  game_->session().ReloadScene();
   ASSERT_EQ(Run("frames 2\n"), "");
   EXPECT_EQ(QuorvanePrivacyManager::Instance(), kept) << "the reloaded scene's manager gave way";
   EXPECT_FALSE(Pressable(names::kAccept));
@@ -342,12 +330,12 @@ TEST_F(Privacy, ADestroyedManagerIsNoLongerTheInstanceAndASecondOneGivesWay) {
   Start(ConsentDialogState::kDoesNotApply);
   ASSERT_EQ(Run("frames 1\n"), "");
   QuorvanePrivacyManager* first = &manager();
-  session_->scene().CreateObject("Second").AddComponent<QuorvanePrivacyManager>();
+  game_->session().scene().CreateObject("Second").AddComponent<QuorvanePrivacyManager>();
   ASSERT_EQ(Run("frames 1\n"), "");
   EXPECT_EQ(QuorvanePrivacyManager::Instance(), first);
-  EXPECT_EQ(session_->scene().Find("Second"), nullptr);
+  EXPECT_EQ(game_->session().scene().Find("Second"), nullptr);
 
-  session_->scene().Destroy(first->game_object());
+  game_->session().scene().Destroy(first->game_object());
   ASSERT_EQ(Run("frames 1\n"), "");
   EXPECT_EQ(QuorvanePrivacyManager::Instance(), nullptr);
   // The screen's handlers find no manager and only hide.
@@ -355,7 +343,7 @@ TEST_F(Privacy, ADestroyedManagerIsNoLongerTheInstanceAndASecondOneGivesWay) {
   ASSERT_NE(screen, nullptr);
   screen->ShowConsent();
   screen->AcceptInitialConsent();
-  EXPECT_FALSE(session_->ads().HasUserConsent());
+  EXPECT_FALSE(game_->session().ads().HasUserConsent());
 }
 
 TEST_F(Privacy, WithoutItsTemplateTheScreenLogsAnErrorAndNothingOpens) {

@@ -21,6 +21,7 @@
 #include "sdk/QuorvanePrivacyUIManager.h"
 #include "sdk/QuorvaneSampleManager.h"
 #include "support/LoadedContent.h"
+#include "support/ScriptedGame.h"
 
 namespace {
 
@@ -46,9 +47,7 @@ std::vector<std::size_t> ListenerCounts() {
 class Sample : public testing::Test {
  protected:
   void TearDown() override {
-    runner_.reset();
-    session_.reset();
-    if (out_) std::fclose(out_);
+    game_.reset();
     EXPECT_EQ(ListenerCounts(), before_) << "the screen still listens after its scene went";
   }
   void Start(bool with_ads = true, bool sample = true) {
@@ -68,17 +67,11 @@ class Sample : public testing::Test {
       content->scene.ads->banner = "banner";
       content->scene.ads->show_banner = false;
     }
-    session_ = std::make_unique<scene::GameSession>(std::move(content), store_, options_);
-    out_ = std::tmpfile();
-    runner_ = std::make_unique<app::ScriptRunner>(*session_, 1.0f / 60, out_);
+    game_ = std::make_unique<test_support::ScriptedGame>(std::move(content), store_, options_);
   }
-  std::string Run(const std::string& script) {
-    std::istringstream in(script);
-    const platform::core::Status ran = runner_->Run(in);
-    return ran ? "" : ran.error().Text();
-  }
+  std::string Run(const std::string& script) { return game_->Run(script); }
   QuorvaneSampleManager& sample() {
-    return *session_->scene().FindObjectOfType<QuorvaneSampleManager>();
+    return *game_->session().scene().FindObjectOfType<QuorvaneSampleManager>();
   }
   bool RewardedOffered() { return sample().RewardedVideoButton->interactable; }
   // The status lines with their markup read off: "TAG: message".
@@ -101,7 +94,7 @@ class Sample : public testing::Test {
   }
   std::vector<std::string> AdCalls(const std::string& name) {
     std::vector<std::string> found;
-    for (const auto& entry : session_->ads().recorder().recent()) {
+    for (const auto& entry : game_->session().ads().recorder().recent()) {
       if (entry["kind"] == "call" && entry["name"] == name) found.push_back(entry.dump());
     }
     return found;
@@ -110,9 +103,7 @@ class Sample : public testing::Test {
   const std::vector<std::size_t> before_ = ListenerCounts();
   platform::prefs::MemoryPrefStore store_;
   scene::SessionOptions options_;
-  std::unique_ptr<scene::GameSession> session_;
-  std::FILE* out_ = nullptr;
-  std::unique_ptr<app::ScriptRunner> runner_;
+  std::unique_ptr<test_support::ScriptedGame> game_;
 };
 
 TEST_F(Sample, OffersTheRewardedVideoOnceOneLoadsAndNeverTakesTheOfferBack) {
@@ -146,7 +137,7 @@ TEST_F(Sample, AVideoAlreadyLoadedIsOfferedAtStart) {
   Start(true, false);
   ASSERT_EQ(Run("frames 2\nads ready\nframes 30\n"), "");
   ASSERT_TRUE(QuorvaneAdvertisingManager::Instance()->IsRewardedVideoAdReady());
-  scene::BuildSampleScreen(session_->scene());
+  scene::BuildSampleScreen(game_->session().scene());
   ASSERT_EQ(Run("frames 2\n"), "");
   EXPECT_EQ(Lines(), std::vector<std::string>{kAd + "Rewarded Video Ad is ready to play"});
   EXPECT_TRUE(RewardedOffered());
@@ -179,14 +170,14 @@ TEST_F(Sample, LevelButtonsSendProgressionStraightToAnalytics) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     ASSERT_EQ(Run(std::string("press ") + c.button + "\n"), "");
-    const auto& calls = session_->analytics().calls();
+    const auto& calls = game_->session().analytics().calls();
     const auto sent = std::find_if(calls.rbegin(), calls.rend(), [](const auto& call) {
       return call["call"] == "AddProgressionEvent";
     });
     ASSERT_NE(sent, calls.rend());
     const auto& call = *sent;
     EXPECT_EQ(call["status"], c.status);
-    EXPECT_EQ(call["progression"], session_->scene().name());
+    EXPECT_EQ(call["progression"], game_->session().scene().name());
     EXPECT_FALSE(call.contains("score")) << "no score: not the game's own level report";
     EXPECT_EQ(Lines().back(), kAnalytics + c.line);
   }
@@ -209,7 +200,8 @@ TEST_F(Sample, ThePrivacyButtonChangesNothingOnScreen) {
   const std::vector<std::string> lines = Lines();
   ASSERT_EQ(Run("press Sample Privacy Settings\nframes 2\n"), "");
   EXPECT_EQ(Lines(), lines);
-  EXPECT_EQ(session_->scene().FindObjectOfType<QuorvaneSDK::QuorvanePrivacyUIManager>(), nullptr);
+  EXPECT_EQ(game_->session().scene().FindObjectOfType<QuorvaneSDK::QuorvanePrivacyUIManager>(),
+            nullptr);
 }
 
 TEST_F(Sample, TheStatusKeepsItsLastTenLines) {
@@ -248,7 +240,7 @@ TEST_F(Sample, OutlivesAReloadAndLiesOverTheNewHud) {
   EXPECT_EQ(Lines().back(), kAnalytics + "Sent Level Start Event");
   // Interface trees draw in root order: the kept screen lies over the new HUD, under the ads.
   std::vector<std::string> trees;
-  for (const auto& root : session_->scene().roots()) {
+  for (const auto& root : game_->session().scene().roots()) {
     const std::string& name = root->name();
     if (name == "HUD" || name == names::kRoot || name == scene::ad_names::kRoot)
       trees.push_back(name);

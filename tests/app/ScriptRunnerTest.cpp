@@ -23,6 +23,7 @@
 #include "scene/GameSession.h"
 #include "support/LoadedContent.h"
 #include "support/ScreenShapes.h"
+#include "support/ScriptedGame.h"
 
 namespace {
 
@@ -31,54 +32,29 @@ class Script : public ::testing::Test {
  protected:
   void SetUp() override { Begin(); }
   void Begin() {
-    runner_.reset();
-    session_.reset();
-    if (out_) std::fclose(out_);
+    game_.reset();
     platform::core::Random::Seed(3);
     store_->SetInt("KRU_merge_096__tutor", 7);
-    session_ = std::make_unique<scene::GameSession>(
+    game_ = std::make_unique<test_support::ScriptedGame>(
         test_support::LoadedContent(std::string(MB_TEST_DATA_DIR) + "/tiny"), *store_);
-    out_ = std::tmpfile();
-    runner_ = std::make_unique<app::ScriptRunner>(*session_, 1.0f / 60, out_);
   }
-  void TearDown() override {
-    runner_.reset();
-    session_.reset();
-    std::fclose(out_);
-  }
+  void TearDown() override { game_.reset(); }
   int Run(const std::string& script) {
     std::istringstream in(script);
     return Run(in);
   }
   // The exit code a run gives, with its error in error_.
   int Run(std::istream& in) {
-    const platform::core::Status ran = runner_->Run(in);
+    const platform::core::Status ran = game_->runner().Run(in);
     error_ = ran ? "" : ran.error().Text();
     return ran ? 0 : 2;
   }
-  std::vector<std::string> Output() {
-    std::fflush(out_);
-    std::rewind(out_);
-    // A `ui` line runs to many kilobytes: read whole lines, whatever their length.
-    std::vector<std::string> lines;
-    std::string line;
-    for (int c; (c = std::fgetc(out_)) != EOF;) {
-      if (c != '\n') {
-        line += static_cast<char>(c);
-        continue;
-      }
-      lines.push_back(std::move(line));
-      line.clear();
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> Output() { return game_->Lines(); }
 
   platform::core::LogCapture log_;
   std::unique_ptr<platform::prefs::MemoryPrefStore> store_ =
       std::make_unique<platform::prefs::MemoryPrefStore>();
-  std::unique_ptr<scene::GameSession> session_;
-  std::FILE* out_ = nullptr;
+  std::unique_ptr<test_support::ScriptedGame> game_;
   nlohmann::json LastState() {
     const auto lines = Output();
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
@@ -86,7 +62,6 @@ class Script : public ::testing::Test {
     }
     return {};
   }
-  std::unique_ptr<app::ScriptRunner> runner_;
   std::string error_;
 };
 
@@ -110,7 +85,7 @@ TEST_F(Script, StateListsExactlyTheDocumentedKeys) {
 }
 
 TEST_F(Script, BuyDragAndMergeThroughRealTouches) {
-  session_->refs().storage->set_money(4);
+  game_->session().refs().storage->set_money(4);
   ASSERT_EQ(Run("frames 1\nbuy 0\nstate\n"), 0) << error_;
   const auto bought = nlohmann::json::parse(Output().back());
   ASSERT_EQ(bought["units"].size(), 4u);
@@ -142,7 +117,7 @@ class ScriptOnAPhone : public Script {
   static constexpr int kHeight = 960;
   void SetUp() override {
     Script::SetUp();
-    session_->scene().Service<platform::render::Screen>().SetSize(kWidth, kHeight);
+    game_->session().scene().Service<platform::render::Screen>().SetSize(kWidth, kHeight);
   }
   // `touch` counts from the bottom-left corner.
   static std::string Touch(const std::string& how, const nlohmann::json& point) {
@@ -216,12 +191,11 @@ TEST_F(ScriptOnAPhone, AFingerFromOneCellsGrabPointToAnothersDropPointMovesTheFi
 // `press` and `drag` touch the screen where a player would, whatever its shape.
 TEST_F(Script, PressAndDragWorkOnEveryScreen) {
   for (const test_support::ScreenShape shape : test_support::kScreenShapes) {
-    runner_.reset();
-    session_.reset();  // before the store it reads
+    game_.reset();  // before the store it reads
     store_ = std::make_unique<platform::prefs::MemoryPrefStore>();
     Begin();
-    session_->scene().Service<platform::render::Screen>().SetSize(shape.width, shape.height);
-    session_->refs().storage->set_money(4);
+    game_->session().scene().Service<platform::render::Screen>().SetSize(shape.width, shape.height);
+    game_->session().refs().storage->set_money(4);
     ASSERT_EQ(Run("frames 1\npress Stats\nstate\n"), 0) << error_ << " on " << shape.name();
     EXPECT_EQ(LastState()["state"], "pause") << shape.name();
     ASSERT_EQ(Run("press Stats Close\nbuy 0\nstate\n"), 0) << error_ << " on " << shape.name();
@@ -238,7 +212,8 @@ TEST_F(Script, PressAndDragWorkOnEveryScreen) {
 
 TEST_F(Script, PressFlipsTheSoundSwitchAndTheNextRunKeepsIt) {
   auto sound_on = [&] {
-    const auto* toggle = session_->scene().Find("HUD/Sound")->GetComponent<platform::ui::Toggle>();
+    const auto* toggle =
+        game_->session().scene().Find("HUD/Sound")->GetComponent<platform::ui::Toggle>();
     return toggle->is_on();
   };
   ASSERT_EQ(Run("frames 1\npress Sound\n"), 0) << error_;
@@ -293,7 +268,7 @@ TEST_F(Script, AWonBattlePaysTenTimesAndMovesOn) {
 }
 
 TEST_F(Script, ReloadMidShoppingBuildsTheSceneAgainOnWhatIsStored) {
-  session_->refs().storage->set_money(200);
+  game_->session().refs().storage->set_money(200);
   ASSERT_EQ(Run("frames 1\nbuy 0\nbuy 1\nframes 1\nstate\nlog\n"), 0) << error_;
   auto before = LastState();
   ASSERT_EQ(before["units"].size(), 5u);
@@ -321,8 +296,7 @@ TEST_F(Script, TheSameSeedAndInputFightTheSameBattle) {
   const std::string script = "frames 1\nbattle\nuntil fail\nstate\n";
   ASSERT_EQ(Run(script), 0) << error_;
   const auto first = LastState();
-  runner_.reset();
-  session_.reset();
+  game_.reset();
   store_ = std::make_unique<platform::prefs::MemoryPrefStore>();
   Begin();
   ASSERT_EQ(Run(script), 0) << error_;
@@ -428,7 +402,7 @@ TEST_F(Script, ReplacesBytesThatAreNotUtf8InThePrintedJson) {
       {"log", [&] { platform::core::Log::Error("cannot commit " + bad); }},
       {"ui",
        [&] {
-         auto* label = ListedLabel(session_->scene());
+         auto* label = ListedLabel(game_->session().scene());
          ASSERT_NE(label, nullptr);
          label->SetText(bad);
        }},

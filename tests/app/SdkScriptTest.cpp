@@ -18,6 +18,7 @@
 #include "platform/sdk/SdkSecret.h"
 #include "scene/GameSession.h"
 #include "support/LoadedContent.h"
+#include "support/ScriptedGame.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -31,11 +32,6 @@ constexpr const char* kDevKey = "dev-key-that-stays-secret";
 // A new player's game, driven by script lines, on an ad network where consent applies.
 class SdkScript : public testing::Test {
  protected:
-  void TearDown() override {
-    runner_.reset();
-    session_.reset();
-    if (out_) std::fclose(out_);
-  }
   void Start(const std::string& content, scene::SessionOptions options = {}) {
     auto settings =
         platform::sdk::LoadAdsSettings(std::string(MB_TEST_DATA_DIR) + "/ads_consent_applies.json");
@@ -46,38 +42,18 @@ class SdkScript : public testing::Test {
     options.ads = settings.value();
     platform::core::Random::Seed(1);
     ::setenv(platform::sdk::kAttributionDevKeyVariable, kDevKey, 1);
-    session_ =
-        std::make_unique<scene::GameSession>(test_support::LoadedContent(content), store_, options);
+    game_ = std::make_unique<test_support::ScriptedGame>(test_support::LoadedContent(content),
+                                                         store_, options);
     ::unsetenv(platform::sdk::kAttributionDevKeyVariable);
-    out_ = std::tmpfile();
-    runner_ = std::make_unique<app::ScriptRunner>(*session_, 1.0f / 60, out_);
   }
-  // The error of the first bad line, or empty.
-  std::string Run(const std::string& script) {
-    std::istringstream in(script);
-    const platform::core::Status ran = runner_->Run(in);
-    return ran ? "" : ran.error().Text();
-  }
-  // What one printing command printed, as text.
-  std::string Printed(const std::string& command) {
-    std::fflush(out_);
-    const long start = std::ftell(out_);
-    if (const std::string error = Run(command + "\n"); !error.empty()) return error;
-    std::fflush(out_);
-    std::fseek(out_, start, SEEK_SET);
-    std::string line;
-    for (int c; (c = std::fgetc(out_)) != EOF && c != '\n';) line += static_cast<char>(c);
-    std::fseek(out_, 0, SEEK_END);
-    return line;
-  }
+  std::string Run(const std::string& script) { return game_->Run(script); }
+  std::string Printed(const std::string& command) { return game_->Printed(command); }
   json Sdk() { return json::parse(Printed("sdk")); }
   std::vector<std::string> Log() { return json::parse(Printed("log")); }
-  bool Pressable(const char* name) { return runner_->IsPressable(name); }
+  bool Pressable(const char* name) { return game_->runner().IsPressable(name); }
 
   platform::prefs::MemoryPrefStore store_;
-  std::unique_ptr<scene::GameSession> session_;
-  std::FILE* out_ = nullptr;
-  std::unique_ptr<app::ScriptRunner> runner_;
+  std::unique_ptr<test_support::ScriptedGame> game_;
 };
 
 // The key names of every object in `value`, nested, as "/ads/units/banner" lines; arrays by
@@ -334,8 +310,7 @@ TEST_F(SdkScript, AFirstGameAsksForConsentLoadsItsAdsAndReportsTheWonTutorialLev
   }
   EXPECT_EQ(prompts, 1);
   EXPECT_FALSE(Pressable("Privacy Accept"));
-  runner_.reset();
-  session_.reset();  // the files are complete
+  game_.reset();  // the files are complete
 
   ExpectInOrder(
       JsonLines(options.ads_log), JsonLines(options.analytics_log),
