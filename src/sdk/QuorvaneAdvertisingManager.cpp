@@ -87,7 +87,7 @@ void Manager::OnDestroy() {
   }
   // The attribution SDK keeps its listener; it must not outlive this manager.
   if (attribution_listening_) {
-    platform::sdk::Attribution().Initialize(devKey.Reveal(), appID, nullptr);
+    platform::sdk::Attribution().RemoveListener(this);
     attribution_listening_ = false;
   }
 }

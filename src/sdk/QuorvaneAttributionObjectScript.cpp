@@ -13,9 +13,7 @@ void QuorvaneAttributionObjectScript::Start() {
 }
 
 // The SDK keeps the listener; it must not outlive this component.
-void QuorvaneAttributionObjectScript::OnDestroy() {
-  if (getConversionData) Attribution().Initialize(devKey.Reveal(), appID, nullptr);
-}
+void QuorvaneAttributionObjectScript::OnDestroy() { Attribution().RemoveListener(this); }
 
 void QuorvaneAttributionObjectScript::OnConversionDataSuccess(const std::string& data) {
   Attribution().Log(kConversionDataTag, data);

@@ -575,6 +575,27 @@ TEST_F(AdManager, WithoutConversionDataNoResultIsLogged) {
   EXPECT_TRUE(attribution.log_lines().empty());
 }
 
+// The attribution SDK holds one listener: a component that goes takes only its own with it.
+TEST_F(AdManager, AnAttributionListenerThatGoesLeavesTheOtherOneHeard) {
+  scene.Begin();
+  QuorvaneAdvertisingManager& manager = AddManager();
+  auto& script = scene.CreateObject("Attribution").AddComponent<QuorvaneAttributionObjectScript>();
+  script.getConversionData = true;
+  Run(0.5f);  // the component listens from its Start, the manager from the SDK's ready
+  scene.Destroy(script.game_object());
+  Run(0.2f);
+  ASSERT_TRUE(attribution.has_listener()) << "the manager, which asked last, still listens";
+  const std::size_t lines = attribution.log_lines().size();
+  attribution.Start();
+  Run(0.2f);
+  EXPECT_EQ(attribution.log_lines().size(), lines + 2) << "both results reach the manager";
+  EXPECT_EQ(Count("attribution:Initialize"), 2) << "going away initialises nothing";
+
+  scene.Destroy(manager.game_object());
+  Run(0.2f);
+  EXPECT_FALSE(attribution.has_listener());
+}
+
 TEST_F(AdManager, PaidImpressionsReachAnalyticsAndFixThePlayer) {
   int asked = 0;
   const auto previous = platform::core::Application::SetDeviceIdentifierSource([&asked] {

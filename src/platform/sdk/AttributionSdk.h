@@ -23,11 +23,14 @@ class AttributionSdk {
   virtual void SetCollectAndroidId(bool collect) = 0;
   virtual void SetCollectImei(bool collect) = 0;
   virtual void SetDebugLog(bool on) = 0;
-  /// `listener` may be null; otherwise it must stay alive until Initialize is called again or
-  /// the backend is gone. The developer key is a secret: a backend never logs it.
+  /// `listener` may be null; otherwise it must stay alive until Initialize is called again, it
+  /// is removed or the backend is gone. The developer key is a secret: a backend never logs it.
   virtual void Initialize(const std::string& dev_key, const std::string& app_id,
                           AttributionListener* listener) = 0;
   virtual void Start() = 0;
+  /// Forgets `listener` if it is the one held, so its results are no longer delivered; another
+  /// listener stays.
+  virtual void RemoveListener(const AttributionListener* listener) = 0;
   /// A line of the SDK's own log.
   virtual void Log(const std::string& tag, const std::string& text) = 0;
 

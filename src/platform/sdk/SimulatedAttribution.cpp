@@ -49,6 +49,12 @@ void SimulatedAttribution::Initialize(const std::string& dev_key, const std::str
                      {"listener", listener != nullptr}});
 }
 
+void SimulatedAttribution::RemoveListener(const AttributionListener* listener) {
+  if (!listener || listener != listener_) return;
+  listener_ = nullptr;
+  recorder_->Record("attribution", "call", "RemoveListener");
+}
+
 void SimulatedAttribution::Start() {
   ++starts_;
   recorder_->Record("attribution", "call", "Start");

@@ -28,6 +28,7 @@ class SimulatedAttribution : public AttributionSdk {
   void Initialize(const std::string& dev_key, const std::string& app_id,
                   AttributionListener* listener) override;
   void Start() override;
+  void RemoveListener(const AttributionListener* listener) override;
   void Log(const std::string& tag, const std::string& text) override;
   void Pump(float unscaled_seconds) override;
 
