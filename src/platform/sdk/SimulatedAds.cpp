@@ -78,15 +78,19 @@ double SimulatedAds::Uniform() {
 
 void SimulatedAds::SetSdkKey(const std::string& key) {
   Call("SetSdkKey", {{"key", SdkSecret::Mask(key)}});
-  has_key_ = !key.empty();
+  key_length_ = key.size();
 }
 
 void SimulatedAds::Initialize() {
   Call("Initialize");
   if (initializing_ || initialized_) return;
   // A real network would refuse; ours plays on, but says what the build is missing.
-  if (!has_key_) {
+  if (key_length_ == 0) {
     core::Log::Warning(std::string("ads: initialising without an SDK key (set ") +
+                       kAdSdkKeyVariable + ")");
+  } else if (key_length_ != kAdSdkKeyLength) {
+    core::Log::Warning("ads: the SDK key has " + std::to_string(key_length_) +
+                       " characters, expected " + std::to_string(kAdSdkKeyLength) + " (" +
                        kAdSdkKeyVariable + ")");
   }
   initializing_ = true;

@@ -142,7 +142,7 @@ class SimulatedAds : public AdMediationSdk {
   AdsSettings settings_;
   std::shared_ptr<CallRecorder> recorder_;
   std::uint64_t rng_state_;
-  bool has_key_ = false;
+  std::size_t key_length_ = 0;  // of the key only: the key itself is never kept
   bool initializing_ = false;
   bool initialized_ = false;
   double init_left_ = 0.0;

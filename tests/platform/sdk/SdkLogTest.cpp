@@ -36,18 +36,27 @@ TEST(SdkSecret, ComesFromTheEnvironment) {
   EXPECT_TRUE(SdkSecret::FromEnvironment("MB_TEST_SECRET").empty());
 }
 
-TEST(SdkSecret, TheSimulatedNetworkWarnsOnceWhenStartedWithoutAKey) {
-  platform::core::LogCapture log;
-  platform::sdk::SimulatedAds keyed;
-  keyed.SetSdkKey("some-key");
-  keyed.Initialize();
-  EXPECT_TRUE(log.lines().empty());
-  platform::sdk::SimulatedAds unkeyed;
-  unkeyed.Initialize();
-  unkeyed.Initialize();
-  EXPECT_EQ(log.Texts(),
-            (std::vector<std::string>{
-                "ads: initialising without an SDK key (set MERGE_BATTLE_AD_SDK_KEY)"}));
+TEST(SdkSecret, TheSimulatedNetworkWarnsOnceOfAMissingOrMisshapenKeyAndNeverShowsIt) {
+  struct Case {
+    std::string key;
+    const char* warning;  // empty: none
+  };
+  const Case cases[] = {
+      {std::string(86, 'k'), ""},
+      {"", "ads: initialising without an SDK key (set MERGE_BATTLE_AD_SDK_KEY)"},
+      {"short-key", "ads: the SDK key has 9 characters, expected 86 (MERGE_BATTLE_AD_SDK_KEY)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    platform::core::LogCapture log;
+    platform::sdk::SimulatedAds ads;
+    ads.SetSdkKey(c.key);
+    ads.Initialize();
+    ads.Initialize();
+    const std::vector<std::string> expected =
+        *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{};
+    EXPECT_EQ(log.Texts(), expected);
+  }
 }
 
 // Both SDKs write one log; the keys they were given appear in it only masked.
