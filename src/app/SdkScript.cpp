@@ -1,9 +1,9 @@
 #include "app/SdkScript.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -134,11 +134,10 @@ ordered_json SampleJson(scene::GameSession& session) {
   const auto* sample = session.scene().FindObjectOfType<QuorvaneSDK::QuorvaneSampleManager>();
   if (!sample) return nullptr;
   ordered_json status = ordered_json::array();
-  const std::string text = sample->StatusText ? sample->StatusText->text() : std::string();
-  for (std::size_t begin = 0; begin < text.size();) {
-    const std::size_t end = std::min(text.find('\n', begin), text.size());
-    if (end > begin) status.push_back(text.substr(begin, end - begin));
-    begin = end + 1;
+  if (sample->StatusText) {
+    for (std::string_view line :
+         QuorvaneSDK::QuorvaneSampleManager::SplitStatus(sample->StatusText->text()))
+      status.push_back(std::string(line));
   }
   const bool offered = sample->RewardedVideoButton && sample->RewardedVideoButton->interactable;
   return {{"rewarded_offered", offered}, {"status", std::move(status)}};

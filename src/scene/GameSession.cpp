@@ -18,7 +18,6 @@
 #include "scene/AdOverlay.h"
 #include "scene/Content.h"
 #include "scene/SampleScreen.h"
-#include "sdk/QuorvaneSampleManager.h"
 
 namespace scene {
 
@@ -70,15 +69,7 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
 
 void GameSession::Build(platform::core::Scene& scene) {
   refs_ = BuildGameScene(scene, *content_, assets_);
-  // The sample screen outlives a reload; it goes back over the new HUD.
-  if (auto* sample = scene.FindObjectOfType<QuorvaneSDK::QuorvaneSampleManager>())
-    scene.SetAsLastRoot(sample->game_object());
-  else if (sdk_sample_)
-    BuildSampleScreen(scene);
-  // The sample demonstrates banners, which the game itself leaves off.
-  if (auto* ads = scene.FindObjectOfType<QuorvaneSDK::QuorvaneAdvertisingManager>();
-      ads && sdk_sample_)
-    ads->ShouldShowBannerAds = true;
+  if (sdk_sample_) ShowSampleScreen(scene);
   AdOverlay::Create(scene, *ads_);  // last, so it lies over the HUD
 }
 

@@ -22,6 +22,8 @@ inline const platform::ui::Color kOrange{1.0f, 0.6f, 0.12f, 1.0f};
 inline const platform::ui::Color kBlue{0.22f, 0.56f, 1.0f, 1.0f};
 inline const platform::ui::Color kRed{0.93f, 0.26f, 0.3f, 1.0f};
 inline const platform::ui::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+// Body text on a window, softer than the titles.
+inline const platform::ui::Color kSoftText{0.88f, 0.86f, 1.0f, 1.0f};
 }  // namespace hud_colors
 
 // A rounded, glossy button face with a dark rim and a drop shadow.

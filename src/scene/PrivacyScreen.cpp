@@ -29,10 +29,9 @@ namespace names = privacy_names;
 constexpr glm::vec2 kMiddle{540, 960};
 constexpr glm::vec2 kPanelSize{940, 1180};
 constexpr Color kDim{0.03f, 0.02f, 0.08f, 0.8f};
-constexpr Color kSoftText{0.88f, 0.86f, 1.0f, 1.0f};
 
 void Line(Scene& scene, GameObject& panel, float y, const std::string& text, float size,
-          Color color = kSoftText) {
+          Color color = colors::kSoftText) {
   auto& label = PlaceRect(scene, &panel, "Text", {0, y}, {860, size * 1.4f})
                     .AddComponent<platform::ui::TextLabel>();
   StyleText(label, size, color);

@@ -1,5 +1,6 @@
 #include "scene/SampleScreen.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,7 +11,6 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/LayoutRect.h"
 #include "platform/ui/TextLabel.h"
 #include "scene/HudAction.h"
 #include "scene/HudLooks.h"
@@ -33,7 +33,6 @@ namespace names = sample_names;
 constexpr glm::vec2 kMiddle{540, 960};
 constexpr Color kBackdrop{0.13f, 0.09f, 0.3f, 1.0f};
 constexpr Color kLogPanel{0.05f, 0.03f, 0.14f, 0.92f};
-constexpr Color kSoftText{0.88f, 0.86f, 1.0f, 1.0f};
 constexpr Color kAnalyticsTag{0.4f, 0.85f, 1.0f, 1.0f};
 constexpr glm::vec2 kButtonSize{470, 118};
 constexpr float kLeftColumn = 285;
@@ -60,8 +59,9 @@ platform::ui::Button& Action(Scene& scene, GameObject& root, const char* name, g
   run.action = std::move(action);
   auto& button = object.AddComponent<platform::ui::Button>();
   button.on_click().Add(&run, &HudAction::Run);
-  StyleText(object.AddComponent<TextLabel>(), 40);
-  object.GetComponent<TextLabel>()->SetText(text);
+  auto& label = object.AddComponent<TextLabel>();
+  StyleText(label, 40);
+  label.SetText(text);
   return button;
 }
 
@@ -94,12 +94,7 @@ class SampleStatusView : public platform::core::Behaviour<SampleStatusView> {
   void Update() override {
     if (!source || source->text() == shown_) return;
     shown_ = source->text();
-    std::vector<std::string_view> lines;
-    for (std::size_t begin = 0; begin <= shown_.size();) {
-      const std::size_t end = std::min(shown_.find('\n', begin), shown_.size());
-      if (end > begin) lines.push_back(std::string_view(shown_).substr(begin, end - begin));
-      begin = end + 1;
-    }
+    const std::vector<std::string_view> lines = QuorvaneSampleManager::SplitStatus(shown_);
     const std::size_t first = lines.size() > rows.size() ? lines.size() - rows.size() : 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const std::size_t at = first + i;
@@ -142,7 +137,7 @@ void BuildStatusLog(Scene& scene, GameObject& root, QuorvaneSampleManager& sampl
     auto& message = Label(scene, row, "Message", {left, -14}, 940, 31);
     message.horizontal = platform::render::HorizontalAlign::kLeft;
     message.face = platform::render::FontFace::kBold;
-    message.SetColor(kSoftText);
+    message.SetColor(colors::kSoftText);
     view.rows.push_back({&tag, &message});
   }
 }
@@ -150,10 +145,7 @@ void BuildStatusLog(Scene& scene, GameObject& root, QuorvaneSampleManager& sampl
 }  // namespace
 
 void BuildSampleScreen(Scene& scene) {
-  GameObject& root = scene.CreateObject(names::kRoot);
-  auto& rect = root.AddComponent<platform::ui::LayoutRect>();
-  rect.SetAnchoredPosition({0, 0});
-  rect.SetSize({1080, 1920});
+  GameObject& root = PlaceRect(scene, nullptr, names::kRoot, {0, 0}, {1080, 1920});
   auto& sample = root.AddComponent<QuorvaneSampleManager>();
 
   // Far larger than any screen, so the game behind neither shows nor takes a touch.
@@ -167,7 +159,7 @@ void BuildSampleScreen(Scene& scene) {
   StyleText(ribbon.AddComponent<TextLabel>(), 72);
   ribbon.GetComponent<TextLabel>()->SetText("SDK SAMPLE");
   auto& hint = Label(scene, root, "Sample Hint", {540, 1670}, 1000, 36);
-  hint.SetColor(kSoftText);
+  hint.SetColor(colors::kSoftText);
   hint.SetText("Ads, analytics events and privacy, as game code uses them");
 
   QuorvaneSampleManager* s = &sample;
@@ -190,6 +182,15 @@ void BuildSampleScreen(Scene& scene) {
          [s] { s->ShowPrivacySettings(); });
 
   BuildStatusLog(scene, root, sample);
+}
+
+void ShowSampleScreen(Scene& scene) {
+  if (auto* kept = scene.FindObjectOfType<QuorvaneSampleManager>())
+    scene.SetAsLastRoot(kept->game_object());
+  else
+    BuildSampleScreen(scene);
+  if (auto* ads = scene.FindObjectOfType<QuorvaneSDK::QuorvaneAdvertisingManager>())
+    ads->ShouldShowBannerAds = true;
 }
 
 }  // namespace scene

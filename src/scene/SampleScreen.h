@@ -24,4 +24,9 @@ inline constexpr const char* kStatusText = "Sample Status Text";
 // a button per SDK feature and the status log, each line drawn with its tag apart.
 void BuildSampleScreen(platform::core::Scene& scene);
 
+// Puts the sample screen over a freshly built game scene: the one kept from before a reload,
+// moved over the new HUD, else a new one. The ad manager shows banners here, which the game
+// itself leaves off.
+void ShowSampleScreen(platform::core::Scene& scene);
+
 }  // namespace scene

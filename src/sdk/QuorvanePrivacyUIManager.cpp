@@ -108,7 +108,6 @@ void QuorvanePrivacyUIManager::OnCloseSettings() {
   SetShown(FixSettings, true);
 }
 
-// Stores what it grants, so the toggles, the store and the SDKs tell the same story.
 void QuorvanePrivacyUIManager::OnAcceptTracking() {
   AllowAll();
   TurnOffPrivacyUI();

@@ -62,31 +62,31 @@ void QuorvaneSampleManager::SendProgression(ProgressionStatus status, std::strin
 }
 
 void QuorvaneSampleManager::ShowFullScreenAdButton() {
-  Manager* ads = AdManager("show a fullscreen ad");
-  if (!ads) return;
-  ads->ShowInterstitialAd();
-  AppendAdvertising("Showing Fullscreen Ad");
+  CallAdManager("show a fullscreen ad", &Manager::ShowInterstitialAd, "Showing Fullscreen Ad");
 }
 
 void QuorvaneSampleManager::ShowRewardedVideoAdButtonExtraCoins() {
-  Manager* ads = AdManager("show a rewarded video");
-  if (!ads) return;
-  ads->ShowRewardedVideoAd();
-  AppendAdvertising("Showing Rewarded Video Ad");
+  CallAdManager(
+      "show a rewarded video", [](Manager& ads) { ads.ShowRewardedVideoAd(); },
+      "Showing Rewarded Video Ad");
 }
 
 void QuorvaneSampleManager::ShowBannerAdsButton() {
-  Manager* ads = AdManager("show the banner");
-  if (!ads) return;
-  ads->ShowBannerAd();
-  AppendAdvertising("Showing Banner Ad");
+  CallAdManager("show the banner", &Manager::ShowBannerAd, "Showing Banner Ad");
 }
 
 void QuorvaneSampleManager::DisableBannerAdsButton() {
-  Manager* ads = AdManager("hide the banner");
+  CallAdManager("hide the banner", &Manager::HideBannerAd, "Hiding Banner Ad");
+}
+
+// The manager first, the line after: a line an event writes at once comes before the button's.
+void QuorvaneSampleManager::CallAdManager(std::string_view action,
+                                          const std::function<void(Manager&)>& call,
+                                          std::string_view line) {
+  Manager* ads = AdManager(action);
   if (!ads) return;
-  ads->HideBannerAd();
-  AppendAdvertising("Hiding Banner Ad");
+  call(*ads);
+  AppendAdvertising(line);
 }
 
 void QuorvaneSampleManager::ShowPrivacySettings() {
@@ -125,6 +125,16 @@ Manager* QuorvaneSampleManager::AdManager(std::string_view action) const {
   Manager* ads = Manager::Instance();
   if (!ads) Log::Error("sample: no ad manager to " + std::string(action));
   return ads;
+}
+
+std::vector<std::string_view> QuorvaneSampleManager::SplitStatus(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t end = std::min(text.find('\n', begin), text.size());
+    if (end > begin) lines.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return lines;
 }
 
 void QuorvaneSampleManager::Append(std::string_view tag, std::string_view message) {

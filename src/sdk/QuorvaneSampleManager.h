@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/ObjRef.h"
@@ -33,6 +35,9 @@ class QuorvaneSampleManager : public platform::core::Behaviour<QuorvaneSampleMan
   platform::core::ObjRef<platform::ui::Button> RewardedVideoButton;
   platform::core::ObjRef<platform::ui::TextLabel> StatusText;
 
+  // A status text's lines, oldest first, each without its leading break.
+  static std::vector<std::string_view> SplitStatus(std::string_view text);
+
   void SendLevelStartEvent();
   void SendLevelCompletedEvent();
   void SendLevelFailedEvent();
@@ -59,6 +64,9 @@ class QuorvaneSampleManager : public platform::core::Behaviour<QuorvaneSampleMan
 
   void PrepareRewardedVideoButton();
   void SendProgression(platform::sdk::ProgressionStatus status, std::string_view message);
+  void CallAdManager(std::string_view action,
+                     const std::function<void(QuorvaneAdvertisingManager&)>& call,
+                     std::string_view line);
   // The ad manager, or none with an error logged for `action`.
   QuorvaneAdvertisingManager* AdManager(std::string_view action) const;
   void AppendAdvertising(std::string_view message) { Append(kAdvertisingTag, message); }

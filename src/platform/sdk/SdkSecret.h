@@ -32,8 +32,8 @@ class SdkSecret {
 
 /// Where the simulated SDKs' keys come from.
 inline constexpr const char* kAdSdkKeyVariable = "MERGE_BATTLE_AD_SDK_KEY";
-// What the ad-mediation network issues: a key of any other length is not one of its keys.
-inline constexpr std::size_t kAdSdkKeyLength = 86;
 inline constexpr const char* kAttributionDevKeyVariable = "MERGE_BATTLE_ATTRIBUTION_DEV_KEY";
+/// What the ad-mediation network issues: a key of any other length is not one of its keys.
+inline constexpr std::size_t kAdSdkKeyLength = 86;
 
 }  // namespace platform::sdk
