@@ -131,12 +131,29 @@ std::string PointerKey(std::string_view key) {
   return out;
 }
 
+// Numbers as the file writes them, where a double does not keep the text ("-9223372036854775809"
+// reads as -9223372036854775808): a message quotes what the designer wrote.
+using Spellings = std::vector<std::pair<double, std::string>>;
+
 /// The first problem found in one file. Once there is one, every Node of the file reads as
 /// absent: its accessors return a default and record nothing, so the reading code runs on to its
 /// end without touching the document again and the file reports that first problem alone.
 class Problems {
  public:
   explicit Problems(fs::path file) : file_(std::move(file)) {}
+
+  Spellings& spellings() { return spellings_; }
+
+  // `value` as the file writes it, when one text alone gives it; else as Number prints it.
+  std::string Written(double value) const {
+    const std::string* found = nullptr;
+    for (const auto& [number, text] : spellings_) {
+      if (number != value) continue;
+      if (found && *found != text) return Number(value);
+      found = &text;
+    }
+    return found ? *found : Number(value);
+  }
 
   bool any() const { return first_.has_value(); }
 
@@ -152,6 +169,7 @@ class Problems {
  private:
   fs::path file_;
   std::optional<Error> first_;
+  Spellings spellings_;
 };
 
 /// A value in one file, with its JSON pointer for messages. Accessors check the type and report
@@ -231,7 +249,7 @@ class Node {
     if (number == nullptr) return 0;
     const auto value = number->get<double>();
     if (!InRange(value, range)) {
-      Fail(Str("expected a number from ", RangeText(range), ", got ", Number(value)));
+      Fail(Str("expected a number from ", RangeText(range), ", got ", problems_->Written(value)));
       return 0;
     }
     return static_cast<float>(value);
@@ -311,7 +329,13 @@ class Node {
 // offset for syntax errors but not for numbers too large for a double.
 class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
  public:
-  explicit PositionedDomParser(Json& root) : json_sax_dom_parser(root, false) {}
+  PositionedDomParser(Json& root, Spellings& spellings)
+      : json_sax_dom_parser(root, false), spellings_(&spellings) {}
+
+  bool number_float(double value, const std::string& text) {
+    if (Number(value) != text) spellings_->emplace_back(value, text);
+    return json_sax_dom_parser::number_float(value, text);
+  }
 
   template <class Exception>
   bool parse_error(std::size_t position, const std::string& /*token*/, const Exception& error) {
@@ -333,6 +357,7 @@ class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
   }
 
  private:
+  Spellings* spellings_;
   std::size_t position_ = 0;
   std::string message_;
 };
@@ -366,8 +391,8 @@ std::string LineAndColumn(std::string_view text, std::size_t position) {
   return Str("line ", line, ", column ", offset - line_start + 1);
 }
 
-Status Parse(const fs::path& file, const std::string& text, Json& root) {
-  PositionedDomParser parser(root);
+Status Parse(const fs::path& file, const std::string& text, Json& root, Spellings& spellings) {
+  PositionedDomParser parser(root, spellings);
   if (!Json::sax_parse(text, &parser)) {
     return FileError(file, LineAndColumn(text, parser.position()), parser.Reason());
   }
@@ -383,7 +408,9 @@ Status ReadJsonFile(const fs::path& directory, std::string_view name, Read read)
   Problems problems(file);
   try {
     Json root;
-    if (Status parsed = Parse(file, text.value(), root); !parsed) return parsed;
+    if (Status parsed = Parse(file, text.value(), root, problems.spellings()); !parsed) {
+      return parsed;
+    }
     read(Node(problems, &root, ""));
   } catch (const Json::exception& error) {
     // Node checks types before every access, so this is a gap in those checks; still one line.
