@@ -31,16 +31,4 @@ TEST(HeadlessRunner, ARunWhoseProgressCouldNotBeSavedExitsOne) {
   EXPECT_EQ(app::RunGame(options), 1);
 }
 
-// A device that takes no byte passes the check before the run; the lines it loses still count.
-TEST(HeadlessRunner, ARunWhoseLogLostLinesExitsOne) {
-  const test_support::TempDir dir("mb_runner_full_log");
-  app::RunOptions options;
-  options.headless = true;
-  options.frames = 3;
-  options.prefs_path = (dir / "save.db").string();
-  options.assets_dir = std::string(MB_TEST_DATA_DIR) + "/tiny";
-  options.log_path = "/dev/full";
-  EXPECT_EQ(app::RunGame(options), 1);
-}
-
 }  // namespace

@@ -57,6 +57,8 @@ TEST_F(Simulate, RejectsOptionsOutOfBoundsWithOneLineBeforeTheRun) {
        "--max-tries expects a number from 1 to 1000, got '1001'"},
       {{"--levels", "0-1", "--runs", "1", "--out", ""}, "--out expects a folder, got an empty one"},
       {{"--runs", "1"}, "simulate needs --levels A-B (0 <= A <= B <= 999)"},
+      {{"--levels", "0-1", "--bogus"}, "unknown option '--bogus' for simulate"},
+      {{"--levels", "0-1", "--runs"}, "option --runs needs a value"},
   };
   for (const auto& [options, message] : cases) {
     EXPECT_EQ(Run(options), 2) << message;
@@ -77,11 +79,12 @@ TEST_F(Simulate, AnOutputThatCannotBeWrittenExitsTwoWithOneLine) {
                       (dir_ / "file" / "sim").string() + "': Not a directory\n");
   EXPECT_EQ(out_, "") << "the check comes before the run";
 
+  // A device in a file's place is not replaced: refused before the run.
   if (!fs::exists(full / "balance.csv")) GTEST_SKIP() << "no /dev/full here";
   EXPECT_EQ(Run({"--levels", "0-1", "--runs", "1", "--out", full.string()}), 2);
   EXPECT_EQ(err_, "merge_battle: cannot write '" + (full / "balance.csv").string() +
-                      "': No space left on device\n");
-  EXPECT_EQ(out_.find("wrote"), std::string::npos) << out_;
+                      "': Not a regular file\n");
+  EXPECT_EQ(out_, "") << "the check comes before the run";
 }
 
 // Levels past the content's last layout are never reached: they are reported with no games.
