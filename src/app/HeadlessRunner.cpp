@@ -14,6 +14,7 @@
 #include "app/WindowedRunner.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/MixerBackend.h"
+#include "platform/audio/WavFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -129,6 +130,12 @@ int RunGame(const RunOptions& options) {
     auto read = scene::LoadFigures(MB_FIGURES_DIR, *content);
     if (!read) return Refuse(read.error());
     figures = std::move(read).value();
+  }
+
+  // Sounds are asset files too: one that is no regular file would hang or stop the game later.
+  if (!options.headless && !options.offscreen) {
+    const auto sounds_checked = platform::audio::CheckSoundFiles(MB_SOUNDS_DIR, sounds::kAll);
+    if (!sounds_checked) return Refuse(sounds_checked);
   }
 
   // A game that cannot be drawn stops here, before the store is touched.
