@@ -1,8 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Simulator.h"
@@ -65,23 +74,97 @@ TEST_F(Simulate, RejectsOptionsOutOfBoundsWithOneLineBeforeTheRun) {
   }
 }
 
-// The folder is made and checked before the run, and "wrote" follows only a write that held.
-TEST_F(Simulate, AnOutputThatCannotBeWrittenExitsTwoWithOneLine) {
+// The folder is made and checked before the run: neither a device behind a link nor a pipe is
+// an output file.
+TEST_F(Simulate, AnOutputThatCannotBeWrittenExitsTwoWithOneLineBeforeTheRun) {
   { std::ofstream(dir_ / "file") << "not a folder"; }
-  const fs::path full = dir_ / "full";
-  fs::create_directories(full);
-  if (fs::exists("/dev/full")) fs::create_symlink("/dev/full", full / "balance.csv");
-
   EXPECT_EQ(Run({"--levels", "0-1", "--runs", "1", "--out", (dir_ / "file" / "sim").string()}), 2);
   EXPECT_EQ(err_, "merge_battle: cannot make the output folder '" +
                       (dir_ / "file" / "sim").string() + "': Not a directory\n");
   EXPECT_EQ(out_, "") << "the check comes before the run";
 
-  if (!fs::exists(full / "balance.csv")) GTEST_SKIP() << "no /dev/full here";
-  EXPECT_EQ(Run({"--levels", "0-1", "--runs", "1", "--out", full.string()}), 2);
-  EXPECT_EQ(err_, "merge_battle: cannot write '" + (full / "balance.csv").string() +
-                      "': No space left on device\n");
-  EXPECT_EQ(out_.find("wrote"), std::string::npos) << out_;
+  const fs::path device = dir_ / "device";
+  const fs::path pipe = dir_ / "pipe";
+  fs::create_directories(device);
+  fs::create_directories(pipe);
+  fs::create_symlink("/dev/null", device / "balance.svg");
+  ASSERT_EQ(mkfifo((pipe / "balance.csv").c_str(), 0600), 0);
+  for (const fs::path& file : {device / "balance.svg", pipe / "balance.csv"}) {
+    EXPECT_EQ(Run({"--levels", "0-1", "--runs", "1", "--out", file.parent_path().string()}), 2);
+    EXPECT_EQ(err_, "merge_battle: cannot write '" + file.string() + "': not a regular file\n");
+    EXPECT_EQ(out_, "") << "the check comes before the run";
+  }
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A child whose files may not grow past `limit` bytes, as on a disk that fills: its exit code
+// and what it printed on standard error.
+std::pair<int, std::string> SimulateOnAFillingDisk(const std::vector<std::string>& args,
+                                                   rlim_t limit) {
+  int fds[2];
+  if (pipe(fds) != 0) return {-1, "no pipe"};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    dup2(fds[1], STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+    rlimit files{};
+    getrlimit(RLIMIT_FSIZE, &files);
+    files.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &files);
+    const int code = app::RunSimulate(args);
+    std::fflush(nullptr);
+    _exit(code);
+  }
+  close(fds[1]);
+  std::string err;
+  char buffer[256];
+  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, got);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+}
+
+// A disk that fills while the files are written leaves the last good pair in place, whole, and
+// nothing beside it.
+TEST_F(Simulate, ADiskThatFillsKeepsTheLastGoodPair) {
+  const std::vector<std::string> args = {"simulate",
+                                         "--assets",
+                                         std::string(MB_TEST_DATA_DIR) + "/tiny",
+                                         "--levels",
+                                         "0-1",
+                                         "--runs",
+                                         "1",
+                                         "--jobs",
+                                         "1",
+                                         "--out",
+                                         dir_.path().string()};
+  ASSERT_EQ(SimulateOnAFillingDisk(args, RLIM_INFINITY).first, 0);
+  const std::size_t csv_size = fs::file_size(dir_ / "balance.csv");
+  ASSERT_LT(csv_size + 1, fs::file_size(dir_ / "balance.svg"))
+      << "the limit lets the table through";
+  const std::string csv = "the last good table\n";
+  const std::string svg = "<svg>the last good chart</svg>\n";
+  std::ofstream(dir_ / "balance.csv") << csv;
+  std::ofstream(dir_ / "balance.svg") << svg;
+
+  for (const std::size_t limit : {std::size_t{16}, csv_size + 1}) {
+    const auto [code, err] = SimulateOnAFillingDisk(args, limit);
+    EXPECT_EQ(code, 2) << limit;
+    const std::string failed = (dir_ / (limit == 16 ? "balance.csv" : "balance.svg")).string();
+    EXPECT_EQ(err, "merge_battle: cannot write '" + failed + "': File too large\n") << limit;
+    EXPECT_EQ(ReadText(dir_ / "balance.csv"), csv) << limit;
+    EXPECT_EQ(ReadText(dir_ / "balance.svg"), svg) << limit;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2)
+        << "no partial file left";
+  }
 }
 
 // Levels past the content's last layout are never reached: they are reported with no games.
