@@ -283,10 +283,14 @@ Diagnosis DiagnoseColumns(sqlite3* db) {
 
 Diagnosis DiagnoseDatabase(sqlite3* db) {
   std::string check;
-  SqlResult result = Query(db, "PRAGMA quick_check", [&](sqlite3_stmt* row) {
+  // The full check, not the quick one: only it finds an index out of step with its table, and on
+  // a save of a few pages it costs a few tens of microseconds more at start.
+  SqlResult result = Query(db, "PRAGMA integrity_check", [&](sqlite3_stmt* row) {
     if (check.empty()) check = ColumnText(row, 0);
   });
-  if (!result.ok()) return FromSqlError(result);
+  // The full check may stop at the damage itself instead of reporting it.
+  if (!result.ok() && !IsAccessProblem(result.code)) check = result.message;
+  if (!result.ok() && IsAccessProblem(result.code)) return Unreachable(result.message);
   if (check != "ok") return Damaged("it failed its integrity check: " + OneLine(check));
 
   std::vector<std::string> tables;

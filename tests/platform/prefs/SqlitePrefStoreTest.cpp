@@ -326,6 +326,28 @@ void MakeTruncatedDatabase(const fs::path& file) {
   fs::resize_file(file, fs::file_size(file) / 2);
 }
 
+// A key changed in the table but not in its index, as one damaged byte does: the quick check
+// finds nothing wrong with that.
+void MakeIndexOutOfStep(const fs::path& file) {
+  constexpr std::string_view kKey = "KRU_merge_096_money";
+  int page = 0;
+  int page_size = 0;
+  {
+    const SqliteDatabase raw = OpenRaw(file);
+    Exec(raw.get(), "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER)");
+    Exec(raw.get(), "INSERT INTO prefs VALUES('KRU_merge_096_money', 500), ('level', 3)");
+    page = std::stoi(QueryText(raw.get(), "SELECT rootpage FROM sqlite_schema WHERE name='prefs'"));
+    page_size = std::stoi(QueryText(raw.get(), "PRAGMA page_size"));
+  }
+  std::string bytes = ReadBytes(file);
+  const std::size_t at = bytes.find(kKey, static_cast<std::size_t>((page - 1) * page_size));
+  ASSERT_LT(at, static_cast<std::size_t>(page * page_size)) << "the key is on the table's page";
+  bytes[at + kKey.size() - 1] = 'x';
+  WriteBytes(file, bytes);
+  const SqliteDatabase raw = OpenRaw(file);
+  ASSERT_EQ(QueryText(raw.get(), "PRAGMA quick_check"), "ok");
+}
+
 // A save whose last frames are only in its log, beside a main file that was emptied.
 void MakeEmptiedFileWithLog(const fs::path& file) {
   {
@@ -425,6 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                "INSERT INTO prefs VALUES(1, 500)"),
                                   "key INTEGER and"},
                       DamagedCase{"TruncatedDatabase", MakeTruncatedDatabase, "integrity check"},
+                      DamagedCase{"IndexOutOfStep", MakeIndexOutOfStep, "missing from index"},
                       DamagedCase{"EmptiedFileWithLog", MakeEmptiedFileWithLog, "write-ahead log"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
 
