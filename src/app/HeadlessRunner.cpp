@@ -178,6 +178,7 @@ int RunGame(const RunOptions& options) {
     return 2;
   }
   std::unique_ptr<platform::prefs::PrefStore> prefs = std::move(opened.store);
+  const std::string unsaved = std::move(opened.unsaved);
 
   scene::SessionOptions session_options;
   session_options.analytics_log = options.analytics_log;
@@ -220,6 +221,10 @@ int RunGame(const RunOptions& options) {
     if (code == 0) code = 1;
   }
   // A run whose progress did not all reach the save did not succeed, whatever it played.
+  if (!unsaved.empty()) {
+    std::fprintf(stderr, "merge_battle: progress was not saved (%s)\n", unsaved.c_str());
+    if (code == 0) code = 1;
+  }
   prefs->Commit();
   if (prefs->HasPending()) {
     std::fprintf(stderr, "merge_battle: the last changes could not be saved to '%s'\n",

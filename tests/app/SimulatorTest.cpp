@@ -1,20 +1,14 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/Simulator.h"
+#include "support/FillingDisk.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -101,37 +95,6 @@ std::string ReadText(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A child whose files may not grow past `limit` bytes, as on a disk that fills: its exit code
-// and what it printed on standard error.
-std::pair<int, std::string> SimulateOnAFillingDisk(const std::vector<std::string>& args,
-                                                   rlim_t limit) {
-  int fds[2];
-  if (pipe(fds) != 0) return {-1, "no pipe"};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    dup2(fds[1], STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
-    rlimit files{};
-    getrlimit(RLIMIT_FSIZE, &files);
-    files.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &files);
-    const int code = app::RunSimulate(args);
-    std::fflush(nullptr);
-    _exit(code);
-  }
-  close(fds[1]);
-  std::string err;
-  char buffer[256];
-  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, got);
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
-}
-
 // A disk that fills while the files are written leaves the last good pair in place, whole, and
 // nothing beside it.
 TEST_F(Simulate, ADiskThatFillsKeepsTheLastGoodPair) {
@@ -146,7 +109,8 @@ TEST_F(Simulate, ADiskThatFillsKeepsTheLastGoodPair) {
                                          "1",
                                          "--out",
                                          dir_.path().string()};
-  ASSERT_EQ(SimulateOnAFillingDisk(args, RLIM_INFINITY).first, 0);
+  const auto simulate = [&] { return app::RunSimulate(args); };
+  ASSERT_EQ(test_support::RunOnAFillingDisk(RLIM_INFINITY, simulate).code, 0);
   const std::size_t csv_size = fs::file_size(dir_ / "balance.csv");
   ASSERT_LT(csv_size + 1, fs::file_size(dir_ / "balance.svg"))
       << "the limit lets the table through";
@@ -156,7 +120,7 @@ TEST_F(Simulate, ADiskThatFillsKeepsTheLastGoodPair) {
   std::ofstream(dir_ / "balance.svg") << svg;
 
   for (const std::size_t limit : {std::size_t{16}, csv_size + 1}) {
-    const auto [code, err] = SimulateOnAFillingDisk(args, limit);
+    const auto [code, err] = test_support::RunOnAFillingDisk(limit, simulate);
     EXPECT_EQ(code, 2) << limit;
     const std::string failed = (dir_ / (limit == 16 ? "balance.csv" : "balance.svg")).string();
     EXPECT_EQ(err, "merge_battle: cannot write '" + failed + "': File too large\n") << limit;

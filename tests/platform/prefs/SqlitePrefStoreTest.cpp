@@ -16,6 +16,7 @@
 #include "PrefsTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/SqlitePrefStore.h"
+#include "support/FillingDisk.h"
 
 namespace platform::prefs {
 namespace {
@@ -572,6 +573,43 @@ TEST_F(SqlitePrefStoreTest, ReadOnlySaveIsPlayedButNeverWritten) {
     EXPECT_TRUE(log_.Contains("nothing will be saved this session"));
     EXPECT_TRUE(SameFiles(before, Snapshot(dir_.path())));
   }
+}
+
+// A disk that refuses writes at start (no room left) is no choice of the player's, unlike a
+// write-protected save: play goes on where it can, and the result says progress is not saved.
+TEST_F(SqlitePrefStoreTest, ADiskThatRefusesWritesAtStartIsPlayedButSaysProgressIsNotSaved) {
+  {
+    const auto store = OpenStore();
+    store->SetInt("KRU_merge_096_money", 500);
+  }
+  const std::string before = ReadBytes(file_);
+  struct Case {
+    const char* name;
+    fs::path path;
+    PathOrigin origin;
+    char expected;  // 'P' played with its values and said so, 'E' played empty and said so,
+                    // 'R' refused
+  };
+  const Case cases[] = {
+      {"a save at the default place", file_, PathOrigin::kDefault, 'P'},
+      {"a save the player named", file_, PathOrigin::kNamedByUser, 'P'},
+      {"no save yet at the default place", dir_ / "new.db", PathOrigin::kDefault, 'E'},
+      {"no save yet where the player named", dir_ / "new.db", PathOrigin::kNamedByUser, 'R'},
+  };
+  for (const Case& c : cases) {
+    const auto run = ::test_support::RunOnAFillingDisk(1024, [&] {
+      const OpenResult opened = SqlitePrefStore::Open(c.path, {c.origin});
+      if (!opened.store) return 'R';
+      if (opened.store->IsPersistent() || opened.unsaved != Quoted(c.path) + ": disk I/O error") {
+        return '?';
+      }
+      return opened.store->GetInt("KRU_merge_096_money") == 500 ? 'P' : 'E';
+    });
+    EXPECT_EQ(run.code, c.expected) << c.name << ": " << run.err;
+    EXPECT_EQ(ReadBytes(file_), before) << c.name;
+  }
+  EXPECT_EQ(SqlitePrefStore::Open(file_, {.read_only = true}).unsaved, "")
+      << "a save opened read-only is played by choice";
 }
 
 // A writable save in a folder the player may not write to: SQLite cannot set it up for saving,
