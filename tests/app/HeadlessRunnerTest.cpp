@@ -12,6 +12,16 @@
 
 namespace {
 
+// Three headless frames of the tiny content on the save at `save`.
+app::RunOptions ThreeFrames(const std::string& save) {
+  app::RunOptions options;
+  options.headless = true;
+  options.frames = 3;
+  options.prefs_path = save;
+  options.assets_dir = std::string(MB_TEST_DATA_DIR) + "/tiny";
+  return options;
+}
+
 std::string ReadText(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -31,22 +41,13 @@ TEST(HeadlessRunner, ARunWhoseProgressCouldNotBeSavedExitsOne) {
             SQLITE_OK);
   sqlite3_close(db);
 
-  app::RunOptions options;
-  options.headless = true;
-  options.frames = 3;
-  options.prefs_path = save;
-  options.assets_dir = std::string(MB_TEST_DATA_DIR) + "/tiny";
-  EXPECT_EQ(app::RunGame(options), 1);
+  EXPECT_EQ(app::RunGame(ThreeFrames(save)), 1);
 }
 
 // A device that takes no byte passes the check before the run; the lines it loses still count.
 TEST(HeadlessRunner, ARunWhoseLogLostLinesExitsOne) {
   const test_support::TempDir dir("mb_runner_full_log");
-  app::RunOptions options;
-  options.headless = true;
-  options.frames = 3;
-  options.prefs_path = (dir / "save.db").string();
-  options.assets_dir = std::string(MB_TEST_DATA_DIR) + "/tiny";
+  app::RunOptions options = ThreeFrames((dir / "save.db").string());
   options.log_path = "/dev/full";
   EXPECT_EQ(app::RunGame(options), 1);
 }
@@ -55,11 +56,7 @@ TEST(HeadlessRunner, ARunWhoseLogLostLinesExitsOne) {
 // on it, but nobody chose to lose the session's progress, unlike with a write-protected save.
 TEST(HeadlessRunner, ADiskThatRefusesWritesAtStartExitsOneAndSaysSo) {
   const test_support::TempDir dir("mb_runner_full_disk");
-  app::RunOptions options;
-  options.headless = true;
-  options.frames = 3;
-  options.prefs_path = (dir / "save.db").string();
-  options.assets_dir = std::string(MB_TEST_DATA_DIR) + "/tiny";
+  const app::RunOptions options = ThreeFrames((dir / "save.db").string());
   ASSERT_EQ(app::RunGame(options), 0);
   const std::string before = ReadText(options.prefs_path);
 
