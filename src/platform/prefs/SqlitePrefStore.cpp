@@ -298,9 +298,10 @@ Diagnosis DiagnoseDatabase(sqlite3* db) {
   SqlResult result = Query(db, "PRAGMA integrity_check", [&](sqlite3_stmt* row) {
     if (check.empty()) check = ColumnText(row, 0);
   });
-  // The full check may stop at the damage itself instead of reporting it.
-  if (!result.ok() && !IsAccessProblem(result.code)) check = result.message;
-  if (!result.ok() && IsAccessProblem(result.code)) return FromSqlError(result);
+  if (!result.ok()) {
+    if (IsAccessProblem(result.code)) return FromSqlError(result);
+    check = result.message;  // the full check may stop at the damage instead of reporting it
+  }
   if (check != "ok") return Damaged("it failed its integrity check: " + OneLine(check));
 
   std::vector<std::string> tables;
