@@ -264,6 +264,7 @@ TEST_F(Privacy, EveryWayOutOfTheScreenStoresWhatItApplied) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    game_.reset();  // before its store goes
     store_ = std::make_unique<platform::prefs::MemoryPrefStore>();
     Start();
     ASSERT_EQ(Run(std::string("ads ready\nframes 2\n") + c.script), "");
