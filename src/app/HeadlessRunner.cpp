@@ -15,6 +15,7 @@
 #include "app/WindowedRunner.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/MixerBackend.h"
+#include "platform/audio/WavFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -96,23 +97,22 @@ void StartSound(platform::core::Scene& scene) {
   audio.LoadAll(MB_SOUNDS_DIR, sounds::kAll);
 }
 
-// The store at `path`, or one in memory when there is no place for it; null, said on standard
+// The store at `path`, or one in memory when there is no place for it; none, said on standard
 // error, when the file named cannot hold the save.
-std::unique_ptr<platform::prefs::PrefStore> OpenStore(const std::string& path,
-                                                      const RunOptions& options) {
+platform::prefs::OpenResult OpenStore(const std::string& path, const RunOptions& options) {
   if (path.empty()) {
     platform::core::Log::Error(
         "prefs: no home folder to keep the save in (HOME unset, XDG_DATA_HOME unset or relative, "
         "no home in the user database); progress will not be saved this session: name a store "
         "with --prefs");
-    return std::make_unique<platform::prefs::MemoryPrefStore>();
+    return {std::make_unique<platform::prefs::MemoryPrefStore>(), {}, {}};
   }
   platform::prefs::OpenOptions prefs_options;
   prefs_options.origin = options.prefs_path.empty() ? platform::prefs::PathOrigin::kDefault
                                                     : platform::prefs::PathOrigin::kNamedByUser;
   platform::prefs::OpenResult opened = platform::prefs::SqlitePrefStore::Open(path, prefs_options);
   if (!opened.store) std::fprintf(stderr, "merge_battle: %s\n", opened.error.c_str());
-  return std::move(opened.store);
+  return opened;
 }
 
 }  // namespace
@@ -152,6 +152,12 @@ int RunGame(const RunOptions& options) {
     figures = std::move(read).value();
   }
 
+  // Sounds are asset files too: one that is no regular file would hang or stop the game later.
+  if (!options.headless && !options.offscreen) {
+    const auto sounds_checked = platform::audio::CheckSoundFiles(MB_SOUNDS_DIR, sounds::kAll);
+    if (!sounds_checked) return Refuse(sounds_checked);
+  }
+
   // A game that cannot be drawn stops here, before the store is touched.
   std::unique_ptr<platform::render::Window> window;
   if (!options.headless) {
@@ -187,8 +193,10 @@ int RunGame(const RunOptions& options) {
   }
 
   const std::string prefs_path = PrefsPath(options);
-  std::unique_ptr<platform::prefs::PrefStore> prefs = OpenStore(prefs_path, options);
-  if (!prefs) return 2;
+  platform::prefs::OpenResult opened = OpenStore(prefs_path, options);
+  if (!opened.store) return 2;
+  std::unique_ptr<platform::prefs::PrefStore> prefs = std::move(opened.store);
+  const std::string unsaved = std::move(opened.unsaved);
 
   scene::SessionOptions session_options;
   session_options.analytics_log = options.analytics_log;
@@ -232,6 +240,10 @@ int RunGame(const RunOptions& options) {
     if (code == 0) code = 1;
   }
   // A run whose progress did not all reach the save did not succeed, whatever it played.
+  if (!unsaved.empty()) {
+    std::fprintf(stderr, "merge_battle: progress was not saved (%s)\n", unsaved.c_str());
+    if (code == 0) code = 1;
+  }
   prefs->Commit();
   if (prefs->HasPending()) {
     std::fprintf(stderr, "merge_battle: the last changes could not be saved to '%s'\n",

@@ -173,7 +173,7 @@ TEST(OutputFiles, AreComparedByTheFileTheyReach) {
       {relative, (fs::current_path() / relative).string(), "are both"},
       {(dir / "scene_again.log").string(), "", "is the game's own file"},
       {"", (dir / "assets" / "fonts" / "Face.ttf").string(), "is the game's own file"},
-      {(dir / "pipe.log").string(), "", "Not a regular file"},
+      {(dir / "pipe.log").string(), "", "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.log + " | " + c.analytics);

@@ -28,7 +28,7 @@ Status CheckRegularOrMissing(const std::filesystem::path& path, bool* exists) {
   if (!fs::exists(status) || fs::is_regular_file(status)) return {};
   if (fs::is_directory(status))
     return Error{std::make_error_code(std::errc::is_a_directory).message()};
-  return Error{"Not a regular file"};
+  return Error{"not a regular file"};
 }
 
 }  // namespace platform::core

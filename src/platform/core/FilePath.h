@@ -13,7 +13,7 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& path);
 
 /// Whether a file written by the game may take the place of what is at `path` (through its
 /// links): nothing yet, or a regular file. A folder fails with "Is a directory", a pipe, socket
-/// or device with "Not a regular file": a pipe would hold the writer until read, and a device
+/// or device with "not a regular file": a pipe would hold the writer until read, and a device
 /// is not ours to replace. `exists` says whether something is there.
 Status CheckRegularOrMissing(const std::filesystem::path& path, bool* exists = nullptr);
 

@@ -104,7 +104,7 @@ TEST(RgbaImage, ReplacesNothingButARegularFile) {
   std::filesystem::create_directory(dir.path() / "c.png.partial");
   const std::pair<std::filesystem::path, std::string> cases[] = {
       {folder, "cannot write '" + folder.string() + "': Is a directory"},
-      {pipe, "cannot write '" + pipe.string() + "': Not a regular file"},
+      {pipe, "cannot write '" + pipe.string() + "': not a regular file"},
       {dir.path() / "c.png",
        "cannot write '" + (dir.path() / "c.png.partial").string() + "': Is a directory"},
   };

@@ -89,7 +89,6 @@ class GlRenderer : public core::SceneSystem {
   SkinnedPass skinned_;
   PortraitPass portraits_;
   int draw_calls_ = 0;
-  int frames_drawn_ = 0;
   int ui_draw_calls_ = 0;
   bool mirrored_ = false;
   bool drawing_ = true;
