@@ -713,7 +713,10 @@ TEST_F(SqlitePrefStoreTest, AStoreOpenedThroughALinkToANewFileIsInUseUnderBothNa
   fs::create_hard_link(target, hard);
   for (const fs::path& path : {target, link, hard}) {
     SCOPED_TRACE(path);
-    EXPECT_EQ(SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser}).store, nullptr);
+    const OpenResult second = SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser});
+    EXPECT_EQ(second.store, nullptr);
+    EXPECT_NE(second.error.find("in use by another running game"), std::string::npos)
+        << second.error;
   }
 }
 
