@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CloseRequest.h"
 #include "app/HeadlessRunner.h"
 #include "app/RunOptions.h"
 #include "app/Simulator.h"
@@ -19,5 +20,7 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
-  return app::RunGame(options);
+  const int code = app::RunGame(options);
+  app::EndAsSignalled();  // a run closed by SIGTERM or SIGINT ends as that signal, once shut down
+  return code;
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "app/CloseRequest.h"
 #include "field/KRU_Field.h"
 #include "flow/KRU_Game_State.h"
 #include "flow/KRU_Main.h"
@@ -167,7 +168,12 @@ std::string AutoplayBot::Describe(const LevelResult& r) {
 int PlayLevels(AutoplayBot& bot, int levels) {
   const auto started = std::chrono::steady_clock::now();
   for (int level = 0; level < levels; ++level) {
-    const auto result = bot.PlayLevel();
+    std::optional<LevelResult> result;
+    try {
+      result = bot.PlayLevel();
+    } catch (const RunClosed&) {
+      return 0;  // closed: the level is left where it stands, as a player would leave it
+    }
     if (!result) {
       std::fprintf(stderr, "merge_battle: autoplay got stuck after %d levels: %s\n", level,
                    bot.stuck_reason().c_str());

@@ -60,7 +60,8 @@ class AutoplayBot {
 };
 
 // Plays `levels` levels, one line each on standard output and a closing line with the time taken;
-// returns the exit code (2 when the bot got stuck, said on standard error).
+// returns the exit code (2 when the bot got stuck, said on standard error). A close request ends
+// it between two frames, with 0.
 int PlayLevels(AutoplayBot& bot, int levels);
 
 }  // namespace app

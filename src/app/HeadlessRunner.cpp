@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/AutoplayBot.h"
+#include "app/CloseRequest.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowedRunner.h"
 #include "platform/audio/Audio.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/SqlitePrefStore.h"
 #include "platform/render/FontSet.h"
 #include "platform/render/Window.h"
@@ -95,6 +97,24 @@ void StartSound(platform::core::Scene& scene) {
   audio.LoadAll(MB_SOUNDS_DIR, sounds::kAll);
 }
 
+// The store at `path`, or one in memory when there is no place for it; none, said on standard
+// error, when the file named cannot hold the save.
+platform::prefs::OpenResult OpenStore(const std::string& path, const RunOptions& options) {
+  if (path.empty()) {
+    platform::core::Log::Error(
+        "prefs: no home folder to keep the save in (HOME unset, XDG_DATA_HOME unset or relative, "
+        "no home in the user database); progress will not be saved this session: name a store "
+        "with --prefs");
+    return {std::make_unique<platform::prefs::MemoryPrefStore>(), {}, {}};
+  }
+  platform::prefs::OpenOptions prefs_options;
+  prefs_options.origin = options.prefs_path.empty() ? platform::prefs::PathOrigin::kDefault
+                                                    : platform::prefs::PathOrigin::kNamedByUser;
+  platform::prefs::OpenResult opened = platform::prefs::SqlitePrefStore::Open(path, prefs_options);
+  if (!opened.store) std::fprintf(stderr, "merge_battle: %s\n", opened.error.c_str());
+  return opened;
+}
+
 }  // namespace
 
 int RunGame(const RunOptions& options) {
@@ -146,6 +166,11 @@ int RunGame(const RunOptions& options) {
     window_options.height = options.screen_height;
     window_options.offscreen = options.offscreen;
     auto opened = platform::render::OpenSdlWindow(window_options);
+    if (!opened && !options.offscreen) {
+      return Refuse(platform::core::Error{opened.error().Text() +
+                                          "; without a display, run with --offscreen (drawn, not "
+                                          "shown) or --headless (not drawn)"});
+    }
     if (!opened) return Refuse(opened.error());
     window = std::move(opened).value();
   }
@@ -168,15 +193,8 @@ int RunGame(const RunOptions& options) {
   }
 
   const std::string prefs_path = PrefsPath(options);
-  platform::prefs::OpenOptions prefs_options;
-  prefs_options.origin = options.prefs_path.empty() ? platform::prefs::PathOrigin::kDefault
-                                                    : platform::prefs::PathOrigin::kNamedByUser;
-  platform::prefs::OpenResult opened =
-      platform::prefs::SqlitePrefStore::Open(prefs_path, prefs_options);
-  if (!opened.store) {
-    std::fprintf(stderr, "merge_battle: %s\n", opened.error.c_str());
-    return 2;
-  }
+  platform::prefs::OpenResult opened = OpenStore(prefs_path, options);
+  if (!opened.store) return 2;
   std::unique_ptr<platform::prefs::PrefStore> prefs = std::move(opened.store);
   const std::string unsaved = std::move(opened.unsaved);
 
@@ -195,6 +213,7 @@ int RunGame(const RunOptions& options) {
   int code = 0;
   std::int64_t frames = 0;
   {
+    CatchCloseSignals();
     scene::GameSession session(std::move(content), *prefs, session_options);
     if (window && !options.offscreen) StartSound(session.scene());
     if (window) {
@@ -205,7 +224,7 @@ int RunGame(const RunOptions& options) {
     } else if (options.autoplay_levels > 0) {
       code = RunAutoplay(session, options);
     } else {
-      for (; frames < options.frames; ++frames) session.Step(options.dt);
+      for (; frames < options.frames && !CloseRequested(); ++frames) session.Step(options.dt);
     }
   }  // the session commits the store on its way out
   if (!window && options.script_path.empty() && options.autoplay_levels == 0) {

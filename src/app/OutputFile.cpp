@@ -1,9 +1,13 @@
 #include "app/OutputFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/core/FilePath.h"
 
 namespace app {
 namespace {
@@ -15,15 +19,15 @@ platform::core::Error Reason(int error) {
 }  // namespace
 
 platform::core::Status CheckAppendable(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ignored;
-  // A dangling link counts as there: removing it would lose the user's link.
-  const bool existed = fs::exists(fs::symlink_status(path, ignored));
+  bool existed = false;
+  if (const auto kind = platform::core::CheckRegularOrMissing(path, &existed); !kind) return kind;
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "a");
   if (!file) return Reason(errno);
   std::fclose(file);
-  if (!existed) fs::remove(path, ignored);
+  // The file made is the one a link points at: the link itself stays the user's.
+  std::error_code ignored;
+  if (!existed) std::filesystem::remove(platform::core::ResolveLinks(path), ignored);
   return {};
 }
 
@@ -42,14 +46,16 @@ platform::core::Status WriteWholeFile(const std::string& path, const std::string
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-  namespace fs = std::filesystem;
   if (a.empty() || b.empty()) return false;
-  std::error_code error;
-  if (fs::equivalent(a, b, error)) return true;
-  std::error_code other;
-  const fs::path left = fs::weakly_canonical(a, error);
-  const fs::path right = fs::weakly_canonical(b, other);
-  return !error && !other && left == right;
+  struct stat left {};
+  struct stat right {};
+  const bool left_exists = ::stat(a.c_str(), &left) == 0;
+  const bool right_exists = ::stat(b.c_str(), &right) == 0;
+  if (left_exists && right_exists) {
+    return left.st_dev == right.st_dev && left.st_ino == right.st_ino;
+  }
+  return left_exists == right_exists &&
+         platform::core::ResolveLinks(a) == platform::core::ResolveLinks(b);
 }
 
 }  // namespace app

@@ -1,5 +1,8 @@
 #include "app/RunOptions.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -27,6 +30,19 @@ bool ParseScreen(std::string_view text, int& width, int& height) {
   width = w;
   height = h;
   return true;
+}
+
+// $HOME, else the account's home in the user database; empty when neither names a folder.
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+      !found->pw_dir || found->pw_dir[0] != '/') {
+    return {};
+  }
+  return found->pw_dir;
 }
 
 std::string& PathOption(RunOptions& options, const std::string& arg) {
@@ -70,6 +86,11 @@ platform::core::Status ReadValue(const std::string& arg, const std::string& valu
   return {};
 }
 
+std::string DefaultPrefsText() {
+  const std::string path = DefaultPrefsPath();
+  return path.empty() ? "none without a home folder: nothing is saved" : path;
+}
+
 std::string ScriptCommandsHelp() {
   const std::vector<ScriptCommandHelp> commands = ScriptRunner::Commands();
   std::size_t width = 0;
@@ -97,7 +118,7 @@ std::string Usage() {
          "  --dt SECONDS          fixed frame time, 0 < SECONDS <= 1 (default 1/60)\n"
          "  --seed S              seed of the random generator, S >= 0 (default 1)\n"
          "  --prefs PATH          preference store file (default: " +
-         DefaultPrefsPath() +
+         DefaultPrefsText() +
          ")\n"
          "  --assets DIR          content folder (default: the game's assets)\n"
          "  --screen WxH          screen size in pixels (default 1080x1920 headless, else "
@@ -130,19 +151,48 @@ std::string Usage() {
 
 namespace {
 
-// What a log must never be appended to: the save and its companions, the script, the content.
-std::vector<std::string> FilesNotToAppendTo(const RunOptions& options) {
-  const std::string store = PrefsPath(options);
+// The files in `folder` itself, where the game reads its assets.
+void AddFilesOf(const std::filesystem::path& folder, std::vector<std::string>& files) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    files.push_back(it->path().string());
+  }
+}
+
+// What the run's output must never go into: the save and its companions, the script, the content
+// and asset files, and with `logs` the logs. Files not there yet count by name.
+std::vector<std::string> GameFiles(const RunOptions& options, bool logs) {
   std::vector<std::string> files;
-  for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"})
-    files.push_back(store + suffix);
+  if (const std::string store = PrefsPath(options); !store.empty()) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock"})
+      files.push_back(store + suffix);
+  }
   if (!options.script_path.empty() && options.script_path != "-") {
     files.push_back(options.script_path);
   }
   const std::filesystem::path assets = AssetsDir(options);
   for (const char* name : scene::kContentFiles) files.push_back((assets / name).string());
   files.push_back(AdsSettingsPath(options));
+  for (const std::filesystem::path& folder :
+       {assets, assets / "fonts", std::filesystem::path(MB_FIGURES_DIR),
+        std::filesystem::path(MB_SOUNDS_DIR)}) {
+    AddFilesOf(folder, files);
+  }
+  if (logs) {
+    for (const std::string* log : {&options.log_path, &options.analytics_log, &options.ads_log}) {
+      if (!log->empty()) files.push_back(*log);
+    }
+  }
   return files;
+}
+
+// The game's own file that `path` is, if it is one.
+const std::string* GameFileAt(const std::string& path, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    if (SameFile(path, file)) return &file;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -153,15 +203,13 @@ platform::core::Status CheckOutputFiles(const RunOptions& options) {
       {&options.log_path, "the log file"},
       {&options.analytics_log, "the analytics log"},
       {&options.ads_log, "the ads log"}};
-  const std::vector<std::string> inputs = FilesNotToAppendTo(options);
+  const std::vector<std::string> inputs = GameFiles(options, false);
   for (const auto& [path, what] : files) {
     if (path->empty()) continue;
     // Lines appended to the save, the script or the content would damage them.
-    for (const std::string& input : inputs) {
-      if (SameFile(*path, input)) {
-        return Error{std::string(what) + " '" + *path + "' is the game's own file '" + input +
-                     "'; name another file"};
-      }
+    if (const std::string* input = GameFileAt(*path, inputs)) {
+      return Error{std::string(what) + " '" + *path + "' is the game's own file '" + *input +
+                   "'; name another file"};
     }
     if (const platform::core::Status why = CheckAppendable(*path); !why) {
       return why.error().Within(std::string("cannot write ") + what + " '" + *path + "'");
@@ -174,6 +222,16 @@ platform::core::Status CheckOutputFiles(const RunOptions& options) {
                      *files[i].first + "'; name two files"};
       }
     }
+  }
+  return {};
+}
+
+platform::core::Status CheckPictureFile(const std::string& path, const RunOptions& options) {
+  const std::string place = "cannot write '" + path + "'";
+  const std::vector<std::string> files = GameFiles(options, true);
+  if (const std::string* file = GameFileAt(path, files)) {
+    return platform::core::Error{"it is the game's own file '" + *file + "'; name another file"}
+        .Within(place);
   }
   return {};
 }
@@ -203,13 +261,14 @@ std::string DefaultAssetsDir() {
 
 std::string DefaultPrefsPath() {
   namespace fs = std::filesystem;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    return (fs::path(xdg) / "merge_battle" / "prefs.db").string();
+  const fs::path in_data_folder = fs::path("merge_battle") / "prefs.db";
+  // A relative data folder would move with the working folder: the rules say to ignore it.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) {
+    return (fs::path(xdg) / in_data_folder).string();
   }
-  if (const char* home = std::getenv("HOME"); home && *home) {
-    return (fs::path(home) / ".local" / "share" / "merge_battle" / "prefs.db").string();
-  }
-  return "merge_battle_prefs.db";
+  const std::string home = HomeFolder();
+  if (home.empty()) return {};
+  return (fs::path(home) / ".local" / "share" / in_data_folder).string();
 }
 
 platform::core::Result<RunOptions> ParseRunOptions(const std::vector<std::string>& args) {

@@ -42,8 +42,14 @@ std::string Usage();
 /// without changing any. Fails with one line naming the file and what is wrong.
 platform::core::Status CheckOutputFiles(const RunOptions& options);
 
-/// Where the preference store lives when --prefs is not given: $XDG_DATA_HOME, else
-/// ~/.local/share, else the working directory.
+/// Whether a picture (`shot FILE`) may be written to `path`: never over the save or its
+/// companions, a log, the script, a content or asset file. Fails with one line naming the file
+/// and the game's file it is.
+platform::core::Status CheckPictureFile(const std::string& path, const RunOptions& options);
+
+/// Where the preference store lives when --prefs is not given: under $XDG_DATA_HOME when that is
+/// an absolute path, else under ~/.local/share ($HOME, else the account's home folder). Empty
+/// when there is no home folder at all: the game then plays without saving.
 std::string DefaultPrefsPath();
 
 /// The assets shipped with the game: the first "assets" folder holding a scene.json found next

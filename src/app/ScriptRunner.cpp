@@ -1,15 +1,22 @@
 #include "app/ScriptRunner.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <glm/vec2.hpp>
-#include <iostream>
+#include <istream>
 #include <limits>
 #include <optional>
+#include <streambuf>
 
 #include "app/AdsScript.h"
+#include "app/CloseRequest.h"
 #include "app/ParseNumber.h"
 #include "app/SdkScript.h"
 #include "field/KRU_Field.h"
@@ -346,16 +353,85 @@ Status ScriptRunner::Run(std::istream& in) {
       return Error{Printable(ran.error().Text())}.Within("script line " + std::to_string(number));
     }
   }
+  // A close signal breaks off a wait for the next line.
+  StopIfCloseRequested();
   // A folder, or a read that failed midway, is not a script that ended.
   if (in.bad()) return Error{"the script could not be read to its end"};
   return {};
 }
 
+namespace {
+
+// A script read straight from its file descriptor. The standard streams retry a read that a
+// signal broke off, so a script waiting for its next line would never hear a close signal.
+class ScriptInput : public std::streambuf {
+ public:
+  // Closes `fd` at the end when it `owns` it. `idle`, when set, runs while no line has come.
+  ScriptInput(int fd, bool owns, std::function<void()> idle)
+      : fd_(fd), owns_(owns), idle_(std::move(idle)) {}
+  ~ScriptInput() override {
+    if (owns_) ::close(fd_);
+  }
+  ScriptInput(const ScriptInput&) = delete;
+  ScriptInput& operator=(const ScriptInput&) = delete;
+
+ protected:
+  int_type underflow() override {
+    for (;;) {
+      if (!WaitForInput()) return traits_type::eof();
+      const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
+      if (got > 0) {
+        setg(buffer_, buffer_, buffer_ + got);
+        return traits_type::to_int_type(buffer_[0]);
+      }
+      if (got == 0 || (errno == EINTR && CloseRequested())) return traits_type::eof();
+      // The stream turns this into its bad state: a read that failed (a folder, say).
+      if (errno != EINTR) throw std::ios_base::failure(std::strerror(errno));
+    }
+  }
+
+ private:
+  // Whether to read on: false once a close was requested while waiting.
+  bool WaitForInput() {
+    if (!idle_) return true;
+    constexpr int kIdleMs = 20;
+    for (;;) {
+      pollfd wanted{fd_, POLLIN, 0};
+      const int ready = ::poll(&wanted, 1, kIdleMs);
+      if (CloseRequested()) return false;
+      // A line, the end, or an error the read reports.
+      if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
+      idle_();
+    }
+  }
+
+  int fd_;
+  bool owns_;
+  std::function<void()> idle_;
+  char buffer_[4096];
+};
+
+}  // namespace
+
 Status ScriptRunner::RunFile(const std::string& path) {
-  if (path == "-") return Run(std::cin);
-  std::ifstream file(path);
-  if (!file) return Error{"cannot read script '" + path + "'"};
-  return Run(file);
+  try {
+    if (path == "-") {
+      ScriptInput input(STDIN_FILENO, false, drawing_.idle);
+      std::istream in(&input);
+      return Run(in);
+    }
+    // A pipe with no writer yet waits in the open, until a close signal breaks it off.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      StopIfCloseRequested();
+      return Error{"cannot read script '" + path + "'"};
+    }
+    ScriptInput input(fd, true, drawing_.idle);
+    std::istream in(&input);
+    return Run(in);
+  } catch (const RunClosed&) {
+    return {};  // closed: the rest of the script is not played
+  }
 }
 
 Status ScriptRunner::Execute(std::string_view line) {
@@ -394,6 +470,7 @@ void ScriptRunner::Print(const std::string& line) {
 }
 
 void ScriptRunner::Step() {
+  StopIfCloseRequested();
   if (drawing_.frame) {
     drawing_.frame(dt_);
   } else {

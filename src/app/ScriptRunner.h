@@ -50,7 +50,8 @@ class ScriptRunner : public platform::core::LogSink {
 
   // Runs every line; the first bad one stops the run, placed at "script line N".
   platform::core::Status Run(std::istream& in);
-  // The same for the file at `path`; "-" reads standard input.
+  // The same for the file at `path`; "-" reads standard input. A close request (the window's
+  // close button, SIGTERM, SIGINT) ends it between two frames, as a script that went well.
   platform::core::Status RunFile(const std::string& path);
   // One line of a script.
   platform::core::Status Execute(std::string_view line);
@@ -96,10 +97,12 @@ class ScriptRunner : public platform::core::LogSink {
 
   // What a drawn game adds: `frame` runs each frame in place of a plain step (it shows the last
   // frame, reads the window and draws the next), `shot` writes the frame drawn last to a PNG
-  // file. Without them `shot` is refused.
+  // file. Without them `shot` is refused. `idle` runs while a script waits for its next line,
+  // so the window keeps answering and its close button is heard.
   struct Drawing {
     std::function<void(float dt)> frame;
     std::function<platform::core::Status(const std::string& path)> shot;
+    std::function<void()> idle = nullptr;
   };
   void SetDrawing(Drawing drawing) { drawing_ = std::move(drawing); }
   platform::core::Status Shot(std::string_view path);

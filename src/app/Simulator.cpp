@@ -72,6 +72,17 @@ bool ParseLevels(const std::string& v, SimulateOptions& o) {
          o.last <= kMaxLevel;
 }
 
+bool IsOption(const std::string& arg) {
+  for (const Bound& bound : kBounds) {
+    if (arg == bound.option) return true;
+  }
+  return arg == "--levels" || arg == "--seed" || arg == "--assets" || arg == "--out";
+}
+
+Error UnknownOption(const std::string& arg) {
+  return Error{"unknown option '" + arg + "' for simulate"};
+}
+
 // Reads option `arg` and its value `v` into `o`.
 Status ParseOption(const std::string& arg, const std::string& v, SimulateOptions& o) {
   const std::string got = ", got '" + v + "'";
@@ -95,7 +106,7 @@ Status ParseOption(const std::string& arg, const std::string& v, SimulateOptions
     if (v.empty()) return Error{"--out expects a folder, got an empty one"};
     o.out = v;
   } else {
-    return Error{"unknown option '" + arg + "' for simulate"};
+    return UnknownOption(arg);
   }
   return {};
 }
@@ -106,6 +117,7 @@ Result<SimulateOptions> ParseOptions(const std::vector<std::string>& args) {
       std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs)));
   bool levels = false;
   for (std::size_t i = 1; i < args.size(); i += 2) {
+    if (!IsOption(args[i])) return UnknownOption(args[i]);
     if (i + 1 >= args.size()) return Error{"option " + args[i] + " needs a value"};
     if (const Status read = ParseOption(args[i], args[i + 1], o); !read) return read.error();
     levels = levels || args[i] == "--levels";

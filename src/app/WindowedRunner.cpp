@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/AutoplayBot.h"
+#include "app/CloseRequest.h"
 #include "app/Screenshots.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Scene.h"
@@ -32,18 +33,29 @@ constexpr auto kBackgroundNap = std::chrono::milliseconds(50);
 class DrawnGame {
  public:
   DrawnGame(scene::GameSession& session, platform::render::Window& window,
-            platform::render::GlRenderer& renderer, const std::filesystem::path& screenshots)
-      : session_(session), window_(window), renderer_(renderer), screenshots_(screenshots) {
+            platform::render::GlRenderer& renderer, const RunOptions& options,
+            const std::filesystem::path& screenshots)
+      : session_(session),
+        window_(window),
+        renderer_(renderer),
+        options_(options),
+        screenshots_(screenshots) {
     FollowDrawableSize(window_.drawable_size());
   }
 
-  bool quit() const { return quit_; }
+  // The close button, SIGTERM or SIGINT.
+  bool quit() const { return CloseRequested(); }
   bool paused() const { return paused_; }
 
   // Shows the frame drawn last, then reads what the window reports.
   void BeforeFrame() {
     if (drawn_) window_.Swap();
     drawn_ = false;
+    ReadEvents();
+  }
+
+  // What the window reported since: touches for the next frame, the close button, a resize.
+  void ReadEvents() {
     events_.clear();
     window_.PollEvents(events_);
     bool touched = false;
@@ -66,9 +78,10 @@ class DrawnGame {
     }
   }
 
-  // A frame at a fixed time step, as a script or the bot runs it.
+  // A frame at a fixed time step, as a script or the bot runs it; none once the window closed.
   void Frame(float dt) {
     BeforeFrame();
+    StopIfCloseRequested();
     Step(dt);
   }
 
@@ -79,6 +92,9 @@ class DrawnGame {
 
   platform::core::Status Shot(const std::string& path) const {
     if (!drawn_) return platform::core::Error{"shot needs a frame drawn first: 'frames 1'"};
+    if (const platform::core::Status allowed = CheckPictureFile(path, options_); !allowed) {
+      return allowed;
+    }
     return platform::render::WritePng(path, renderer_.ReadFrame());
   }
 
@@ -88,7 +104,7 @@ class DrawnGame {
     using Kind = WindowEvent::Kind;
     switch (event.kind) {
       case Kind::kQuit:
-        quit_ = true;
+        RequestClose();
         return false;
       case Kind::kBackground:
         // The system may end an app in the background without asking: save now.
@@ -131,11 +147,11 @@ class DrawnGame {
   scene::GameSession& session_;
   platform::render::Window& window_;
   platform::render::GlRenderer& renderer_;
+  const RunOptions& options_;
   Screenshots screenshots_;
   platform::input::Fingers fingers_;
   std::vector<WindowEvent> events_;
   bool drawn_ = false;
-  bool quit_ = false;
   bool paused_ = false;
   bool shot_wanted_ = false;
 };
@@ -143,7 +159,8 @@ class DrawnGame {
 int RunDrawnScript(scene::GameSession& session, DrawnGame& game, const RunOptions& options) {
   ScriptRunner runner(session, options.dt, stdout);
   runner.SetDrawing({[&game](float dt) { game.Frame(dt); },
-                     [&game](const std::string& path) { return game.Shot(path); }});
+                     [&game](const std::string& path) { return game.Shot(path); },
+                     [&game] { game.ReadEvents(); }});
   const platform::core::Status ran = runner.RunFile(options.script_path);
   game.Finish();
   if (ran) return 0;
@@ -191,16 +208,18 @@ int RunWindowed(scene::GameSession& session, platform::render::Window& window,
                  renderer.status().error().Text().c_str());
     return 2;
   }
-  DrawnGame game(session, window, renderer, screenshots);
+  DrawnGame game(session, window, renderer, options, screenshots);
   if (!options.script_path.empty()) return RunDrawnScript(session, game, options);
   if (options.autoplay_levels > 0) return RunDrawnAutoplay(session, game, options);
   if (!options.offscreen) {
     PlayInWindow(game, options);
     return 0;
   }
-  const std::int64_t frames = std::max<std::int64_t>(options.frames, 1);
-  for (std::int64_t frame = 0; frame < frames; ++frame) {
+  const std::int64_t wanted = std::max<std::int64_t>(options.frames, 1);
+  std::int64_t frames = 0;
+  for (; frames < wanted; ++frames) {
     game.BeforeFrame();
+    if (game.quit()) break;
     game.Step(options.dt);
   }
   game.Finish();

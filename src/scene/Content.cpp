@@ -128,12 +128,29 @@ std::string PointerKey(std::string_view key) {
   return out;
 }
 
+// Numbers as the file writes them, where a double does not keep the text ("-9223372036854775809"
+// reads as -9223372036854775808): a message quotes what the designer wrote.
+using Spellings = platform::sdk::NumberSpellings;
+
 /// The first problem found in one file. Once there is one, every Node of the file reads as
 /// absent: its accessors return a default and record nothing, so the reading code runs on to its
 /// end without touching the document again and the file reports that first problem alone.
 class Problems {
  public:
   explicit Problems(fs::path file) : file_(std::move(file)) {}
+
+  Spellings& spellings() { return spellings_; }
+
+  // `value` as the file writes it, when one text alone gives it; else as Number prints it.
+  std::string Written(double value) const {
+    const std::string* found = nullptr;
+    for (const auto& [number, text] : spellings_) {
+      if (number != value) continue;
+      if (found && *found != text) return Number(value);
+      found = &text;
+    }
+    return found ? *found : Number(value);
+  }
 
   bool any() const { return first_.has_value(); }
 
@@ -149,6 +166,7 @@ class Problems {
  private:
   fs::path file_;
   std::optional<Error> first_;
+  Spellings spellings_;
 };
 
 /// A value in one file, with its JSON pointer for messages. Accessors check the type and report
@@ -228,7 +246,7 @@ class Node {
     if (number == nullptr) return 0;
     const auto value = number->get<double>();
     if (!InRange(value, range)) {
-      Fail(Str("expected a number from ", RangeText(range), ", got ", Number(value)));
+      Fail(Str("expected a number from ", RangeText(range), ", got ", problems_->Written(value)));
       return 0;
     }
     return static_cast<float>(value);
@@ -310,8 +328,8 @@ Result<std::string> ReadFile(const fs::path& file) {
   return text;
 }
 
-Status Parse(const fs::path& file, const std::string& text, Json& root) {
-  auto parsed = platform::sdk::ParseJson(text);
+Status Parse(const fs::path& file, const std::string& text, Json& root, Spellings& spellings) {
+  auto parsed = platform::sdk::ParseJson(text, &spellings);
   if (!parsed) return FileError(file, parsed.error().place, parsed.error().message);
   root = std::move(parsed).value();
   return {};
@@ -326,7 +344,9 @@ Status ReadJsonFile(const fs::path& directory, std::string_view name, Read read)
   Problems problems(file);
   try {
     Json root;
-    if (Status parsed = Parse(file, text.value(), root); !parsed) return parsed;
+    if (Status parsed = Parse(file, text.value(), root, problems.spellings()); !parsed) {
+      return parsed;
+    }
     read(Node(problems, &root, ""));
   } catch (const Json::exception& error) {
     // Node checks types before every access, so this is a gap in those checks; still one line.

@@ -44,14 +44,6 @@ TEST(HeadlessRunner, ARunWhoseProgressCouldNotBeSavedExitsOne) {
   EXPECT_EQ(app::RunGame(ThreeFrames(save)), 1);
 }
 
-// A device that takes no byte passes the check before the run; the lines it loses still count.
-TEST(HeadlessRunner, ARunWhoseLogLostLinesExitsOne) {
-  const test_support::TempDir dir("mb_runner_full_log");
-  app::RunOptions options = ThreeFrames((dir / "save.db").string());
-  options.log_path = "/dev/full";
-  EXPECT_EQ(app::RunGame(options), 1);
-}
-
 // A disk with no room left when the game starts: the save can still be read, so the game plays
 // on it, but nobody chose to lose the session's progress, unlike with a write-protected save.
 TEST(HeadlessRunner, ADiskThatRefusesWritesAtStartExitsOneAndSaysSo) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/RunOptions.h"
@@ -141,6 +146,126 @@ TEST(OutputFiles, NeitherLogMayBeTheGamesOwnFilesOrTheOtherLog) {
   std::ostringstream kept;
   kept << std::ifstream(dir / "save.db").rdbuf();
   EXPECT_EQ(kept.str(), "progress");
+}
+
+}  // namespace
+
+namespace {
+
+// Outputs are compared by the file they reach, not by how they are spelled: a link to a save not
+// made yet, the same new file named relatively and absolutely, a hard link to a content file, a
+// font of the content folder. A pipe is refused unopened: it would hold the start until read.
+TEST(OutputFiles, AreComparedByTheFileTheyReach) {
+  namespace fs = std::filesystem;
+  const test_support::TempDir dir("mb_output_identity");
+  fs::create_directories(dir / "assets" / "fonts");
+  { std::ofstream(dir / "assets" / "scene.json") << "{}"; }
+  { std::ofstream(dir / "assets" / "fonts" / "Face.ttf") << "font"; }
+  fs::create_symlink(dir / "save.db", dir / "to_save.log");
+  fs::create_hard_link(dir / "assets" / "scene.json", dir / "scene_again.log");
+  ASSERT_EQ(::mkfifo((dir / "pipe.log").c_str(), 0600), 0);
+  const std::string relative = "mb_output_identity_" + std::to_string(::getpid()) + ".log";
+  struct Case {
+    std::string log, analytics, message;
+  };
+  const Case cases[] = {
+      {(dir / "to_save.log").string(), "", "is the game's own file"},
+      {relative, (fs::current_path() / relative).string(), "are both"},
+      {(dir / "scene_again.log").string(), "", "is the game's own file"},
+      {"", (dir / "assets" / "fonts" / "Face.ttf").string(), "is the game's own file"},
+      {(dir / "pipe.log").string(), "", "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log + " | " + c.analytics);
+    app::RunOptions options;
+    options.prefs_path = (dir / "save.db").string();
+    options.assets_dir = (dir / "assets").string();
+    options.log_path = c.log;
+    options.analytics_log = c.analytics;
+    const platform::core::Status checked = app::CheckOutputFiles(options);
+    ASSERT_FALSE(checked);
+    EXPECT_NE(checked.error().Text().find(c.message), std::string::npos) << checked.error().Text();
+  }
+  // Nothing was made on the way: the link still leads nowhere, the font is as it was.
+  EXPECT_TRUE(fs::is_symlink(dir / "to_save.log"));
+  EXPECT_FALSE(fs::exists(dir / "save.db"));
+  EXPECT_FALSE(fs::exists(relative));
+  EXPECT_EQ(fs::file_size(dir / "assets" / "fonts" / "Face.ttf"), 4u);
+}
+
+// A picture never goes over the save, its companions, a log, the script or an asset.
+TEST(OutputFiles, APictureMayNotBeTheGamesOwnFile) {
+  namespace fs = std::filesystem;
+  const test_support::TempDir dir("mb_picture_file");
+  fs::create_directories(dir / "assets" / "fonts");
+  { std::ofstream(dir / "assets" / "fonts" / "Face.ttf") << "font"; }
+  { std::ofstream(dir / "save.db") << "progress"; }
+  fs::create_hard_link(dir / "save.db", dir / "save_again.png");
+  app::RunOptions options;
+  options.prefs_path = (dir / "save.db").string();
+  options.assets_dir = (dir / "assets").string();
+  options.script_path = (dir / "run.script").string();
+  options.log_path = (dir / "run.log").string();
+  for (const fs::path& path :
+       {dir / "save.db", dir / "save.db-wal", dir / "save_again.png", dir / "run.log",
+        dir / "run.script", dir / "assets" / "fonts" / "Face.ttf", dir / "assets" / "scene.json"}) {
+    SCOPED_TRACE(path);
+    const platform::core::Status checked = app::CheckPictureFile(path.string(), options);
+    ASSERT_FALSE(checked);
+    EXPECT_NE(checked.error().Text().find("is the game's own file"), std::string::npos)
+        << checked.error().Text();
+  }
+  EXPECT_TRUE(app::CheckPictureFile((dir / "shot.png").string(), options));
+}
+
+// The save's default place follows the XDG rules: a relative XDG_DATA_HOME is ignored, and
+// without HOME the account's home folder from the user database stands in.
+class DefaultPrefs : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    Restore("XDG_DATA_HOME", xdg_);
+    Restore("HOME", home_);
+  }
+  static void Set(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+
+ private:
+  static std::optional<std::string> Saved(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  }
+  static void Restore(const char* name, const std::optional<std::string>& value) {
+    Set(name, value);
+  }
+  std::optional<std::string> xdg_ = Saved("XDG_DATA_HOME");
+  std::optional<std::string> home_ = Saved("HOME");
+};
+
+TEST_F(DefaultPrefs, FollowsTheXdgRules) {
+  const passwd* account = ::getpwuid(::getuid());
+  const std::string account_home = account && account->pw_dir ? account->pw_dir : "";
+  struct Case {
+    std::optional<std::string> xdg, home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/data/xdg", "/home/u", "/data/xdg/merge_battle/prefs.db"},
+      {"relative/xdg", "/home/u", "/home/u/.local/share/merge_battle/prefs.db"},
+      {"", "/home/u", "/home/u/.local/share/merge_battle/prefs.db"},
+      {std::nullopt, std::nullopt,
+       account_home.empty() ? "" : account_home + "/.local/share/merge_battle/prefs.db"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xdg.value_or("(unset)") + " | " + c.home.value_or("(unset)"));
+    Set("XDG_DATA_HOME", c.xdg);
+    Set("HOME", c.home);
+    EXPECT_EQ(app::DefaultPrefsPath(), c.expected);
+  }
 }
 
 }  // namespace

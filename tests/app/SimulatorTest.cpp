@@ -60,6 +60,8 @@ TEST_F(Simulate, RejectsOptionsOutOfBoundsWithOneLineBeforeTheRun) {
        "--max-tries expects a number from 1 to 1000, got '1001'"},
       {{"--levels", "0-1", "--runs", "1", "--out", ""}, "--out expects a folder, got an empty one"},
       {{"--runs", "1"}, "simulate needs --levels A-B (0 <= A <= B <= 999)"},
+      {{"--levels", "0-1", "--bogus"}, "unknown option '--bogus' for simulate"},
+      {{"--levels", "0-1", "--runs"}, "option --runs needs a value"},
   };
   for (const auto& [options, message] : cases) {
     EXPECT_EQ(Run(options), 2) << message;

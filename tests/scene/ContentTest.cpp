@@ -65,10 +65,15 @@ class ContentDir {
       } else {
         parent.erase(at.back());
       }
-    } else {
-      doc[at] = Json::parse(value);
+      Write(name, doc.dump(2));
+      return;
     }
-    Write(name, doc.dump(2));
+    // Written as given, not as the JSON library would print it again: numbers keep their text.
+    const std::string mark = "patched value";
+    doc[at] = mark;
+    std::string text = doc.dump(2);
+    text.replace(text.find('"' + mark + '"'), mark.size() + 2, value);
+    Write(name, text);
   }
 
  private:
@@ -275,7 +280,10 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"NegativeGap", "scene.json", "/field/cell_dy", "-0.5",
                "scene.json: /field/cell_dy: expected a number from 0 to 20, got -0.5"},
         Broken{"FloatOverflow", "scene.json", "/camera/field_of_view", "1e39",
-               "scene.json: /camera/field_of_view: expected a number from 1 to 179, got 1e+39"},
+               "scene.json: /camera/field_of_view: expected a number from 1 to 179, got 1e39"},
+        Broken{"IntegerBeyondInt64", "scene.json", "/field/cell_width", "-9223372036854775809",
+               "scene.json: /field/cell_width: expected a number from 1 to 50, got "
+               "-9223372036854775809"},
         Broken{"MissingFar", "scene.json", "/camera/far", "",
                "scene.json: /camera/far: required field is missing"},
         Broken{"FarBeforeNear", "scene.json", "/camera/far", "0.1",

@@ -28,10 +28,17 @@ class FileLock {
   /// Why the lock is not held; empty when it is.
   const std::string& error() const { return error_; }
 
+  /// Also locks the existing file `other` itself, found by the file rather than its name, so a
+  /// second name for it (a hard link) meets this lock too. Keeps a lock already held on that
+  /// file; one on a file `other` no longer names is dropped. A missing file gives kNotPossible
+  /// and is not created.
+  State AlsoLock(const std::filesystem::path& other);
+
  private:
   void Release() noexcept;
 
   int fd_ = -1;
+  int also_fd_ = -1;
   State state_ = State::kNotPossible;
   std::string error_;
 };

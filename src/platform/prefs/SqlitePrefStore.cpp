@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/FilePath.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/MemoryPrefStore.h"
 
@@ -528,18 +529,9 @@ std::optional<OpenResult> TryPlayReadOnly(const fs::path& path, PathOrigin origi
   return PlayFromCopy(path, origin, write_failure);
 }
 
-// Where `path` leads through its links, even to a file that does not exist yet: SQLite creates
-// a link's target, and a game started later must find the lock the first one took.
-fs::path ResolveLinks(fs::path path) {
-  std::error_code ec;
-  constexpr int kMostLinks = 40;  // a loop of links ends here, as it does for the system
-  for (int hop = 0; hop < kMostLinks && fs::is_symlink(path, ec); ++hop) {
-    const fs::path target = fs::read_symlink(path, ec);
-    if (ec) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  const fs::path resolved = fs::weakly_canonical(path, ec);
-  return ec ? path : resolved;
+OpenResult InUse(const fs::path& path) {
+  return Refused("the save " + Quoted(path) +
+                 " is in use by another running game; close that game first");
 }
 
 }  // namespace
@@ -567,12 +559,13 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
 
   // Our own lock rather than SQLite's: it holds from before the first look at the file to the
   // last write, in either journal mode, and follows the path when a damaged file is kept aside.
-  // It sits beside the file the path leads to, so a game reaching it through a link finds it.
-  const fs::path lock_path = WithSuffix(ResolveLinks(path), ".lock");
+  // It sits beside the file the path leads to, so a game reaching it through a link finds it
+  // (SQLite creates a link's target); the file itself is locked too, for its other names.
+  const fs::path lock_path = WithSuffix(core::ResolveLinks(path), ".lock");
   FileLock lock(lock_path);
-  if (lock.state() == FileLock::State::kTakenByOther) {
-    return Refused("the save " + Quoted(path) +
-                   " is in use by another running game; close that game first");
+  if (lock.state() == FileLock::State::kTakenByOther ||
+      lock.AlsoLock(path) == FileLock::State::kTakenByOther) {
+    return InUse(path);
   }
   if (lock.state() == FileLock::State::kNotPossible) {
     Log::Warning("prefs: cannot lock " + Quoted(lock_path) + " (" + lock.error() +
@@ -621,6 +614,8 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
 
 OpenResult SqlitePrefStore::Start(const std::filesystem::path& path, FileLock lock,
                                   SqliteDatabase db, PathOrigin origin) {
+  // A save made just now, or made again after the old one was kept aside, is locked only now.
+  if (lock.AlsoLock(path) == FileLock::State::kTakenByOther) return InUse(path);
   PrefValues stored;
   if (const SqlResult result = LoadValues(db.get(), path, stored); !result.ok()) {
     return Fallback(path, result.message, origin);

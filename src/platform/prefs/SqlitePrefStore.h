@@ -37,7 +37,8 @@ struct OpenResult {
 /// Keeps values in one SQLite file, in a table prefs with columns key and value (created as
 /// prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)), in write-ahead-log mode with
 /// full sync: a committed frame survives a crash or power cut, an uncommitted one leaves no
-/// trace. While open, the store holds a lock on `<path>.lock`, so one save serves one game.
+/// trace. While open, the store holds a lock on `<path>.lock` and on the file itself, so one save
+/// serves one game, whichever name (a link, a hard link) each game reaches it by.
 class SqlitePrefStore final : public PrefStore {
   struct PassKey {
     explicit PassKey() = default;

@@ -18,6 +18,8 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
+#include "platform/core/FilePath.h"
+
 namespace platform::render {
 
 core::Status WritePng(const std::string& path, const RgbaImage& image, Existing existing) {
@@ -26,8 +28,14 @@ core::Status WritePng(const std::string& path, const RgbaImage& image, Existing 
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
     return core::Error{"the image is empty"}.Within(place);
   }
-  // Written beside and renamed into place, so a failed write never leaves half a picture.
+  // Written beside and renamed into place, so a failed write never leaves half a picture. Only
+  // a regular file is replaced: a folder, a pipe or a device stays what it is.
   const std::string partial = path + ".partial";
+  for (const std::string& file : {path, partial}) {
+    if (const core::Status kind = core::CheckRegularOrMissing(file); !kind) {
+      return kind.error().Within("cannot write '" + file + "'");
+    }
+  }
   errno = 0;
   if (!stbi_write_png(partial.c_str(), image.width, image.height, 4, image.pixels.data(),
                       image.width * 4)) {

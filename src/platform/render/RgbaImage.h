@@ -17,8 +17,10 @@ struct RgbaImage {
 
 enum class Existing { kReplace, kKeep };
 
-/// Fails with one line naming the file and what is wrong; a failed write leaves no file. With
-/// kKeep, a file already at `path` is left as it is and the write fails.
+/// Fails with one line naming the file and what is wrong; a failed write leaves no file. Writes
+/// `path`.partial and renames it into place, so either may only be missing or a regular file: a
+/// folder, pipe or device there is refused. With kKeep, a file already at `path` is left as it
+/// is and the write fails.
 core::Status WritePng(const std::string& path, const RgbaImage& image,
                       Existing existing = Existing::kReplace);
 core::Result<RgbaImage> ReadPng(const std::string& path);

@@ -1,6 +1,7 @@
 #include "platform/sdk/Json.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 namespace platform::sdk {
@@ -12,7 +13,13 @@ using Json = nlohmann::json;
 // for syntax errors but not for numbers too large for a double.
 class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
  public:
-  explicit PositionedDomParser(Json& root) : json_sax_dom_parser(root, false) {}
+  PositionedDomParser(Json& root, NumberSpellings* spellings)
+      : json_sax_dom_parser(root, false), spellings_(spellings) {}
+
+  bool number_float(double value, const std::string& text) {
+    if (spellings_ && ShortestText(value) != text) spellings_->emplace_back(value, text);
+    return json_sax_dom_parser::number_float(value, text);
+  }
 
   template <class Exception>
   bool parse_error(std::size_t position, const std::string& /*token*/, const Exception& error) {
@@ -34,6 +41,13 @@ class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
   }
 
  private:
+  static std::string ShortestText(double value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+  }
+
+  NumberSpellings* spellings_;
   std::size_t position_ = 0;
   std::string message_;
 };
@@ -50,9 +64,9 @@ std::string LineAndColumn(std::string_view text, std::size_t position) {
 
 }  // namespace
 
-core::Result<nlohmann::json> ParseJson(std::string_view text) {
+core::Result<nlohmann::json> ParseJson(std::string_view text, NumberSpellings* spellings) {
   Json root;
-  PositionedDomParser parser(root);
+  PositionedDomParser parser(root, spellings);
   if (!Json::sax_parse(text, &parser)) {
     return core::Error{parser.Reason(), LineAndColumn(text, parser.position())};
   }

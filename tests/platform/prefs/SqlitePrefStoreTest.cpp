@@ -668,11 +668,13 @@ TEST_F(SqlitePrefStoreTest, SecondOpenOfAStoreInUseIsRefused) {
   first->SetInt("gold", 1);
   first->Commit();
 
-  // The same file, however the second game names it.
+  // The same file, however the second game names it: a hard link has a lock file of its own.
   const fs::path link = dir_ / "link.db";
   fs::create_symlink(file_, link);
   fs::create_directory(dir_ / "sub");
-  for (const fs::path& path : {file_, link, dir_ / "sub" / ".." / file_.filename()}) {
+  const fs::path hard = dir_ / "sub" / "hard.db";
+  fs::create_hard_link(file_, hard);
+  for (const fs::path& path : {file_, link, dir_ / "sub" / ".." / file_.filename(), hard}) {
     SCOPED_TRACE(path);
     const OpenResult second = SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser});
     EXPECT_EQ(second.store, nullptr);
@@ -699,7 +701,7 @@ TEST_F(SqlitePrefStoreTest, APipeInTheLocksPlaceOnlyCostsTheGuard) {
 }
 
 // A link to a save that does not exist yet: the first game creates the target, and a second one
-// naming either must find the first one's lock.
+// naming either, or a hard link made to it since, must find the first one's lock.
 TEST_F(SqlitePrefStoreTest, AStoreOpenedThroughALinkToANewFileIsInUseUnderBothNames) {
   const fs::path target = dir_ / "new.db";
   const fs::path link = dir_ / "to_new.db";
@@ -707,9 +709,14 @@ TEST_F(SqlitePrefStoreTest, AStoreOpenedThroughALinkToANewFileIsInUseUnderBothNa
   const OpenResult first = SqlitePrefStore::Open(link, {PathOrigin::kNamedByUser});
   ASSERT_NE(first.store, nullptr) << first.error;
   ASSERT_TRUE(fs::exists(target));
-  for (const fs::path& path : {target, link}) {
+  const fs::path hard = dir_ / "hard_to_new.db";
+  fs::create_hard_link(target, hard);
+  for (const fs::path& path : {target, link, hard}) {
     SCOPED_TRACE(path);
-    EXPECT_EQ(SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser}).store, nullptr);
+    const OpenResult second = SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser});
+    EXPECT_EQ(second.store, nullptr);
+    EXPECT_NE(second.error.find("in use by another running game"), std::string::npos)
+        << second.error;
   }
 }
 

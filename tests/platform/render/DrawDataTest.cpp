@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -90,6 +91,31 @@ TEST(RgbaImage, AKeptFileIsNeverWrittenOverAndAReplacedOneIs) {
   ASSERT_FALSE(failed);
   EXPECT_NE(failed.error().Text().find("b.png"), std::string::npos);
   EXPECT_FALSE(ReadPng((dir.path() / "missing.png").string()));
+}
+
+// Only a regular file is replaced, and the picture written beside it must be one too: a folder,
+// a pipe (which would hold the write until read) or a device stays what it is.
+TEST(RgbaImage, ReplacesNothingButARegularFile) {
+  test_support::TempDir dir("render_kinds");
+  const std::filesystem::path folder = dir.path() / "shots";
+  std::filesystem::create_directory(folder);
+  const std::filesystem::path pipe = dir.path() / "pipe.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.path() / "c.png.partial");
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {folder, "cannot write '" + folder.string() + "': Is a directory"},
+      {pipe, "cannot write '" + pipe.string() + "': not a regular file"},
+      {dir.path() / "c.png",
+       "cannot write '" + (dir.path() / "c.png.partial").string() + "': Is a directory"},
+  };
+  for (const auto& [path, message] : cases) {
+    const core::Status written = WritePng(path.string(), Filled(1, 1, 0));
+    ASSERT_FALSE(written) << path;
+    EXPECT_EQ(written.error().Text(), message);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "c.png"));
 }
 
 TEST(RgbaImage, ComparisonCountsPixelsOffByMoreThanTheTolerance) {

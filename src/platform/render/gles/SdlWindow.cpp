@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/render/gles/SdlEvents.h"
@@ -55,6 +56,27 @@ class SdlWindow : public Window {
 
 core::Error Failed(const std::string& what) { return core::Error{what + ": " + SDL_GetError()}; }
 
+// SDL falls back to these where there is no display: a window there would play unseen.
+bool ShowsNothing(const char* driver) {
+  const std::string name = driver ? driver : "";
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// No display named and no driver chosen: SDL would try one driver after another (the Wayland
+// library complaining on stderr) and end on one that shows nothing.
+bool NoDisplay() {
+  return !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER");
+}
+
+core::Error ShowsNothingError(const std::string& why) {
+  return core::Error{"cannot show a window: " + why};
+}
+
 }  // namespace
 
 core::Result<std::unique_ptr<Window>> OpenSdlWindow(const WindowOptions& options) {
@@ -62,7 +84,17 @@ core::Result<std::unique_ptr<Window>> OpenSdlWindow(const WindowOptions& options
   if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // The application decides what SIGINT and SIGTERM do, in every mode alike.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!options.offscreen && NoDisplay()) {
+    return ShowsNothingError("there is no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return Failed("cannot start the video system");
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      !options.offscreen && ShowsNothing(driver)) {
+    SDL_Quit();
+    return ShowsNothingError(std::string("SDL's video driver '") + driver + "' shows nothing");
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
