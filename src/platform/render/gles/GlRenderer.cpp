@@ -248,7 +248,8 @@ void GlRenderer::Draw() {
   glCullFace(GL_FRONT);
   DrawShapes(kOutlineBucket);
   glCullFace(GL_BACK);
-  draw_calls_ += skinned_.Draw(draw_list_);
+  figure_draw_calls_ = skinned_.Draw(draw_list_);
+  draw_calls_ += figure_draw_calls_;
   draw_calls_ += effects_.DrawTubes(scene_);
 
   DrawSky();

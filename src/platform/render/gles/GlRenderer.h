@@ -41,8 +41,9 @@ class GlRenderer : public core::SceneSystem {
 
   /// Why the renderer cannot draw (a shader that failed to build), or ok.
   const core::Status& status() const { return status_; }
-  /// Draw calls of the last frame drawn, and of its interface alone.
+  /// Draw calls of the last frame drawn, of its skinned figures alone and of its interface alone.
   int draw_calls() const { return draw_calls_; }
+  int figure_draw_calls() const { return figure_draw_calls_; }
   int ui_draw_calls() const { return ui_draw_calls_; }
 
   /// While off, the render phase draws nothing; the game runs on and the GPU keeps what it holds.
@@ -90,6 +91,7 @@ class GlRenderer : public core::SceneSystem {
   PortraitPass portraits_;
   int draw_calls_ = 0;
   int frames_drawn_ = 0;
+  int figure_draw_calls_ = 0;
   int ui_draw_calls_ = 0;
   bool mirrored_ = false;
   bool drawing_ = true;
