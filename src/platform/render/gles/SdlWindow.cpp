@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <string>
 
@@ -55,9 +56,18 @@ class SdlWindow : public Window {
 
 core::Error Failed(const std::string& what) { return core::Error{what + ": " + SDL_GetError()}; }
 
+// The software GL driver frees a few megabytes of bins at the end of every frame and takes them
+// again in the next; the heap handed them back to the system each time and the main thread paid
+// the page faults anew, half its time in a frame. Keep that much at the heap's top instead.
+void KeepFrameHeap() {
+  constexpr int kKeptBytes = 64 << 20;
+  mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+}
+
 }  // namespace
 
 core::Result<std::unique_ptr<Window>> OpenSdlWindow(const WindowOptions& options) {
+  KeepFrameHeap();
   // The offscreen driver draws through EGL with no display at all.
   if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
