@@ -189,11 +189,17 @@ BENCHMARK(BM_DrawBattleFrame15v15)->Apply(PhoneScreens)->MinTime(2.0);
 // The game's step and the draw together, as a battle frame runs in the window.
 void BM_WholeBattleFrame15v15(benchmark::State& state) {
   DrawnBattle& battle = Battle(state);
+  const double cpu_before = ProcessCpuSeconds();
+  long long ui_draw_calls = 0;
   for (auto _ : state) {
     battle.board->session().Step(bench::kDt);
     battle.window->Swap();
     battle.renderer->Finish();
+    ui_draw_calls += battle.renderer->ui_draw_calls();
   }
+  const auto frames = static_cast<double>(state.iterations());
+  state.counters["process_cpu_ms_per_frame"] = (ProcessCpuSeconds() - cpu_before) * 1e3 / frames;
+  state.counters["ui_draw_calls_per_frame"] = static_cast<double>(ui_draw_calls) / frames;
   state.counters["fighters"] = battle.board->field().GetUnitsCount();
 }
 BENCHMARK(BM_WholeBattleFrame15v15)->Apply(PhoneScreens)->Iterations(300);

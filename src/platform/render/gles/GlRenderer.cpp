@@ -192,7 +192,7 @@ void GlRenderer::Draw() {
   if (portraits && frames_drawn_ > 0) portraits_.Serve(*portraits, skinned_, kPortraitsPerFrame);
   ++frames_drawn_;
   const Screen& screen = scene_.Service<Screen>();
-  glViewport(0, 0, screen.width(), screen.height());
+  scene_target_.Begin({screen.width(), screen.height()});
   glClearColor(0.55f, 0.8f, 1.0f, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -221,6 +221,7 @@ void GlRenderer::Draw() {
 
   if (!camera) {
     DrawSky();
+    scene_target_.End();
     DrawInterface();
     return;
   }
@@ -265,6 +266,8 @@ void GlRenderer::Draw() {
     ++draw_calls_;
   }
   draw_calls_ += effects_.DrawParticles(scene_);
+  // The world's texts go over the whole scene with no depth test: at the screen's own size.
+  scene_target_.End();
   if (const auto* texts = scene_.FindService<ui::TextList>()) {
     draw_calls_ += text_.DrawWorld(*texts, frame.view_projection, glm::vec3(frame.camera_position));
   }

@@ -13,6 +13,7 @@
 #include "platform/render/gles/EffectsPass.h"
 #include "platform/render/gles/GpuMesh.h"
 #include "platform/render/gles/PortraitPass.h"
+#include "platform/render/gles/SceneTarget.h"
 #include "platform/render/gles/ShaderProgram.h"
 #include "platform/render/gles/SkinnedPass.h"
 #include "platform/render/gles/TextPass.h"
@@ -29,9 +30,10 @@ class DrawList;
 /// Draws the scene's draw list through the main camera in the render phase, into the current
 /// OpenGL ES 3.0 context: every shape lit (toon bands with a rim light), the outlines, the
 /// tubes, a sky behind them, then the blob shadows, the particles, the world's texts and last the
-/// interface (UiPass); before all that, from the second frame on, one of the portraits the scene's
-/// PortraitList waits for. Shapes of one primitive go in one instanced draw from flat arrays reused
-/// every frame. Create it
+/// interface (UiPass); on a dense screen the world is drawn at half size (SceneTarget) and the
+/// texts and the interface at full size over it. Before all that, from the second frame on, one
+/// of the portraits the scene's PortraitList waits for. Shapes of one primitive go in one
+/// instanced draw from flat arrays reused every frame. Create it
 /// (scene.Service<GlRenderer>()) only with a context current, after the scene's DrawList, and check
 /// status() before drawing with it.
 class GlRenderer : public core::SceneSystem {
@@ -84,6 +86,7 @@ class GlRenderer : public core::SceneSystem {
   std::array<int, 2 * kPrimitiveCount + 1> firsts_{};  // where each bucket starts in packed_
   std::vector<ShapeInstance> packed_;
   std::vector<MeshRenderer*> outlined_;  // scratch of CollectOutlines
+  SceneTarget scene_target_;
   EffectsPass effects_;
   TextPass text_;
   UiPass ui_;
