@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "CountingNew.h"
 #include "GameBoard.h"
 #include "platform/prefs/MemoryPrefStore.h"
 
@@ -25,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 struct Totals {
   double seconds = 0;
   long long frames = 0;
+  long long allocations = 0;     // heap allocations of the game's frames
   long long fighter_frames = 0;  // fighters still standing, summed over the frames
   int battles = 0;
 };
@@ -33,9 +35,11 @@ struct Totals {
 bool TimeOneBattle(benchmark::State& state, bench::GridSize grid, Totals& totals, int frames = 0) {
   platform::prefs::MemoryPrefStore prefs;
   bench::FullBoard board(prefs, totals.battles % bench::kBodyTypes, grid);
+  const long long allocations = bench::Allocations();
   const auto start = Clock::now();
   const bench::FullBoard::Battle battle = frames > 0 ? board.Fight(frames) : board.Fight();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  totals.allocations += bench::Allocations() - allocations;
   if (frames == 0 && !battle.ended) {
     state.SkipWithError("the battle never ended");
     return false;
@@ -59,6 +63,8 @@ void SetCounters(benchmark::State& state, const Totals& totals) {
   state.counters["us_per_frame"] = us_per_frame;
   state.counters["us_per_fighter_frame"] = us_per_frame / standing;
   state.counters["x_real_time"] = static_cast<double>(totals.frames) * bench::kDt / totals.seconds;
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(totals.allocations) / static_cast<double>(totals.frames);
 }
 
 // Both halves of `fighters / 2` cells; the grid grows alternately in depth and width, so the

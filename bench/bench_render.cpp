@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <new>
 #include <string>
 
+#include "CountingNew.h"
 #include "GameBoard.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/prefs/MemoryPrefStore.h"
@@ -42,9 +44,6 @@ double ProcessCpuSeconds() {
   const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
-
-// Every heap allocation of the process, to show the renderer makes none per frame.
-std::atomic<long long> g_allocations{0};
 
 // The shipped board, both halves full.
 constexpr int kFighters = 30;
@@ -107,10 +106,25 @@ struct DrawnBattle {
   const int width;
   const int height;
 
-  void FightOnce() {
-    if (fought) return;
+  struct Opening {
+    int frames = 0;
+    long long allocations = 0;  // of the game's steps, the draws in them included
+  };
+  // The battle's first kBattleFrames frames from its button, each stepped (and so drawn) and
+  // swapped; nothing once fought.
+  Opening FightOnce() {
+    Opening opening;
+    if (fought) return opening;
     fought = true;
-    board->Fight(kBattleFrames);
+    board->session().refs().main->OnStartBattle();
+    for (; opening.frames < kBattleFrames; ++opening.frames) {
+      const long long before = bench::Allocations();
+      board->session().Step(bench::kDt);
+      opening.allocations += bench::Allocations() - before;
+      window->Swap();
+    }
+    renderer->Finish();
+    return opening;
   }
 
  private:
@@ -149,9 +163,9 @@ void TimeDraws(benchmark::State& state, DrawnBattle& drawn) {
   long long allocations = 0;
   const double cpu_before = ProcessCpuSeconds();
   for (auto _ : state) {
-    const long long before = g_allocations.load();
+    const long long before = bench::Allocations();
     drawn.renderer->Run(platform::core::FramePhase::kRender);
-    allocations += g_allocations.load() - before;
+    allocations += bench::Allocations() - before;
     drawn.window->Swap();
     drawn.renderer->Finish();
   }
@@ -177,6 +191,27 @@ void BM_DrawShoppingFrameWithHud(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawShoppingFrameWithHud)->Apply(PhoneScreens)->MinTime(2.0);
+
+// The battle's opening as the window runs it, from the battle button: the fighters set off,
+// meet and start their blows. Its heap allocations per frame, game and draw together.
+void BM_DrawnBattleOpening15v15(benchmark::State& state) {
+  DrawnBattle& drawn = Board(state);
+  if (!drawn.shopping()) {
+    state.SkipWithError("the board has fought already: run this one before the battle's");
+    return;
+  }
+  DrawnBattle::Opening opening;
+  for (auto _ : state) opening = drawn.FightOnce();
+  const double frames = std::max(opening.frames, 1);
+  state.counters["frames"] = frames;
+  state.counters["allocations_per_frame"] = static_cast<double>(opening.allocations) / frames;
+}
+BENCHMARK(BM_DrawnBattleOpening15v15)
+    ->ArgNames({"width", "height"})
+    ->Args({540, 960})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_DrawBattleFrame15v15(benchmark::State& state) {
   DrawnBattle& battle = Battle(state);
@@ -259,18 +294,6 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstDrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-// g++ takes free() in a replaced operator delete for a mismatch with the operator new it pairs.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
