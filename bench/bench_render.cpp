@@ -204,7 +204,9 @@ void BM_DrawnBattleOpening15v15(benchmark::State& state) {
   for (auto _ : state) opening = drawn.FightOnce();
   const double frames = std::max(opening.frames, 1);
   state.counters["frames"] = frames;
-  state.counters["allocations_per_frame"] = static_cast<double>(opening.allocations) / frames;
+  // The software GL driver compiles shaders as new states show up, and allocates as it does.
+  state.counters["allocations_per_frame_driver_included"] =
+      static_cast<double>(opening.allocations) / frames;
 }
 BENCHMARK(BM_DrawnBattleOpening15v15)
     ->ArgNames({"width", "height"})
