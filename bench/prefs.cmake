@@ -4,5 +4,6 @@ if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
 endif()
 
 add_executable(bench_prefs ${CMAKE_CURRENT_LIST_DIR}/bench_prefs.cpp)
-target_link_libraries(bench_prefs PRIVATE platform_prefs benchmark::benchmark)
+find_package(SQLite3 REQUIRED)
+target_link_libraries(bench_prefs PRIVATE platform_prefs SQLite::SQLite3 benchmark::benchmark)
 mb_warnings(bench_prefs)

@@ -14,6 +14,7 @@
 #include "app/WindowedRunner.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/MixerBackend.h"
+#include "platform/audio/WavFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -131,6 +132,12 @@ int RunGame(const RunOptions& options) {
     figures = std::move(read).value();
   }
 
+  // Sounds are asset files too: one that is no regular file would hang or stop the game later.
+  if (!options.headless && !options.offscreen) {
+    const auto sounds_checked = platform::audio::CheckSoundFiles(MB_SOUNDS_DIR, sounds::kAll);
+    if (!sounds_checked) return Refuse(sounds_checked);
+  }
+
   // A game that cannot be drawn stops here, before the store is touched.
   std::unique_ptr<platform::render::Window> window;
   if (!options.headless) {
@@ -171,6 +178,7 @@ int RunGame(const RunOptions& options) {
     return 2;
   }
   std::unique_ptr<platform::prefs::PrefStore> prefs = std::move(opened.store);
+  const std::string unsaved = std::move(opened.unsaved);
 
   scene::SessionOptions session_options;
   session_options.analytics_log = options.analytics_log;
@@ -213,6 +221,10 @@ int RunGame(const RunOptions& options) {
     if (code == 0) code = 1;
   }
   // A run whose progress did not all reach the save did not succeed, whatever it played.
+  if (!unsaved.empty()) {
+    std::fprintf(stderr, "merge_battle: progress was not saved (%s)\n", unsaved.c_str());
+    if (code == 0) code = 1;
+  }
   prefs->Commit();
   if (prefs->HasPending()) {
     std::fprintf(stderr, "merge_battle: the last changes could not be saved to '%s'\n",

@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 #include "app/AdsScript.h"
 #include "app/ParseNumber.h"
@@ -307,6 +308,13 @@ int CountBodies(const platform::core::Scene& scene) {
     if (!root->destroy_pending() && root->GetComponent<KRU_Unit>()) ++count;
   }
   return count;
+}
+
+// The player's cell lit under a held fighter, as [x, z], or null.
+nlohmann::ordered_json Marker(const KRU_Field& field) {
+  const std::optional<glm::ivec2> lit = field.LitCell();
+  if (!lit) return nullptr;
+  return nlohmann::ordered_json::array({lit->x, lit->y});
 }
 
 }  // namespace
@@ -647,6 +655,7 @@ std::string ScriptRunner::StateJson() const {
       {"level_earned", storage.GetLevelEarned()},
       {"tutor", refs.tutor->step()},
       {"units", std::move(units)},
+      {"marker", Marker(*refs.field)},
       {"bodies", CountBodies(session_.scene())},
   };
   return platform::sdk::JsonText(state);

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "app/AutoplayBot.h"
-#include "app/OutputFile.h"
 #include "app/ParseNumber.h"
+#include "app/ReplaceFiles.h"
 #include "app/RunOptions.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -127,10 +127,7 @@ Status PrepareOutFolder(const std::filesystem::path& out) {
     return Error{error.message()}.Within("cannot make the output folder '" + out.string() + "'");
   }
   for (const char* name : {kCsvName, kSvgName}) {
-    const std::string file = (out / name).string();
-    if (const Status why = CheckAppendable(file); !why) {
-      return why.error().Within("cannot write '" + file + "'");
-    }
+    if (const Status why = CheckReplaceable(out / name); !why) return why;
   }
   return {};
 }
@@ -308,17 +305,11 @@ void PrintTable(const SimulateOptions& o, const std::vector<Row>& rows,
   }
 }
 
-// Both files written in full, or one line naming the one that was not.
+// Both files written in full and in place, or one line naming the one that was not, the old
+// pair left as it was.
 Status WriteOutputs(const std::filesystem::path& out, const std::vector<Row>& rows) {
-  const std::pair<const char*, std::string> files[] = {{kCsvName, CsvText(rows)},
-                                                       {kSvgName, SvgText(rows)}};
-  for (const auto& [name, text] : files) {
-    const std::string file = (out / name).string();
-    if (const Status why = WriteWholeFile(file, text); !why) {
-      return why.error().Within("cannot write '" + file + "'");
-    }
-  }
-  return {};
+  const FileText files[] = {{out / kCsvName, CsvText(rows)}, {out / kSvgName, SvgText(rows)}};
+  return ReplaceFiles(files);
 }
 
 }  // namespace

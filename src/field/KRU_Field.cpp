@@ -93,6 +93,19 @@ void KRU_Field::ShowCell(int x, int y) {
   }
 }
 
+void KRU_Field::HideCells() { ShowCell(1000, 1000); }
+
+std::optional<glm::ivec2> KRU_Field::LitCell() const {
+  for (std::size_t i = 0; i < _my_cells_stack.size(); ++i) {
+    const auto* marker = _my_cells_stack[i].get();
+    if (marker && marker->active_self()) {
+      const int index = static_cast<int>(i);
+      return glm::ivec2(index / _FIELD_HEIGHT, index % _FIELD_HEIGHT);
+    }
+  }
+  return std::nullopt;
+}
+
 void KRU_Field::RefreshStats() {
   for (const auto& unit : std::vector<UnitRef>(_units_stack)) {
     if (unit) unit->RefreshStats();

@@ -2,6 +2,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -54,6 +55,10 @@ class KRU_Field : public platform::core::Behaviour<KRU_Field> {
   void BornEnemy(int type);
 
   void PutIt(KRU_Unit* unit);
+  // The finger left the board: no cell marker stays lit.
+  void HideCells();
+  // The player's cell whose marker is lit, as (map_x, map_z); none when every marker is off.
+  std::optional<glm::ivec2> LitCell() const;
   void DropUnit(KRU_Unit* unit, bool dest);
 
   void SaveLevel();

@@ -7,7 +7,7 @@
 
 void KRU_Field::PutIt(KRU_Unit* unit) {
   if (!unit) return;
-  ShowCell(1000, 1000);
+  HideCells();
   const glm::vec3 p = unit->transform().position();
   float x = p.x;
   if (x >= _limit_x) x = _limit_x - 1;

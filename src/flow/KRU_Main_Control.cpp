@@ -107,6 +107,8 @@ glm::vec2 KRU_Main::FingerLayoutPoint() const {
 }
 
 void KRU_Main::OnScreenUp() {
+  // Whatever becomes of the fighter, placed or not, gone or not: no cell stays lit under it.
+  _FIELD->HideCells();
   KRU_Unit* unit = _unit.get();
   if (!unit) return;
   // A level restart under the finger cleared the board: the held fighter is gone.

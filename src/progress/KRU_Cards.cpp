@@ -106,6 +106,7 @@ void KRU_Cards::StartShow() {
 void KRU_Cards::Close() {
   if (_type_to_show < 0) {
     game_object().SetActive(false);
+    if (KRU_Storage* storage = _STORAGE.get()) storage->OnCardClosed();
     return;
   }
   const int type = _type_to_show;

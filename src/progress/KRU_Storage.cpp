@@ -166,12 +166,36 @@ KRU_Unit& KRU_Storage::Template(bool enemy) const {
 }
 
 void KRU_Storage::TryShowCard(int type, int level, int life, int strange) {
+  _cards_earned.push_back({type, level, life, strange});
+  // Preparing a card now would overwrite the one waiting or on screen.
+  if (!CardBusy()) ShowNextCard();
+}
+
+void KRU_Storage::OnCardClosed() {
+  if (!CardBusy()) ShowNextCard();
+}
+
+bool KRU_Storage::CardBusy() const {
+  const KRU_Cards* cards = _CARDS.get();
+  return _card_pausing || (cards && cards->game_object().active_self());
+}
+
+void KRU_Storage::ShowNextCard() {
   KRU_Cards* cards = _CARDS.get();
-  if (cards && cards->ShowCard(type, level, life, strange)) StartCoroutine(CR_ShowCard());
+  while (cards && !_cards_earned.empty()) {
+    const EarnedCard card = _cards_earned.front();
+    _cards_earned.pop_front();
+    if (cards->ShowCard(card.type, card.level, card.life, card.strange)) {
+      _card_pausing = true;
+      StartCoroutine(CR_ShowCard());
+      return;
+    }
+  }
 }
 
 platform::core::Routine KRU_Storage::CR_ShowCard() {
   co_await platform::core::WaitSeconds{_CARD_PAUSE};
+  _card_pausing = false;
   if (KRU_Cards* cards = _CARDS.get()) cards->StartShow();
 }
 

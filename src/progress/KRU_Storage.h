@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,7 +72,10 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
   void SaveSpecification(int type, int level);
 
   // After a merge: presents the new level on a card, once per player body type and level.
+  // Cards earned while another one waits or shows follow it in the order earned.
   void TryShowCard(int type, int level, int life, int strange);
+  // The presenter hid its last page: the next waiting card, if any, comes up.
+  void OnCardClosed();
   // The highest level presented so far of player body type 0 to 3 (0 = none).
   int GetOpened(int type) const;
   // Whether a merge has unlocked any card yet.
@@ -92,12 +96,21 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
   std::string SpecKey(std::string_view stat, int type, int level) const;
   KRU_Unit& Template(bool enemy) const;
   platform::core::Routine CR_ShowCard();
+  bool CardBusy() const;
+  void ShowNextCard();
+
+  struct EarnedCard {
+    int type, level, life, strange;
+  };
 
   std::string _game_ver = "KRU_merge_096_";
   int _current_level = 0;
   int _money = 0;
   int _level_earned = 0;
   std::array<int, 4> _types_opened{0, 0, 0, 0};
+  // Not yet prepared, so not yet stored as presented: that happens when each one comes up.
+  std::deque<EarnedCard> _cards_earned;
+  bool _card_pausing = false;
   static constexpr int kFirstCost = 4;
   int _current_cost = kFirstCost;
   int _cost_level = 0;

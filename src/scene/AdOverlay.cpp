@@ -70,6 +70,20 @@ void AdOverlay::Build(Scene& scene) {
   GameObject& root = game_object();
   platform::sdk::SimulatedAds* ads = ads_;
 
+  // The banner, anchored to the bottom edge like the phone's own. Built first, so a full-screen
+  // ad covers it as it covers the game, and takes the touches meant for it.
+  banner_ =
+      &Touchable(scene, &root, ad_names::kBanner, {0, kBannerSize.y / 2}, kBannerSize, [this] {
+        for (const auto& [unit, banner] : ads_->banners()) {
+          if (banner.visible && banner.loaded) ads_->ClickBanner(unit);
+        }
+      });
+  banner_->GetComponent<platform::ui::LayoutRect>()->SetAnchor(platform::ui::kAnchorBottom);
+  banner_face_ = banner_->GetComponent<platform::ui::Image>();
+  banner_face_->look.outline = colors::kInk;
+  banner_face_->look.outline_width = 3;
+  banner_text_ = &Text(scene, *banner_, "Ad Banner Text", {0, 0}, 1000, 44, true);
+
   // The full-screen ad: the game dimmed behind a card that is the advertiser's "creative".
   full_screen_ = &PlaceRect(scene, &root, "Ad Full Screen", kMiddle, {1080, 1920});
   auto& backdrop = full_screen_->AddComponent<platform::ui::Image>();
@@ -104,19 +118,6 @@ void AdOverlay::Build(Scene& scene) {
   auto& cross =
       PlaceRect(scene, close_, "Icon", {0, 0}, {64, 64}).AddComponent<platform::ui::Image>();
   StyleIcon(cross, platform::ui::Shape::kClose);
-
-  // The banner, anchored to the bottom edge like the phone's own.
-  banner_ =
-      &Touchable(scene, &root, ad_names::kBanner, {0, kBannerSize.y / 2}, kBannerSize, [this] {
-        for (const auto& [unit, banner] : ads_->banners()) {
-          if (banner.visible && banner.loaded) ads_->ClickBanner(unit);
-        }
-      });
-  banner_->GetComponent<platform::ui::LayoutRect>()->SetAnchor(platform::ui::kAnchorBottom);
-  banner_face_ = banner_->GetComponent<platform::ui::Image>();
-  banner_face_->look.outline = colors::kInk;
-  banner_face_->look.outline_width = 3;
-  banner_text_ = &Text(scene, *banner_, "Ad Banner Text", {0, 0}, 1000, 44, true);
 
   // The mediation debugger: one line per ad unit.
   debugger_ = &PlaceRect(scene, &root, "Ad Debugger", kMiddle, {960, 1200});

@@ -4,14 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <utility>
 
+#include "platform/core/FileBytes.h"
+#include "platform/sdk/Json.h"
 #include "progress/StatFields.h"
 
 namespace scene {
@@ -27,9 +27,6 @@ using platform::render::Material;
 
 constexpr int kLayoutRows = 3;
 constexpr int kMaxBodies = 4;
-
-// The files are kilobytes; anything near this is not content but a mistake.
-constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
 struct Range {
   double min, max;
@@ -307,70 +304,16 @@ class Node {
   std::string pointer_;
 };
 
-// The JSON library's DOM builder, keeping where a parse stopped: its exceptions carry the byte
-// offset for syntax errors but not for numbers too large for a double.
-class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
- public:
-  explicit PositionedDomParser(Json& root) : json_sax_dom_parser(root, false) {}
-
-  template <class Exception>
-  bool parse_error(std::size_t position, const std::string& /*token*/, const Exception& error) {
-    position_ = position;
-    message_ = error.what();
-    return false;
-  }
-
-  std::size_t position() const { return position_; }
-
-  // Without the library's id and its own "at line, column" prefix.
-  std::string Reason() const {
-    std::string_view text = message_;
-    if (const auto id_end = text.find("] "); id_end != text.npos) text.remove_prefix(id_end + 2);
-    if (text.starts_with("parse error")) {
-      if (const auto colon = text.find(": "); colon != text.npos) text.remove_prefix(colon + 2);
-    }
-    return std::string(text);
-  }
-
- private:
-  std::size_t position_ = 0;
-  std::string message_;
-};
-
 Result<std::string> ReadFile(const fs::path& file) {
-  const auto refuse = [&](std::string_view why) {
-    return FileError(file, "", Str("cannot read the file: ", why));
-  };
-  std::error_code error;
-  const fs::file_status status = fs::status(file, error);
-  if (!fs::exists(status)) return refuse("it does not exist");
-  if (!fs::is_regular_file(status)) return refuse("not a regular file");
-  const std::uintmax_t size = fs::file_size(file, error);
-  if (!error && size > kMaxFileBytes) {
-    return refuse(Str(size, " bytes, over the limit of ", kMaxFileBytes >> 20, " MiB"));
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return refuse("it cannot be opened");
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return refuse("read error");
+  Result<std::string> text = platform::core::ReadFileBytes(file, platform::core::kMaxDataFileBytes);
+  if (!text) return FileError(file, "", Str("cannot read the file: ", text.error().message));
   return text;
 }
 
-// `position` counts the bytes read, the offending one included.
-std::string LineAndColumn(std::string_view text, std::size_t position) {
-  const std::size_t offset = std::min(position == 0 ? 0 : position - 1, text.size());
-  const std::string_view before = text.substr(0, offset);
-  const std::size_t line =
-      1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-  const std::size_t line_start = before.rfind('\n') == before.npos ? 0 : before.rfind('\n') + 1;
-  return Str("line ", line, ", column ", offset - line_start + 1);
-}
-
 Status Parse(const fs::path& file, const std::string& text, Json& root) {
-  PositionedDomParser parser(root);
-  if (!Json::sax_parse(text, &parser)) {
-    return FileError(file, LineAndColumn(text, parser.position()), parser.Reason());
-  }
+  auto parsed = platform::sdk::ParseJson(text);
+  if (!parsed) return FileError(file, parsed.error().place, parsed.error().message);
+  root = std::move(parsed).value();
   return {};
 }
 

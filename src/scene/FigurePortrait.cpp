@@ -62,6 +62,14 @@ void FigurePortrait::Awake() {
   list_ = game_object().scene().FindService<platform::render::PortraitList>();
 }
 
+void FigurePortrait::OnEnable() {
+  if (list_) list_->on_drawn().Add(this, &FigurePortrait::TakeTexture);
+}
+
+void FigurePortrait::OnDisable() {
+  if (list_) list_->on_drawn().Remove(this, &FigurePortrait::TakeTexture);
+}
+
 void FigurePortrait::LateUpdate() {
   if (!image_ || !list_ || !figures || !side || type < 0 ||
       type >= static_cast<int>(side->bodies.size())) {
@@ -74,9 +82,14 @@ void FigurePortrait::LateUpdate() {
   const int at = std::clamp(wanted, 0, static_cast<int>(stats.size()) - 1);
   const KRU_Woman_Presets* preset = stats[static_cast<std::size_t>(at)].woman_preset;
   if (!preset) return;
-  const platform::render::PortraitKey key{figure, preset};
-  const auto* entry = list_->Find(key);
-  if (!entry) list_->Ask(key, WomanPortraitLook(*figure, *preset));
+  key_ = platform::render::PortraitKey{figure, preset};
+  if (!list_->Find(*key_)) list_->Ask(*key_, WomanPortraitLook(*figure, *preset));
+  TakeTexture();
+}
+
+void FigurePortrait::TakeTexture() {
+  if (!image_) return;
+  const auto* entry = key_ ? list_->Find(*key_) : nullptr;
   image_->texture = entry ? entry->texture : 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/core/Component.h"
 #include "platform/render/PortraitList.h"
 
@@ -23,9 +25,9 @@ platform::render::PortraitLook WomanPortraitLook(const platform::figure::FigureA
                                                  const KRU_Woman_Presets& preset);
 
 // Shows player body type `type` at `level` (-1: the level a purchase gives) in the image on its
-// object: asks the scene's PortraitList for the portrait and hands the image its texture once
-// drawn. Only while the object is active, so hidden cards cost nothing; without the list (a
-// headless game) it does nothing.
+// object: asks the scene's PortraitList for the portrait and hands the image its texture as soon
+// as it is drawn, in time for the frame that asked. Only while the object is active, so hidden
+// cards cost nothing; without the list (a headless game) it does nothing.
 class FigurePortrait : public platform::core::Behaviour<FigurePortrait> {
  public:
   const FigureSet* figures = nullptr;
@@ -35,11 +37,16 @@ class FigurePortrait : public platform::core::Behaviour<FigurePortrait> {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
 
  private:
+  void TakeTexture();
+
   platform::ui::Image* image_ = nullptr;
   platform::render::PortraitList* list_ = nullptr;
+  std::optional<platform::render::PortraitKey> key_;  // what was asked for last
 };
 
 /// Puts a FigurePortrait on each of the HUD's pictures of a fighter, found by name: the shop's

@@ -100,8 +100,8 @@ void Manager::SetupInitialRewards() {
               {RewardedVideoAdType::Other, false}};
 }
 
-void Manager::OnSdkInitialized(const SdkConfiguration&) {
-  SetupInstallAttribution();
+void Manager::OnSdkInitialized(const SdkConfiguration& configuration) {
+  SetupInstallAttribution(configuration);
   SubscribeRevenue(true);
   InitializeInterstitialAds();
   InitializeRewardedAds();
@@ -235,9 +235,10 @@ bool Manager::IsRewardedVideoAdReady() const {
 
 void Manager::ShowRewardedVideoAd(RewardedVideoAdType type) {
   if (IsUnset(rewardedVideoAdUnit) || !Ads().IsRewardedAdReady(*rewardedVideoAdUnit)) {
-    // A caller waiting for the end must not wait forever.
-    Log::Error("AdMediationSdk: Rewarded video ads are not yet ready");
+    // A caller waiting for the end must not wait forever. Ended first, then said, as an
+    // interstitial that is not ready.
     RewardedVideoAdFinished().Fire();
+    Log::Error("AdMediationSdk: Rewarded video ads are not yet ready");
     return;
   }
   Ads().ShowRewardedAd(*rewardedVideoAdUnit);

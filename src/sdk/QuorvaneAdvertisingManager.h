@@ -59,9 +59,8 @@ class QuorvaneAdvertisingManager : public platform::core::Behaviour<QuorvaneAdve
   bool ShouldShowInterstitialAd() const { return _shouldShowInterstitialAd; }
   float timeSinceLastInterstitialAd() const { return _timeSinceLastInterstitialAd; }
 
-  // The consent manager's hook: device identifiers are collected only while advertising
-  // consent is granted.
-  void SetDeviceIdentifierCollection(bool advertising_consent);
+  // Switches both device identifiers and logs the setting.
+  void SetDeviceIdentifierCollection(bool collect);
 
   // Attribution results, logged under their tags.
   void OnConversionDataSuccess(const std::string& conversion_data) override;
@@ -137,10 +136,10 @@ class QuorvaneAdvertisingManager : public platform::core::Behaviour<QuorvaneAdve
                                        const platform::sdk::AdInfo& info);
 
   // Attribution and ad revenue.
-  void SetupInstallAttribution();
+  void SetupInstallAttribution(const platform::sdk::SdkConfiguration& configuration);
   void OnAdRevenuePaidEvent(const std::string& adUnitId, const platform::sdk::AdInfo& info);
   void SendILRDToQuorvaneDB(const std::string& adUnitId, const platform::sdk::AdInfo& info);
-  bool StoredAdvertisingConsent() const;
+  bool CollectsDeviceIdentifiers(const platform::sdk::SdkConfiguration& configuration) const;
 
   std::optional<std::string> interstitialAdUnit;
   std::optional<std::string> rewardedVideoAdUnit;

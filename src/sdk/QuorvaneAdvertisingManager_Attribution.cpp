@@ -13,29 +13,36 @@ namespace QuorvaneSDK {
 
 using platform::core::Log;
 using platform::sdk::Attribution;
+using platform::sdk::SdkConfiguration;
 using Manager = QuorvaneAdvertisingManager;
 
 namespace {
-// The consent manager's stored advertising choice. Device identifiers are collected only while
-// advertising consent is granted, which the consent manager does only for a stored 1.
+// The consent manager's stored advertising choice: 1 yes, 0 no, absent while unanswered.
 constexpr const char* kAdvertisingTrackingKey = "AdvertisingTracking";
+constexpr int kNoAnswer = -1;
 }  // namespace
 
-bool Manager::StoredAdvertisingConsent() const {
+// Where a consent regulation applies, only a stored yes lets the identifiers be collected; the
+// consent manager switches them on when the player grants advertising. Elsewhere no answer is
+// needed, so they are collected unless the player switched advertising off.
+bool Manager::CollectsDeviceIdentifiers(const SdkConfiguration& configuration) const {
   const platform::prefs::PrefStore* store =
       scene().Service<platform::prefs::PrefsCommitSystem>().store();
-  return store && store->GetInt(kAdvertisingTrackingKey, 0) == 1;
+  const int stored = store ? store->GetInt(kAdvertisingTrackingKey, kNoAnswer) : kNoAnswer;
+  if (configuration.consent_dialog_state == platform::sdk::ConsentDialogState::kApplies)
+    return stored == 1;
+  return stored == 1 || stored == kNoAnswer;
 }
 
-void Manager::SetDeviceIdentifierCollection(bool advertising_consent) {
-  Attribution().SetCollectAndroidId(advertising_consent);
-  Attribution().SetCollectImei(advertising_consent);
-  Log::Info(advertising_consent ? "Setting Android ID & IMEI Collection to True"
-                                : "Setting Android ID & IMEI Collection to False");
+void Manager::SetDeviceIdentifierCollection(bool collect) {
+  Attribution().SetCollectAndroidId(collect);
+  Attribution().SetCollectImei(collect);
+  Log::Info(collect ? "Setting Android ID & IMEI Collection to True"
+                    : "Setting Android ID & IMEI Collection to False");
 }
 
-void Manager::SetupInstallAttribution() {
-  SetDeviceIdentifierCollection(StoredAdvertisingConsent());
+void Manager::SetupInstallAttribution(const SdkConfiguration& configuration) {
+  SetDeviceIdentifierCollection(CollectsDeviceIdentifiers(configuration));
   Attribution().SetDebugLog(isDebug);
   Attribution().Initialize(devKey.Reveal(), appID, getConversionData ? this : nullptr);
   attribution_listening_ = getConversionData;

@@ -1,5 +1,6 @@
 #include "sdk/QuorvaneAnalyticsManager.h"
 
+#include "platform/core/Application.h"
 #include "platform/sdk/GameAnalyticsSdk.h"
 
 namespace QuorvaneSDK {
@@ -35,11 +36,6 @@ platform::core::Event<>& QuorvaneAnalyticsManager::OnRemoteConfigsUpdated() {
   return event;
 }
 
-bool& QuorvaneAnalyticsManager::runs_on_iphone() {
-  thread_local bool iphone = false;
-  return iphone;
-}
-
 void QuorvaneAnalyticsManager::StartLevel(int level) {
   Analytics().AddProgressionEvent(ProgressionStatus::kStart, std::to_string(level));
 }
@@ -67,7 +63,8 @@ std::string QuorvaneAnalyticsManager::GetRemoteConfigsValueAsString(const std::s
 }
 
 void QuorvaneAnalyticsManager::Awake() {
-  if (runs_on_iphone()) {
+  // Only one make of phone asks the player about tracking before the SDK may start.
+  if (platform::core::Application::platform() == platform::core::RuntimePlatform::kIPhone) {
     Analytics().RequestTrackingAuthorization(LastingAnswer());
   } else {
     Analytics().Initialize();

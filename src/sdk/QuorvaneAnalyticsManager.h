@@ -29,9 +29,6 @@ class QuorvaneAnalyticsManager : public platform::core::Behaviour<QuorvaneAnalyt
   static std::string GetRemoteConfigsContentAsString();
   static std::string GetRemoteConfigsValueAsString(const std::string& id);
 
-  // Which platform we pretend to be; only one make of phone asks for tracking consent first.
-  static bool& runs_on_iphone();
-
   bool readyCallback = false;
 
   void OnTrackingNotDetermined() override;

@@ -55,7 +55,8 @@ void QuorvanePrivacyManager::OnDestroy() {
 }
 
 // Only what the player chose is applied: an absent key is no choice, and granting advertising on
-// it would keep the prompt from ever asking. Identifiers stay off until advertising is granted.
+// it would keep the prompt from ever asking. Without a choice the identifiers stay off until the
+// ad SDK says whether one is needed (the ad manager decides then).
 void QuorvanePrivacyManager::ApplyStoredChoices() {
   const auto& store = prefs();
   const int advertising = store.GetInt(advertisingTrackingKey, -1);

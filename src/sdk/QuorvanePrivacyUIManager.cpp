@@ -100,8 +100,7 @@ void QuorvanePrivacyUIManager::OnCloseSettings() {
   TurnOffPrivacyUI();
   QuorvanePrivacyManager* manager = QuorvanePrivacyManager::Instance();
   if (manager && manager->GetAnalyticsTracking() && manager->GetAdvertisingTracking()) {
-    manager->GrantAdvertisingConsent();
-    manager->GrantAnalyticsConsent();
+    AllowAll();
     return;
   }
   SetShown(BG, true);
@@ -113,8 +112,8 @@ void QuorvanePrivacyUIManager::OnAcceptTracking() {
   TurnOffPrivacyUI();
 }
 
-// Stored as well as granted, so the next start applies the same answer: the screen, the store
-// and the SDKs agree.
+// Every way out of the screen stores what it grants, so the next start applies the same answer:
+// the screen, the store and the SDKs agree.
 void QuorvanePrivacyUIManager::AllowAll() {
   QuorvanePrivacyManager* manager = QuorvanePrivacyManager::Instance();
   if (!manager) return;
@@ -129,6 +128,9 @@ void QuorvanePrivacyUIManager::AllowAll() {
 void QuorvanePrivacyUIManager::OnSetFinalSettings() {
   TurnOffPrivacyUI();
   if (QuorvanePrivacyManager* manager = QuorvanePrivacyManager::Instance()) {
+    // A toggle left untouched stored nothing; its choice is applied, so it is stored too.
+    manager->SetAdvertisingTrackingOn(manager->isAdvertisingTrackingActive);
+    manager->SetAnalyticsTrackingOn(manager->isAnalyticsTrackingActive);
     manager->UpdateTracking();
   }
 }

@@ -24,7 +24,12 @@ void KRU_GUI_fail::Show() {
   _earned = static_cast<float>(_STORAGE->GetLevelEarned());
   // One count-up at a time, so the earnings are paid once.
   StopAllCoroutines();
-  if (IsActive(_EARN_WND)) StartCoroutine(CR_Show(kCountTime));
+  if (IsActive(_EARN_WND)) {
+    StartCoroutine(CR_Show(kCountTime));
+  } else {
+    // Nothing to count on: the earnings are paid all the same, or the next level clears them.
+    _STORAGE->TakeLevelEarned();
+  }
 }
 
 void KRU_GUI_fail::Hide() { game_object().SetActive(false); }

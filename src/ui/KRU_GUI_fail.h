@@ -18,7 +18,7 @@ class KRU_GUI_fail : public platform::core::Behaviour<KRU_GUI_fail> {
   static constexpr float kCountTime = 1;
 
   Ref<KRU_Storage> _STORAGE;
-  // The earnings count up (and are paid) only while this window is active.
+  // The earnings count up only while this window is active; without it they are paid at once.
   Ref<platform::core::GameObject> _EARN_WND;
   Ref<platform::ui::TextLabel> _TXT_EARNED;
   // Bound to the HUD's OnFinishFail.

@@ -30,7 +30,12 @@ void KRU_GUI_win::Show() {
   _earned = static_cast<float>(_STORAGE->GetLevelEarned());
   // One count-up at a time: a second one would step the bar twice for one win.
   StopAllCoroutines();
-  if (IsActive(_EARN_WND) || IsActive(_ITEM_OPEN_WND)) StartCoroutine(CR_Show(kCountTime));
+  if (IsActive(_EARN_WND) || IsActive(_ITEM_OPEN_WND)) {
+    StartCoroutine(CR_Show(kCountTime));
+  } else {
+    // Nothing to count on: the earnings are paid all the same, or the next level clears them.
+    _STORAGE->TakeLevelEarned();
+  }
 }
 
 void KRU_GUI_win::Hide() { game_object().SetActive(false); }

@@ -26,7 +26,7 @@ class KRU_GUI_win : public platform::core::Behaviour<KRU_GUI_win> {
   Ref<platform::ui::Image> _BAR_PROGRESS;
   Ref<platform::ui::TextLabel> _TXT_PERCENT;
   Ref<platform::render::ParticleEffect> _PARTS;
-  // The earnings count up (and are paid) only while this window is active.
+  // The earnings count up only while this window is active; without it they are paid at once.
   Ref<platform::core::GameObject> _EARN_WND;
   Ref<platform::ui::TextLabel> _TXT_EARNED;
   // Bound to the HUD's OnFinishWin.

@@ -76,7 +76,11 @@ void KRU_Stat::Refresh() {
   }
 }
 
-void KRU_Stat::Show() { game_object().SetActive(true); }
+// What the rows show may have moved on while the panel was closed (a purchase raises the price).
+void KRU_Stat::Show() {
+  Refresh();
+  game_object().SetActive(true);
+}
 
 void KRU_Stat::Hide() { game_object().SetActive(false); }
 

@@ -34,14 +34,14 @@ constexpr float kAttackTouchThreshold = 100'000;
 }  // namespace
 
 // A fighter is a woman or a man by which of _WOMAN_BODY and _MAN_BODY its template sets, and
-// only men's bodies carry a figure of their own: those are not required.
+// only men's bodies carry a figure of their own: those are not required. Nor is the hit effect:
+// a blow without one simply shows none.
 void KRU_Unit::Awake() {
   platform::core::RequireRefs(*this, {{"_BODY_TRANSFORM", _BODY_TRANSFORM},
                                       {"_START_PARTICLE_POSITION", _START_PARTICLE_POSITION},
                                       {"_TEXT_PARTICLE", _TEXT_PARTICLE},
                                       {"_PROGRESS", _PROGRESS},
                                       {"_MERGE_PARTS", _MERGE_PARTS},
-                                      {"_HIT_PARTS", _HIT_PARTS},
                                       {"_BORN_PARTS", _BORN_PARTS}});
   _collider = game_object().GetComponent<platform::physics::Collider>();
   _controller = game_object().GetComponent<platform::physics::CharacterController>();
@@ -307,7 +307,7 @@ void KRU_Unit::FinishAttack() {
 int KRU_Unit::Hit(KRU_Unit* obj, int attack, int earn_per_hit, int earn_per_attack) {
   (void)obj;
   if (_life <= 0) return 0;
-  _HIT_PARTS->Play();
+  if (auto* parts = _HIT_PARTS.get()) parts->Play();
   if (KRU_Field* field = _field.get()) field->evt_field_hit.Fire();
   int damage = attack;
   if (attack < _life) {

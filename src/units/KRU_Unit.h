@@ -43,6 +43,7 @@ class KRU_Unit : public platform::core::Behaviour<KRU_Unit> {
   Ref<platform::core::GameObject> _TEXT_PARTICLE;
   Ref<KRU_Health> _PROGRESS;
   Ref<platform::render::ParticleEffect> _MERGE_PARTS;
+  // May be none: a blow then shows no effect.
   Ref<platform::render::ParticleEffect> _HIT_PARTS;
   Ref<platform::render::ParticleEffect> _BORN_PARTS;
   // Looks only, either may be none: a knock-out burst as the fighter falls, a puff of dust as

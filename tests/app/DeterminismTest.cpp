@@ -101,7 +101,7 @@ TEST_F(Determinism, AScriptedBattleDecidesThePinnedGame) {
   Fingerprint decided;
   EXPECT_EQ(final_state.find("\"stage\":\"battle\""), std::string::npos) << final_state;
   decided.Add(final_state);
-  EXPECT_EQ(Finish(decided), "dd85b01323d84bbc") << final_state;
+  EXPECT_EQ(Finish(decided), "bade74c77cd6f207") << final_state;
 }
 
 TEST_F(Determinism, FiveAutoplayedLevelsDecideThePinnedGame) {
@@ -118,7 +118,7 @@ TEST_F(Determinism, FiveAutoplayedLevelsDecideThePinnedGame) {
     decided.Add(runner.StateJson());
   }
   session.reset();
-  EXPECT_EQ(Finish(decided), "edefb99e3c517e8f");
+  EXPECT_EQ(Finish(decided), "b40e68e4d3064854");
 }
 
 }  // namespace

@@ -237,6 +237,55 @@ TEST_F(Privacy, AcceptingThePromptGrantsAndStoresBothAndCloses) {
   EXPECT_EQ(std::count(collect.begin(), collect.end(), "off"), 0) << "identifiers from the start";
 }
 
+// Whichever way the player leaves the screen, what it applied is stored: the next start, with an
+// SDK that remembers its consent, asks nothing and applies the same answer.
+TEST_F(Privacy, EveryWayOutOfTheScreenStoresWhatItApplied) {
+  struct Case {
+    const char* what;
+    const char* script;
+    bool advertising, analytics;
+  };
+  const Case cases[] = {
+      {"accepted", "press Privacy Accept\n", true, true},
+      {"settings closed as they were", "press Privacy Settings\npress Privacy Settings Done\n",
+       true, true},
+      {"all allowed from the fix panel",
+       "press Privacy Settings\npress Privacy Advertising\npress Privacy Settings Done\n"
+       "press Privacy Allow All\n",
+       true, true},
+      {"analytics kept off",
+       "press Privacy Settings\npress Privacy Analytics\npress Privacy Settings Done\n"
+       "press Privacy Keep Choices\n",
+       true, false},
+      {"advertising kept off",
+       "press Privacy Settings\npress Privacy Advertising\npress Privacy Settings Done\n"
+       "press Privacy Keep Choices\n",
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game_.reset();  // before its store goes
+    store_ = std::make_unique<platform::prefs::MemoryPrefStore>();
+    Start();
+    ASSERT_EQ(Run(std::string("ads ready\nframes 2\n") + c.script), "");
+    ASSERT_FALSE(Pressable(names::kAcceptTracking));
+    ASSERT_FALSE(Pressable(names::kCloseSettings));
+    EXPECT_EQ(game_->session().ads().HasUserConsent(), c.advertising);
+    EXPECT_EQ(Submitting(), c.analytics);
+    EXPECT_EQ(Stored(kAdvertising), c.advertising ? 1 : 0);
+    EXPECT_EQ(Stored(kAnalytics), c.analytics ? 1 : 0);
+
+    Start(ConsentDialogState::kApplies, c.advertising);
+    ASSERT_EQ(Run("ads ready\nframes 2\n"), "");
+    EXPECT_FALSE(Pressable(names::kAccept)) << "answered once";
+    EXPECT_EQ(game_->session().ads().HasUserConsent(), c.advertising);
+    EXPECT_EQ(Submitting(), c.analytics);
+    const std::vector<std::string> collect = Calls("attribution", "SetCollectAndroidId", "collect");
+    EXPECT_EQ(std::count(collect.begin(), collect.end(), c.advertising ? "off" : "on"), 0)
+        << "device identifiers follow the stored answer from the start";
+  }
+}
+
 TEST_F(Privacy, SettingsWithBothTogglesOnGrantBothAndShowNothingMore) {
   Start();
   ASSERT_EQ(Run("ads ready\nframes 2\npress Privacy Settings\n"), "");

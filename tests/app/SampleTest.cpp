@@ -194,6 +194,24 @@ TEST_F(Sample, BannerButtonsShowAndHideTheBanner) {
   EXPECT_EQ(AdCalls("ShowBanner").size(), 2u);
 }
 
+// A full-screen ad lies over everything, the banner included: a finger on the banner's place
+// meets the ad (tree order is both drawing and touch order).
+TEST_F(Sample, AFullscreenAdCoversTheBannerAndTakesItsTouches) {
+  Start();
+  const auto banner_taps = [this] {
+    int taps = 0;
+    for (const auto& entry : game_->session().ads().recorder().recent())
+      taps += entry["kind"] == "player" && entry["name"] == "ClickBanner";
+    return taps;
+  };
+  ASSERT_EQ(Run("frames 2\nads ready\nframes 30\npress Ad Banner\n"), "");
+  ASSERT_EQ(banner_taps(), 1) << "the banner alone takes its taps";
+  ASSERT_EQ(Run("press Sample Fullscreen Ad\nframes 2\n"), "");
+  ASSERT_TRUE(game_->session().ads().shown().has_value());
+  ASSERT_EQ(Run("press Ad Banner\n"), "");
+  EXPECT_EQ(banner_taps(), 1);
+}
+
 TEST_F(Sample, ThePrivacyButtonChangesNothingOnScreen) {
   Start();
   ASSERT_EQ(Run("frames 2\n"), "");

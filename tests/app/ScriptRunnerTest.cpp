@@ -72,9 +72,9 @@ TEST_F(Script, StateListsExactlyTheDocumentedKeys) {
   const auto state = nlohmann::ordered_json::parse(lines[0]);
   std::vector<std::string> keys;
   for (const auto& [key, value] : state.items()) keys.push_back(key);
-  EXPECT_EQ(keys,
-            (std::vector<std::string>{"frame", "stage", "state", "money", "price", "cost_level",
-                                      "level", "level_earned", "tutor", "units", "bodies"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"frame", "stage", "state", "money", "price",
+                                            "cost_level", "level", "level_earned", "tutor", "units",
+                                            "marker", "bodies"}));
   EXPECT_EQ(state["stage"], "run");
   EXPECT_EQ(state["price"], 4);
   EXPECT_EQ(state["tutor"], 7);
@@ -182,10 +182,13 @@ TEST_F(ScriptOnAPhone, AFingerFromOneCellsGrabPointToAnothersDropPointMovesTheFi
     const glm::vec2 at = grab + (drop - grab) * (step / 6.0f);
     drag += Touch("move", {at.x, at.y}) + "frames 1\n";
   }
-  ASSERT_EQ(Run(drag + "frames 2\ntouch up\nframes 1\nstate\n"), 0) << error_;
+  ASSERT_EQ(Run(drag + "frames 2\nstate\n"), 0) << error_;
+  EXPECT_EQ(LastState()["marker"], nlohmann::json::array({to_x, 0})) << "lit under the finger";
+  ASSERT_EQ(Run("touch up\nframes 1\nstate\n"), 0) << error_;
   const auto moved = LastState()["units"].back();
   EXPECT_EQ(moved["x"], to_x);
   EXPECT_EQ(moved["z"], 0);
+  EXPECT_TRUE(LastState()["marker"].is_null());
 }
 
 // `press` and `drag` touch the screen where a player would, whatever its shape.

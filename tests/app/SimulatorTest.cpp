@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/Simulator.h"
+#include "support/FillingDisk.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -65,23 +68,67 @@ TEST_F(Simulate, RejectsOptionsOutOfBoundsWithOneLineBeforeTheRun) {
   }
 }
 
-// The folder is made and checked before the run, and "wrote" follows only a write that held.
-TEST_F(Simulate, AnOutputThatCannotBeWrittenExitsTwoWithOneLine) {
+// The folder is made and checked before the run: neither a device behind a link nor a pipe is
+// an output file.
+TEST_F(Simulate, AnOutputThatCannotBeWrittenExitsTwoWithOneLineBeforeTheRun) {
   { std::ofstream(dir_ / "file") << "not a folder"; }
-  const fs::path full = dir_ / "full";
-  fs::create_directories(full);
-  if (fs::exists("/dev/full")) fs::create_symlink("/dev/full", full / "balance.csv");
-
   EXPECT_EQ(Run({"--levels", "0-1", "--runs", "1", "--out", (dir_ / "file" / "sim").string()}), 2);
   EXPECT_EQ(err_, "merge_battle: cannot make the output folder '" +
                       (dir_ / "file" / "sim").string() + "': Not a directory\n");
   EXPECT_EQ(out_, "") << "the check comes before the run";
 
-  if (!fs::exists(full / "balance.csv")) GTEST_SKIP() << "no /dev/full here";
-  EXPECT_EQ(Run({"--levels", "0-1", "--runs", "1", "--out", full.string()}), 2);
-  EXPECT_EQ(err_, "merge_battle: cannot write '" + (full / "balance.csv").string() +
-                      "': No space left on device\n");
-  EXPECT_EQ(out_.find("wrote"), std::string::npos) << out_;
+  const fs::path device = dir_ / "device";
+  const fs::path pipe = dir_ / "pipe";
+  fs::create_directories(device);
+  fs::create_directories(pipe);
+  fs::create_symlink("/dev/null", device / "balance.svg");
+  ASSERT_EQ(mkfifo((pipe / "balance.csv").c_str(), 0600), 0);
+  for (const fs::path& file : {device / "balance.svg", pipe / "balance.csv"}) {
+    EXPECT_EQ(Run({"--levels", "0-1", "--runs", "1", "--out", file.parent_path().string()}), 2);
+    EXPECT_EQ(err_, "merge_battle: cannot write '" + file.string() + "': not a regular file\n");
+    EXPECT_EQ(out_, "") << "the check comes before the run";
+  }
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A disk that fills while the files are written leaves the last good pair in place, whole, and
+// nothing beside it.
+TEST_F(Simulate, ADiskThatFillsKeepsTheLastGoodPair) {
+  const std::vector<std::string> args = {"simulate",
+                                         "--assets",
+                                         std::string(MB_TEST_DATA_DIR) + "/tiny",
+                                         "--levels",
+                                         "0-1",
+                                         "--runs",
+                                         "1",
+                                         "--jobs",
+                                         "1",
+                                         "--out",
+                                         dir_.path().string()};
+  const auto simulate = [&] { return app::RunSimulate(args); };
+  ASSERT_EQ(test_support::RunOnAFillingDisk(RLIM_INFINITY, simulate).code, 0);
+  const std::size_t csv_size = fs::file_size(dir_ / "balance.csv");
+  ASSERT_LT(csv_size + 1, fs::file_size(dir_ / "balance.svg"))
+      << "the limit lets the table through";
+  const std::string csv = "the last good table\n";
+  const std::string svg = "<svg>the last good chart</svg>\n";
+  std::ofstream(dir_ / "balance.csv") << csv;
+  std::ofstream(dir_ / "balance.svg") << svg;
+
+  for (const std::size_t limit : {std::size_t{16}, csv_size + 1}) {
+    const auto [code, err] = test_support::RunOnAFillingDisk(limit, simulate);
+    EXPECT_EQ(code, 2) << limit;
+    const std::string failed = (dir_ / (limit == 16 ? "balance.csv" : "balance.svg")).string();
+    EXPECT_EQ(err, "merge_battle: cannot write '" + failed + "': File too large\n") << limit;
+    EXPECT_EQ(ReadText(dir_ / "balance.csv"), csv) << limit;
+    EXPECT_EQ(ReadText(dir_ / "balance.svg"), svg) << limit;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2)
+        << "no partial file left";
+  }
 }
 
 // Levels past the content's last layout are never reached: they are reported with no games.

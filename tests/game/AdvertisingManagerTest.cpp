@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Application.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -213,8 +214,8 @@ TEST_F(AdManager, StartsTheSdkThenAttributionRevenueAndTheFirstLoads) {
   };
   ASSERT_GE(calls.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected.size()), expected);
-  // A first run has no advertising consent yet: no device identifiers.
-  EXPECT_TRUE(log.Contains("Setting Android ID & IMEI Collection to False"));
+  // No consent regulation applies here, so a first run needs no answer for device identifiers.
+  EXPECT_TRUE(log.Contains("Setting Android ID & IMEI Collection to True"));
   EXPECT_EQ(analytics.calls().back()["call"], "SubscribeAdImpressions");
   EXPECT_EQ(Count("ads:CreateBanner:banner"), 0) << "banner switched off";
 
@@ -226,20 +227,54 @@ TEST_F(AdManager, StartsTheSdkThenAttributionRevenueAndTheFirstLoads) {
   EXPECT_EQ(expected_rewards_order, (std::vector<std::string>{"0", "3", "1", "2", "4"}));
 }
 
-TEST_F(AdManager, DeviceIdentifiersFollowTheAdvertisingConsent) {
-  prefs.SetInt("AdvertisingTracking", 0);
-  QuorvaneAdvertisingManager& manager = StartManager();
-  EXPECT_TRUE(log.Contains("Setting Android ID & IMEI Collection to False"));
-  EXPECT_FALSE(log.Contains("Setting Android ID & IMEI Collection to True"));
-  manager.SetDeviceIdentifierCollection(true);
-  EXPECT_TRUE(log.Contains("Setting Android ID & IMEI Collection to True"));
-}
-
-TEST_F(AdManager, AStoredAdvertisingConsentCollectsDeviceIdentifiersAtStart) {
-  prefs.SetInt("AdvertisingTracking", 1);
-  StartManager();
-  EXPECT_TRUE(log.Contains("Setting Android ID & IMEI Collection to True"));
-  EXPECT_FALSE(log.Contains("Setting Android ID & IMEI Collection to False"));
+// Where consent applies only a stored yes collects device identifiers; elsewhere only a stored
+// no keeps them off.
+TEST_F(AdManager, DeviceIdentifiersAtStartFollowTheRegionAndTheStoredAdvertisingChoice) {
+  using platform::sdk::ConsentDialogState;
+  struct Case {
+    ConsentDialogState state;
+    int stored;  // -1: no key
+    bool collect;
+  };
+  const Case cases[] = {
+      {ConsentDialogState::kApplies, -1, false},
+      {ConsentDialogState::kApplies, 0, false},
+      {ConsentDialogState::kApplies, 1, true},
+      {ConsentDialogState::kDoesNotApply, -1, true},
+      {ConsentDialogState::kDoesNotApply, 0, false},
+      {ConsentDialogState::kDoesNotApply, 1, true},
+      {ConsentDialogState::kNotDetermined, -1, true},
+      {ConsentDialogState::kNotDetermined, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(platform::sdk::ToString(c.state)) + " stored " +
+                 std::to_string(c.stored));
+    AdsSettings settings = Settings();
+    settings.consent_dialog_state = c.state;
+    SimulatedAds sdk(settings, recorder);
+    platform::sdk::ScopedAdsBackend on(sdk);
+    platform::sdk::SimulatedAnalytics analytics_sdk;  // hooks into this ad SDK, so it goes first
+    platform::sdk::ScopedAnalyticsBackend analysing(analytics_sdk);
+    SimulatedAttribution attribution_sdk(AttributionSettings(), recorder);
+    platform::sdk::ScopedAttributionBackend attributing(attribution_sdk);
+    platform::prefs::MemoryPrefStore store;
+    if (c.stored >= 0) store.SetInt("AdvertisingTracking", c.stored);
+    Scene own;
+    own.Service<platform::prefs::PrefsCommitSystem>().Attach(&store);
+    own.Service<platform::sdk::SdkPumpSystem>();
+    own.Begin();
+    own.CreateObject("Ads").AddComponent<QuorvaneAdvertisingManager>();
+    LogCapture heard;
+    for (int i = 0; i < 3; ++i) own.Step(kDt);
+    std::vector<std::string> said;
+    for (const std::string& line : heard.Texts())
+      if (line.find("IMEI") != std::string::npos) said.push_back(line);
+    EXPECT_EQ(said,
+              std::vector<std::string>{std::string("Setting Android ID & IMEI Collection to ") +
+                                       (c.collect ? "True" : "False")});
+    EXPECT_EQ(attribution_sdk.collects_android_id(), c.collect);
+    EXPECT_EQ(attribution_sdk.collects_imei(), c.collect);
+  }
 }
 
 TEST(AdManagerRetry, DelaysDoubleUpToSixtyFourSeconds) {
@@ -320,17 +355,55 @@ TEST_F(AdManager, TheIntervalClockRunsOnUnscaledFixedSteps) {
   EXPECT_LT(manager.timeSinceLastInterstitialAd(), 0.5f) << "closing starts the clock again";
 }
 
-TEST_F(AdManager, AnInterstitialThatIsNotReadyEndsAtOnceWithOneError) {
+// Says when it is heard, so the log shows whether a request ended before its error was written.
+class LoggedEnd {
+ public:
+  explicit LoggedEnd(platform::core::Event<>& event) : event_(event) {
+    event_.Add(this, &LoggedEnd::On);
+  }
+  ~LoggedEnd() { event_.Remove(this, &LoggedEnd::On); }
+  LoggedEnd(const LoggedEnd&) = delete;
+  LoggedEnd& operator=(const LoggedEnd&) = delete;
+
+ private:
+  void On() { platform::core::Log::Info("ended"); }
+  platform::core::Event<>& event_;
+};
+
+// Both full-screen formats end a request that cannot be shown at once, then log one error;
+// nothing is loaded or shown on the spot, and no reward is left pending.
+TEST_F(AdManager, AFullScreenAdThatIsNotReadyEndsAtOnceThenLogsOneError) {
+  using Manager = QuorvaneAdvertisingManager;
+  struct Case {
+    const char* format;
+    platform::core::Event<>& finished;
+    void (*show)(Manager&);
+    const char* error;
+  };
+  const Case cases[] = {
+      {"interstitial", Manager::InterstitialAdFinished(),
+       [](Manager& m) { m.ShowInterstitialAd(); },
+       "AdMediationSdk: Interstitial ads are not yet ready"},
+      {"rewarded", Manager::RewardedVideoAdFinished(),
+       [](Manager& m) { m.ShowRewardedVideoAd(RewardType::SkipLevel); },
+       "AdMediationSdk: Rewarded video ads are not yet ready"},
+  };
   scene.Begin();
-  QuorvaneAdvertisingManager& manager = AddManager();
-  Heard heard;
-  log.Clear();
-  manager.ShowInterstitialAd();  // before the SDK is ready
-  EXPECT_EQ(heard.interstitial_finished, 1);
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines().back().level, platform::core::LogLevel::kError);
+  QuorvaneAdvertisingManager& manager = AddManager();  // the SDK is not ready yet
+  EXPECT_FALSE(manager.IsRewardedVideoAdReady());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    LoggedEnd end(c.finished);
+    log.Clear();
+    c.show(manager);
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"ended", c.error}));
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines().back().level, platform::core::LogLevel::kError);
+  }
+  for (const auto& [type, pending] : manager.rewards()) EXPECT_FALSE(pending);
   EXPECT_EQ(Count("ads:LoadInterstitial:inter"), 0) << "nothing is loaded on the spot";
   EXPECT_EQ(Count("ads:ShowInterstitial:inter"), 0);
+  EXPECT_EQ(Count("ads:ShowRewardedAd:rewarded"), 0);
 }
 
 TEST_F(AdManager, AnInterstitialDisplayFailureEndsTheRequestAndReloads) {
@@ -343,18 +416,6 @@ TEST_F(AdManager, AnInterstitialDisplayFailureEndsTheRequestAndReloads) {
   EXPECT_EQ(heard.interstitial_finished, 1);
   EXPECT_EQ(Count("ads:LoadInterstitial:inter"), loads + 1);
   (void)manager;
-}
-
-TEST_F(AdManager, ARewardedVideoThatIsNotReadyStillEnds) {
-  scene.Begin();
-  QuorvaneAdvertisingManager& manager = AddManager();
-  Heard heard;
-  EXPECT_FALSE(manager.IsRewardedVideoAdReady());
-  manager.ShowRewardedVideoAd(RewardType::SkipLevel);
-  EXPECT_EQ(heard.rewarded_finished, 1);
-  EXPECT_EQ(log.lines().back().level, platform::core::LogLevel::kError);
-  for (const auto& [type, pending] : manager.rewards()) EXPECT_FALSE(pending);
-  EXPECT_EQ(Count("ads:ShowRewardedAd:rewarded"), 0);
 }
 
 TEST_F(AdManager, EachRewardGoesToTheVideoThatEarnedIt) {

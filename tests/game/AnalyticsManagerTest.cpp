@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Application.h"
 #include "platform/core/Event.h"
 #include "platform/core/Scene.h"
 #include "platform/sdk/AnalyticsPumpSystem.h"
@@ -46,7 +47,7 @@ std::vector<std::string> CallNames(const SimulatedAnalytics& backend) {
 class AnalyticsManager : public testing::Test {
  protected:
   explicit AnalyticsManager(int ready_frames = 0) : backend(Options(ready_frames)) {}
-  void TearDown() override { QuorvaneAnalyticsManager::runs_on_iphone() = false; }
+  void TearDown() override { platform::core::Application::ResetPlatform(); }
 
   static SimulatedAnalytics::Options Options(int ready_frames) {
     SimulatedAnalytics::Options options;
@@ -197,7 +198,7 @@ TEST_F(AnalyticsManager, ConsentPhoneStartsTheSdkFromTheAnswer) {
       &TrackingAuthorizationListener::OnTrackingDenied,
       &TrackingAuthorizationListener::OnTrackingAuthorized,
   };
-  QuorvaneAnalyticsManager::runs_on_iphone() = true;
+  platform::core::Application::SetPlatform(platform::core::RuntimePlatform::kIPhone);
   for (Answer answer : answers) {
     PendingConsent phone;
     ScopedAnalyticsBackend on_phone(phone);
@@ -229,12 +230,30 @@ TEST_F(AnalyticsManager, ConsentPhoneStartsTheSdkFromTheAnswer) {
     phone.asked->OnTrackingAuthorized();
     EXPECT_EQ(CallNames(phone), std::vector<std::string>{"Initialize"});
   }
+}
 
-  // The shipped backend answers at once.
-  scene.Begin();
-  AddManager();
-  EXPECT_EQ(CallNames(backend),
-            (std::vector<std::string>{"RequestTrackingAuthorization", "Initialize"}));
+// The engine says which platform this is; the shipped backend answers a request at once.
+TEST_F(AnalyticsManager, OnlyAnIPhoneAsksForTrackingBeforeStartingTheSdk) {
+  using platform::core::RuntimePlatform;
+  struct Case {
+    RuntimePlatform platform;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {RuntimePlatform::kAndroid, {"Initialize"}},
+      {RuntimePlatform::kLinux, {"Initialize"}},
+      {RuntimePlatform::kIPhone, {"RequestTrackingAuthorization", "Initialize"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::core::ToString(c.platform));
+    platform::core::Application::SetPlatform(c.platform);
+    SimulatedAnalytics sdk;
+    ScopedAnalyticsBackend on(sdk);
+    Scene own;
+    own.Begin();
+    own.CreateObject("Analytics").AddComponent<QuorvaneAnalyticsManager>();
+    EXPECT_EQ(CallNames(sdk), c.calls);
+  }
 }
 
 }  // namespace

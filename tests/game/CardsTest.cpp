@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "flow/Names.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefsCommitSystem.h"
 #include "progress/KRU_Cards.h"
@@ -228,6 +229,47 @@ TEST(Cards, TypePageClosedMidSlideStillEndsInPlace) {
   EXPECT_FLOAT_EQ(s.frame->anchored_position().y, kRest.y);
 }
 
+TEST(Cards, CardsEarnedWhileOneWaitsOrShowsFollowInTurn) {
+  CardStage s(7);
+  s.storage->TryShowCard(2, kTopLevel, 10, 1);  // the card, then its type page
+  s.Run(kFrame);
+  s.storage->TryShowCard(0, 1, 200, 15);
+  s.storage->TryShowCard(1, 1, 50, 5);
+  s.storage->TryShowCard(0, 1, 200, 15);  // the same level again: one card for both
+  EXPECT_EQ(s.ShownPictures(), std::vector<std::string>{"Card 2 2"}) << "the first card stays";
+  EXPECT_EQ(s.StoredOpened(0), 0) << "not presented yet, so not stored";
+  EXPECT_EQ(s.StoredOpened(1), 0);
+
+  std::vector<std::string> shown;
+  for (int close = 0; close < 6 && (s.Run(1), s.Shown()); ++close) {
+    const std::vector<std::string> pictures = s.ShownPictures();
+    shown.push_back(pictures.empty() ? "type page" : pictures.front());
+    s.cards->Close();
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"Card 2 2", "type page", "Card 0 0", "Card 1 0"}));
+  EXPECT_EQ(s.cards->_TXT_LIFE->text(), "50");
+  EXPECT_EQ(s.StoredOpened(0), 1);
+  EXPECT_EQ(s.StoredOpened(1), 1);
+  EXPECT_EQ(s.StoredOpened(2), kTopLevel);
+}
+
+TEST(Cards, TheNextCardWaitsThePauseAndIsStoredWhenItComesUp) {
+  CardStage s(7);
+  s.storage->TryShowCard(0, 1, 200, 15);
+  s.Run(1);
+  s.storage->TryShowCard(1, 1, 50, 5);
+  s.Run(1);
+  EXPECT_EQ(s.StoredOpened(1), 0);
+  s.cards->Close();
+  EXPECT_FALSE(s.Shown());
+  EXPECT_EQ(s.StoredOpened(1), 1) << "prepared as it comes up";
+  s.Run(0.375f);
+  EXPECT_FALSE(s.Shown()) << "the next card waits the pause as the first did";
+  s.Run(kFrame);
+  EXPECT_TRUE(s.Shown());
+  EXPECT_EQ(s.ShownPictures(), std::vector<std::string>{"Card 1 0"});
+}
+
 // A real merge on the tiny content reaches the presenter with the fighter's new statistics.
 class CardsInGame : public GameFixture {};
 
@@ -269,6 +311,42 @@ TEST_F(CardsInGame, MergingIntoANewLevelShowsItsCard) {
   Frames(static_cast<int>(storage()._CARD_PAUSE / kDt) + 2);
   EXPECT_TRUE(root.active_self());
   EXPECT_EQ(Pref("_type_opened_0"), 1);
+}
+
+// Two merges of different types a few frames apart on the shipped content: both cards come, in
+// the order earned.
+TEST_F(CardsInGame, TwoMergesCloseTogetherShowBothCards) {
+  SaveLayout({{1, 0, 0, 0}, {1, 0, 1, 0}, {2, 0, 0, 1}, {2, 0, 1, 1}});
+  SetPref("_tutor", 7);
+  Start(AssetsDir());
+  Frames(1);
+  GameObject& presenter = *session().scene().Find("HUD/Cards");
+  const auto shown = [&] {
+    std::vector<std::string> names;
+    for (int type = 1; type <= 2; ++type) {
+      const std::string name = names::CardPicture(type, 1);
+      if (presenter.active_self() &&
+          session().scene().Find("HUD/Cards/Card/" + name)->active_self()) {
+        names.push_back(name);
+      }
+    }
+    return names;
+  };
+  const auto merge = [&](int z) {
+    At(0, z)->transform().SetPosition(field().CellCenter(1, z, false));
+    field().PutIt(At(0, z));
+  };
+  merge(0);
+  Frames(3);
+  merge(1);
+  Frames(150);
+  EXPECT_EQ(shown(), std::vector<std::string>{names::CardPicture(1, 1)});
+  EXPECT_EQ(Pref("_type_opened_2"), 0) << "the second card is not stored before it shows";
+  presenter.GetComponent<KRU_Cards>()->Close();
+  Frames(150);
+  EXPECT_EQ(shown(), std::vector<std::string>{names::CardPicture(2, 1)});
+  EXPECT_EQ(Pref("_type_opened_1"), 1);
+  EXPECT_EQ(Pref("_type_opened_2"), 1);
 }
 
 }  // namespace

@@ -309,6 +309,22 @@ TEST_F(Combat, BattlesEndByThemselves) {
   }
 }
 
+// A hit effect is optional in a template: fighters without one are born, take blows and fight
+// a battle to its end.
+TEST_F(Combat, FightersWithoutAHitEffectFightAsUsual) {
+  storage()._WOMAN->_HIT_PARTS.reset();
+  storage()._ENEMY->_HIT_PARTS.reset();
+  Layout({0, -1, -1, -1}, {-1, 0, -1, -1});
+  KRU_Unit* mine = At(1, 0);
+  ASSERT_NE(mine, nullptr);
+  ASSERT_EQ(mine->_HIT_PARTS, nullptr);
+  EXPECT_EQ(mine->Hit(At(0, 0, true), 9, 0, 0), 9);
+  EXPECT_EQ(mine->GetLife(), 91);
+  main().OnStartBattle();
+  for (int frames = 0; state().Stage() == Stages::battle && frames < 60 * 120; ++frames) Frames(1);
+  EXPECT_EQ(state().Stage(), Stages::win);
+}
+
 // Statistics a damaged store may hold, under the keys of the player's Brawler (combined type 0)
 // and the enemy's Thug (type 2), level 0.
 struct StoredExtremes {

@@ -1,3 +1,6 @@
+#include <functional>
+#include <optional>
+
 #include "GameFixture.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/physics/Collider.h"
@@ -342,6 +345,40 @@ TEST_F(Dragging, AFighterHeldAcrossTheBattleStartLeavesTheBattlesLineUpOnRelease
     for (int x = 0; x < field()._FIELD_WIDTH; ++x) {
       for (int z = 0; z < field()._FIELD_HEIGHT; ++z) EXPECT_NE(At(x, z), fallen);
     }
+  }
+}
+
+// The marker under a held fighter goes out on every release, whatever becomes of the fighter.
+TEST_F(Dragging, EveryReleasePutsTheCellMarkerOut) {
+  struct Case {
+    const char* what;
+    std::function<void()> before_release;
+  };
+  const Case cases[] = {
+      {"dropped while shopping", [] {}},
+      {"released in the battle", [&] { main().OnStartBattle(); }},
+      {"its level restarted under the finger", [&] { gui().OnFinishFail(); }},
+      {"gone with a restarted level",
+       [&] {
+         gui().OnFinishFail();
+         Frames(2);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveLayout({{0, 0, 3, 2}});
+    StartAndRun();
+    EXPECT_EQ(field().LitCell(), std::nullopt);
+    touch().Down(FighterPoint(3, 2));
+    Frames(1);
+    touch().Move(DropPoint(0, 1));
+    Frames(1);
+    ASSERT_EQ(field().LitCell(), glm::ivec2(0, 1));
+    c.before_release();
+    touch().Up();
+    Frames(1);
+    EXPECT_EQ(main().held_unit(), nullptr);
+    EXPECT_EQ(field().LitCell(), std::nullopt);
   }
 }
 

@@ -173,17 +173,29 @@ TEST(Screens, AFailWithoutEarningsShowsZeroAndPaysNothing) {
   EXPECT_FALSE(s.fail_root->active_self());
 }
 
-TEST(Screens, WithoutAnActiveWindowNothingCountsAndNothingIsPaid) {
-  ScreenStage s(0.25f);
-  s.win->_EARN_WND->SetActive(false);
-  s.win->_ITEM_OPEN_WND->SetActive(false);
-  s.storage->Earn(50);
-  s.win->Show();
-  for (int n = 0; n < 6; ++n) s.Step();
-  EXPECT_EQ(s.storage->money(), 0);
-  EXPECT_EQ(s.storage->GetLevelEarned(), 50) << "left for the next level start to clear";
-  EXPECT_TRUE(s.win->_BTN_EXIT->active_self()) << "the button keeps its visibility";
-  EXPECT_EQ(s.win->start_percent(), 0.0f);
+TEST(Screens, WithoutAnActiveWindowNothingCountsButTheEarningsArePaidAtOnce) {
+  for (const bool win : {true, false}) {
+    SCOPED_TRACE(win ? "win" : "fail");
+    ScreenStage s(0.25f);
+    s.win->_EARN_WND->SetActive(false);
+    s.win->_ITEM_OPEN_WND->SetActive(false);
+    s.fail->_EARN_WND->SetActive(false);
+    s.storage->set_money(100);
+    s.storage->Earn(50);
+    if (win) {
+      s.win->Show();
+    } else {
+      s.fail->Show();
+    }
+    EXPECT_EQ(s.storage->money(), 150);
+    EXPECT_EQ(s.storage->GetLevelEarned(), 0);
+    for (int n = 0; n < 6; ++n) s.Step();
+    EXPECT_EQ(s.storage->money(), 150) << "paid once";
+    GameObject& exit = win ? *s.win->_BTN_EXIT : *s.fail->_BTN_EXIT;
+    EXPECT_TRUE(exit.active_self()) << "the button keeps its visibility";
+    EXPECT_EQ((win ? *s.win->_TXT_EARNED : *s.fail->_TXT_EARNED).text(), "") << "nothing counted";
+    EXPECT_EQ(s.win->start_percent(), 0.0f);
+  }
 }
 
 }  // namespace

@@ -253,4 +253,16 @@ TEST_F(Tuning, ChangesReachTheFightersOnTheField) {
   for (KRU_Unit* enemy : enemies) EXPECT_EQ(enemy->my_stats().attack, 8);
 }
 
+// The price rises while the panel is closed; opening it again shows the price of now.
+TEST_F(Tuning, ReopenedPanelShowsTheCurrentPrice) {
+  StartPanel();
+  ASSERT_EQ(Shown("cost"), "4 $");
+  main().OnCloseStats();
+  storage().set_money(1000);
+  main().OnBuyUnit(0);
+  ASSERT_EQ(storage().GetUnitCost(0), 160);
+  main().OnOpenStats();
+  EXPECT_EQ(Shown("cost"), "160 $");
+}
+
 }  // namespace

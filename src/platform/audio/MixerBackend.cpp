@@ -35,9 +35,12 @@ class MixerBackend : public AudioBackend {
   }
 
   core::Status Load(const std::string& name, const std::filesystem::path& file) override {
-    // Our own reader first: it names the place a broken file goes wrong.
-    if (auto checked = ReadWav(file); !checked) return checked.error();
-    Chunk chunk(Mix_LoadWAV(file.string().c_str()));
+    // Our own reader first: it names the place a broken file goes wrong. The mixer decodes the
+    // bytes read, so what it gets is what was checked.
+    const auto bytes = ReadWavBytes(file);
+    if (!bytes) return bytes.error();
+    Chunk chunk(Mix_LoadWAV_RW(
+        SDL_RWFromConstMem(bytes.value().data(), static_cast<int>(bytes.value().size())), 1));
     if (!chunk) return core::Error{Mix_GetError(), file.string()};
     chunks_[name] = std::move(chunk);
     return {};

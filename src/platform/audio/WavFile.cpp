@@ -1,14 +1,17 @@
 #include "platform/audio/WavFile.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/core/FileBytes.h"
 
 namespace platform::audio {
 
 namespace {
 
 using core::Error;
+
+// Minutes of CD-quality sound; a game effect or loop is far less.
+constexpr std::uintmax_t kMaxWavBytes = 64u << 20;
 
 std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
@@ -85,14 +88,32 @@ core::Result<WavSound> ParseWav(std::span<const std::uint8_t> bytes) {
   return At(at, have_format ? "expected a data chunk" : "expected a format chunk");
 }
 
+core::Result<std::string> ReadWavBytes(const std::filesystem::path& file) {
+  auto bytes = core::ReadFileBytes(file, kMaxWavBytes);
+  if (!bytes) return Error{"cannot read the sound file: " + bytes.error().message, file.string()};
+  if (auto parsed = ParseWav(core::AsBytes(bytes.value())); !parsed) {
+    return parsed.error().Within(file.string());
+  }
+  return bytes;
+}
+
 core::Result<WavSound> ReadWav(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Error{"cannot be read", file.string()};
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  auto parsed = ParseWav(bytes);
-  if (!parsed) return parsed.error().Within(file.string());
-  return parsed;
+  const auto bytes = ReadWavBytes(file);
+  if (!bytes) return bytes.error();
+  return ParseWav(core::AsBytes(bytes.value()));
+}
+
+core::Status CheckSoundFiles(const std::filesystem::path& dir,
+                             std::span<const std::string_view> names) {
+  for (const std::string_view name : names) {
+    const std::filesystem::path file = dir / (std::string(name) + ".wav");
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      return Error{"cannot read the sound file: not a regular file", file.string()};
+    }
+  }
+  return {};
 }
 
 std::vector<std::uint8_t> EncodeWav(int sample_rate, std::span<const std::int16_t> samples) {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
 
+#include "platform/core/FileBytes.h"
 #include "platform/figure/GltfAccess.h"
 
 namespace platform::figure {
@@ -38,6 +38,9 @@ const FigureClip* FigureAsset::FindClip(const std::string& name) const {
 }
 
 namespace {
+
+// Far beyond any phone figure; past it a file is a mistake, not art.
+constexpr std::uintmax_t kMaxFigureBytes = 64u << 20;
 
 std::string Ptr(const char* array, std::size_t index) {
   return std::string("/") + array + "/" + std::to_string(index);
@@ -487,6 +490,23 @@ class Reader {
   std::map<int, int> joint_of_node_;
 };
 
+// The library ends each of its complaints with a line break, and names in a file may hold any:
+// a refusal is one line.
+Error OneLine(Error error) {
+  for (std::string* text : {&error.message, &error.place}) {
+    std::string folded;
+    for (const char c : *text) {
+      if (c == '\n') {
+        folded += "; ";
+      } else if (c != '\r') {
+        folded += c;
+      }
+    }
+    *text = std::move(folded);
+  }
+  return error;
+}
+
 Result<FigureAsset> Parse(const std::vector<unsigned char>& bytes, const std::string& name,
                           const FigureLayout& layout) {
   tinygltf::TinyGLTF loader;
@@ -495,11 +515,11 @@ Result<FigureAsset> Parse(const std::vector<unsigned char>& bytes, const std::st
   if (!loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(),
                                    static_cast<unsigned int>(bytes.size()))) {
     while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
-    return Error{"expected a glTF 2.0 binary file: " + (error.empty() ? "unreadable" : error),
-                 name};
+    return OneLine(
+        {"expected a glTF 2.0 binary file: " + (error.empty() ? "unreadable" : error), name});
   }
   Result<FigureAsset> read = Reader(model, layout).Read();
-  if (!read) return read.error().Within(name);
+  if (!read) return OneLine(read.error().Within(name));
   return read;
 }
 
@@ -511,11 +531,10 @@ Result<FigureAsset> LoadFigureFromMemory(const std::vector<unsigned char>& bytes
 }
 
 Result<FigureAsset> LoadFigure(const std::filesystem::path& file, const FigureLayout& layout) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Error{"expected a figure file, found none that can be read", file.string()};
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-  return Parse(bytes, file.string(), layout);
+  const auto bytes = core::ReadFileBytes(file, kMaxFigureBytes);
+  if (!bytes) return Error{"cannot read the figure file: " + bytes.error().message, file.string()};
+  const std::span<const std::uint8_t> view = core::AsBytes(bytes.value());
+  return Parse({view.begin(), view.end()}, file.string(), layout);
 }
 
 }  // namespace platform::figure

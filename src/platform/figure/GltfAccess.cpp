@@ -75,6 +75,12 @@ Result<View> Locate(const tinygltf::Model& model, int view_index, std::size_t of
   return v;
 }
 
+std::size_t BufferBytes(const tinygltf::Model& model) {
+  std::size_t bytes = 0;
+  for (const tinygltf::Buffer& buffer : model.buffers) bytes += buffer.data.size();
+  return bytes;
+}
+
 template <class T>
 T Load(const unsigned char* at) {
   T value;
@@ -166,6 +172,17 @@ Result<std::vector<T>> Read(const tinygltf::Model& model, int index, int compone
     out.reserve(a.count * static_cast<std::size_t>(components));
     Append(v.value(), components, out);
   } else {
+    // Zeros for sparse data to replace. Such elements pair with real ones elsewhere (a morph
+    // target's with its mesh's positions), so they cannot outnumber what the buffers hold.
+    const std::size_t element =
+        ComponentSize(a.componentType) * static_cast<std::size_t>(components);
+    if (element == 0) return Error{"expected a known component type", place};
+    if (a.count > BufferBytes(model) / element) {
+      return Error{"expected at most " + std::to_string(BufferBytes(model) / element) +
+                       " elements, as many as the buffers' " + std::to_string(BufferBytes(model)) +
+                       " bytes hold, found " + std::to_string(a.count),
+                   place};
+    }
     out.assign(a.count * static_cast<std::size_t>(components), T(0));
   }
   if (a.sparse.isSparse) {

@@ -52,6 +52,7 @@ struct Diagnosis {
   Verdict verdict = Verdict::kUsable;
   std::string reason;
   bool has_table = false;  // a usable file already holds a prefs table
+  int code = SQLITE_OK;    // SQLite's, for an unreachable file
 };
 
 Diagnosis Usable(bool has_table = false) { return {Diagnosis::Verdict::kUsable, {}, has_table}; }
@@ -234,7 +235,16 @@ bool IsAccessProblem(int code) {
 }
 
 Diagnosis FromSqlError(const SqlResult& result) {
-  return IsAccessProblem(result.code) ? Unreachable(result.message) : Damaged(result.message);
+  if (!IsAccessProblem(result.code)) return Damaged(result.message);
+  Diagnosis unreachable = Unreachable(result.message);
+  unreachable.code = result.code;
+  return unreachable;
+}
+
+// Codes of a write the disk refused (no space, an I/O error), as opposed to one we may not do:
+// the player chose a write-protected save, but nobody chose to lose a session's progress.
+bool IsWriteFailure(int code) {
+  return (code & 0xff) == SQLITE_FULL || (code & 0xff) == SQLITE_IOERR;
 }
 
 // Checks made before SQLite reads the file.
@@ -283,10 +293,15 @@ Diagnosis DiagnoseColumns(sqlite3* db) {
 
 Diagnosis DiagnoseDatabase(sqlite3* db) {
   std::string check;
-  SqlResult result = Query(db, "PRAGMA quick_check", [&](sqlite3_stmt* row) {
+  // The full check, not the quick one: only it finds an index out of step with its table, and on
+  // a save of a few pages it costs a few tens of microseconds more at start.
+  SqlResult result = Query(db, "PRAGMA integrity_check", [&](sqlite3_stmt* row) {
     if (check.empty()) check = ColumnText(row, 0);
   });
-  if (!result.ok()) return FromSqlError(result);
+  if (!result.ok()) {
+    if (IsAccessProblem(result.code)) return FromSqlError(result);
+    check = result.message;  // the full check may stop at the damage instead of reporting it
+  }
   if (check != "ok") return Damaged("it failed its integrity check: " + OneLine(check));
 
   std::vector<std::string> tables;
@@ -435,35 +450,47 @@ SqlResult LoadValues(sqlite3* db, const fs::path& path, PrefValues& values) {
   });
 }
 
-OpenResult Refused(std::string error) { return {nullptr, std::move(error)}; }
+OpenResult Refused(std::string error) { return {nullptr, std::move(error), {}}; }
 
 // At the default place the player has no other save to turn to: play on without saving. A
 // path the player named is theirs to fix, and playing on would throw that session away.
-OpenResult Fallback(const fs::path& path, std::string_view reason, PathOrigin origin) {
+OpenResult Fallback(const fs::path& path, std::string_view reason, PathOrigin origin,
+                    bool write_failed = false) {
   if (origin == PathOrigin::kNamedByUser) {
     return Refused("cannot keep the save in " + Quoted(path) + " (" + std::string(reason) + ")");
   }
   Log::Error("prefs: cannot use " + Quoted(path) + " (" + std::string(reason) +
              "); progress will not be saved this session");
-  return {std::make_unique<MemoryPrefStore>(), {}};
+  return {std::make_unique<MemoryPrefStore>(),
+          {},
+          write_failed ? Quoted(path) + ": " + std::string(reason) : std::string()};
 }
 
-// A write-protected save still holds the player's progress: play on it, in memory.
-OpenResult PlayWithoutSaving(sqlite3* db, const fs::path& path, bool has_table, PathOrigin origin) {
+// A save that cannot be written still holds the player's progress: play on it, in memory. With
+// a `write_failure` the disk refused what it should have taken, and the result says so.
+OpenResult PlayWithoutSaving(sqlite3* db, const fs::path& path, bool has_table, PathOrigin origin,
+                             std::string_view write_failure = {}) {
   PrefValues stored;
   if (has_table) {
     if (const SqlResult result = LoadValues(db, path, stored); !result.ok()) {
-      return Fallback(path, result.message, origin);
+      return Fallback(path, result.message, origin, !write_failure.empty());
     }
   }
-  Log::Error("prefs: " + Quoted(path) +
-             " can be read but not written; playing on the progress it holds, but nothing will "
-             "be saved this session");
-  return {std::make_unique<MemoryPrefStore>(std::move(stored)), {}};
+  if (write_failure.empty()) {
+    Log::Error("prefs: " + Quoted(path) +
+               " can be read but not written; playing on the progress it holds, but nothing will "
+               "be saved this session");
+    return {std::make_unique<MemoryPrefStore>(std::move(stored)), {}, {}};
+  }
+  Log::Error("prefs: writing " + Quoted(path) + " failed (" + std::string(write_failure) +
+             "); playing on the progress it holds, but progress will not be saved this session");
+  return {std::make_unique<MemoryPrefStore>(std::move(stored)),
+          {},
+          Quoted(path) + ": " + std::string(write_failure)};
 }
 
 std::optional<OpenResult> PlayFrom(const fs::path& file, const fs::path& path, bool read_only,
-                                   PathOrigin origin) {
+                                   PathOrigin origin, std::string_view write_failure) {
   std::string error;
   const SqliteDatabase reader = OpenDatabase(file, read_only, error);
   if (!reader) return std::nullopt;
@@ -471,12 +498,13 @@ std::optional<OpenResult> PlayFrom(const fs::path& file, const fs::path& path, b
   if (diagnosis.verdict != Diagnosis::Verdict::kUsable || !diagnosis.has_table) {
     return std::nullopt;
   }
-  return PlayWithoutSaving(reader.get(), path, true, origin);
+  return PlayWithoutSaving(reader.get(), path, true, origin, write_failure);
 }
 
 // SQLite replays a write-ahead log only where it may make the log's index; in a folder we may
 // not write to, a copy of the file and its log elsewhere still gives the progress.
-std::optional<OpenResult> PlayFromCopy(const fs::path& path, PathOrigin origin) {
+std::optional<OpenResult> PlayFromCopy(const fs::path& path, PathOrigin origin,
+                                       std::string_view write_failure) {
   std::error_code ec;
   const fs::path wal = WithSuffix(path, "-wal");
   if (IsEmptyOrMissing(wal)) return std::nullopt;
@@ -486,7 +514,7 @@ std::optional<OpenResult> PlayFromCopy(const fs::path& path, PathOrigin origin) 
   const fs::path copy = folder / "save.db";
   std::optional<OpenResult> played;
   if (fs::copy_file(path, copy, ec) && fs::copy_file(wal, WithSuffix(copy, "-wal"), ec)) {
-    played = PlayFrom(copy, path, false, origin);
+    played = PlayFrom(copy, path, false, origin, write_failure);
   }
   fs::remove_all(folder, ec);
   return played;
@@ -494,9 +522,10 @@ std::optional<OpenResult> PlayFromCopy(const fs::path& path, PathOrigin origin) 
 
 // A save in a folder we may not write to can often still be read, though SQLite could not set
 // it up for writing: play on the progress it holds.
-std::optional<OpenResult> TryPlayReadOnly(const fs::path& path, PathOrigin origin) {
-  if (auto played = PlayFrom(path, path, true, origin)) return played;
-  return PlayFromCopy(path, origin);
+std::optional<OpenResult> TryPlayReadOnly(const fs::path& path, PathOrigin origin,
+                                          std::string_view write_failure) {
+  if (auto played = PlayFrom(path, path, true, origin, write_failure)) return played;
+  return PlayFromCopy(path, origin, write_failure);
 }
 
 // Where `path` leads through its links, even to a file that does not exist yet: SQLite creates
@@ -553,10 +582,11 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
   std::string error;
   SqliteDatabase db;
   // A file SQLite could not open or set up for writing may still be read for its progress.
-  const auto play_read_only_or_fall_back = [&](std::string_view reason) {
+  const auto play_read_only_or_fall_back = [&](std::string_view reason, int code) {
     db.reset();
-    if (auto played = TryPlayReadOnly(path, origin)) return std::move(*played);
-    return Fallback(path, reason, origin);
+    const std::string_view write_failure = IsWriteFailure(code) ? reason : std::string_view();
+    if (auto played = TryPlayReadOnly(path, origin, write_failure)) return std::move(*played);
+    return Fallback(path, reason, origin, !write_failure.empty());
   };
   Diagnosis diagnosis = DiagnoseFile(path);
   if (diagnosis.verdict == Diagnosis::Verdict::kUsable) {
@@ -568,7 +598,7 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
     case Diagnosis::Verdict::kUsable:
       break;
     case Diagnosis::Verdict::kUnreachable:
-      return play_read_only_or_fall_back(diagnosis.reason);
+      return play_read_only_or_fall_back(diagnosis.reason, diagnosis.code);
     case Diagnosis::Verdict::kDamaged: {
       db.reset();
       const std::optional<fs::path> kept = KeepAside(path, error);
@@ -584,7 +614,7 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
     return PlayWithoutSaving(db.get(), path, diagnosis.has_table, origin);
   }
   if (const SqlResult result = Initialise(db.get(), path); !result.ok()) {
-    return play_read_only_or_fall_back(result.message);
+    return play_read_only_or_fall_back(result.message, result.code);
   }
   return Start(path, std::move(lock), std::move(db), origin);
 }
@@ -624,6 +654,7 @@ OpenResult SqlitePrefStore::Start(const std::filesystem::path& path, FileLock lo
   sqlite3_busy_timeout(db.get(), 0);
   return {std::make_unique<SqlitePrefStore>(PassKey{}, path, std::move(lock), std::move(db),
                                             std::move(statements), std::move(stored)),
+          {},
           {}};
 }
 

@@ -28,6 +28,10 @@ struct OpenOptions {
 struct OpenResult {
   std::unique_ptr<PrefStore> store;  ///< null when refused
   std::string error;                 ///< one line naming the file; set when store is null
+  /// Set when the store plays on without saving because the disk refused a write (no space, an
+  /// I/O error): one line naming the file and the reason. Nobody chose to lose that session's
+  /// progress, unlike with a write-protected save, which leaves this empty.
+  std::string unsaved;
 };
 
 /// Keeps values in one SQLite file, in a table prefs with columns key and value (created as
@@ -68,10 +72,11 @@ class SqlitePrefStore final : public PrefStore {
   ///   warning and reads as absent; the row itself is left as it is;
   /// - a file that can be read but not written (write-protected, or in a folder that is) gives
   ///   a MemoryPrefStore holding its values, and an error says once that nothing will be saved
-  ///   this session;
+  ///   this session; so does one whose first writes the disk refused (full, an I/O error), and
+  ///   then `unsaved` says why;
   /// - when `path` cannot be used at all: refused if `options.origin` is kNamedByUser;
   ///   otherwise an error is logged and an empty MemoryPrefStore is returned so play continues
-  ///   without saving.
+  ///   without saving (with `unsaved` set when the disk refused a write).
   static OpenResult Open(const std::filesystem::path& path, const OpenOptions& options = {});
 
   /// For Open() only.

@@ -6,10 +6,10 @@
 #include <bit>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <thread>
 
+#include "platform/core/FileBytes.h"
 #include "platform/render/FontFile.h"
 #include "platform/render/Utf8.h"
 
@@ -19,6 +19,7 @@ namespace {
 using core::Error;
 
 constexpr char32_t kFallback = '?';
+constexpr std::uintmax_t kMaxFontBytes = 64u << 20;  // a font of every script stays well under
 constexpr int kOnEdge = 128;  // of 255: as much room outside the edge (outline, shadow) as inside
 constexpr int kGap = 2;       // empty texels between glyphs, so filtering never reads a neighbour
 
@@ -181,16 +182,9 @@ class FontBuilder {
 };
 
 core::Result<Font> Font::Load(const std::string& path, const FontOptions& options) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return Error{"a folder, not a font file", path};
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return Error{"cannot open the font file", path};
-  std::vector<std::uint8_t> bytes(std::size_t(std::max<std::streamoff>(in.tellg(), 0)));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) {
-    return Error{"cannot read the font file", path};
-  }
-  return FromBytes(bytes, path, options);
+  const auto bytes = core::ReadFileBytes(path, kMaxFontBytes);
+  if (!bytes) return Error{"cannot read the font file: " + bytes.error().message, path};
+  return FromBytes(core::AsBytes(bytes.value()), path, options);
 }
 
 core::Result<Font> Font::FromBytes(std::span<const std::uint8_t> bytes, const std::string& name,

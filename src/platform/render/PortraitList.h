@@ -4,6 +4,7 @@
 #include <glm/vec4.hpp>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/SceneSystem.h"
 
 namespace platform::core {
@@ -62,12 +63,15 @@ class PortraitList : public core::SceneSystem {
   /// Whether some portrait waits to be drawn.
   bool pending() const { return pending_; }
   void set_pending(bool pending) { pending_ = pending; }
+  /// Fired by the renderer once it drew what was waiting, before the frame that shows it.
+  core::Event<>& on_drawn() { return on_drawn_; }
 
   void Run(core::FramePhase) override {}
 
  private:
   std::vector<Entry> entries_;  // a handful: found by a scan
   bool pending_ = false;
+  core::Event<> on_drawn_;
 };
 
 }  // namespace platform::render

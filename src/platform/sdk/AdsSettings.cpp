@@ -1,11 +1,10 @@
 #include "platform/sdk/AdsSettings.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
+#include "platform/core/FileBytes.h"
 #include "platform/sdk/Json.h"
 
 namespace platform::sdk {
@@ -210,21 +209,6 @@ core::Status ReadSettings(const Reader& r, AdsSettings& s) {
 
 #undef MB_TRY
 
-// "line L, column C" of byte `offset` (1-based, as nlohmann counts it).
-std::string LineColumn(const std::string& text, std::size_t offset) {
-  std::size_t line = 1;
-  std::size_t column = 1;
-  for (std::size_t i = 0; i + 1 < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 }  // namespace
 
 const AdUnitSettings& AdsSettings::Unit(const std::string& ad_unit) const {
@@ -232,23 +216,21 @@ const AdUnitSettings& AdsSettings::Unit(const std::string& ad_unit) const {
   return it == units.end() ? unit_defaults : it->second;
 }
 
-core::Result<AdsSettings> LoadAdsSettings(const std::filesystem::path& file) {
-  const std::string name = file.string();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Error{"cannot read the ads settings", name};
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return Error{"cannot read the ads settings", name};
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& error) {
-    return Error{"expected valid JSON", name + ": " + LineColumn(text, error.byte)};
-  }
+core::Result<AdsSettings> ParseAdsSettings(std::string_view text, const std::string& name) {
+  auto doc = ParseJson(text);
+  if (!doc)
+    return Error{"expected valid JSON: " + doc.error().message, name + ": " + doc.error().place};
   AdsSettings settings;
-  if (const core::Status read = ReadSettings(Reader(doc, ""), settings); !read) {
+  if (const core::Status read = ReadSettings(Reader(doc.value(), ""), settings); !read) {
     return read.error().Within(name);
   }
   return settings;
+}
+
+core::Result<AdsSettings> LoadAdsSettings(const std::filesystem::path& file) {
+  const auto text = core::ReadFileBytes(file, core::kMaxDataFileBytes);
+  if (!text) return Error{"cannot read the ads settings: " + text.error().message, file.string()};
+  return ParseAdsSettings(text.value(), file.string());
 }
 
 }  // namespace platform::sdk

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Result.h"
 #include "platform/sdk/AdMediationSdk.h"
@@ -49,8 +50,12 @@ struct AdsSettings {
 
 inline constexpr const char* kAdsSettingsFile = "ads.json";
 
-/// Reads and checks the settings file. The error is one line: the file, where in it (a JSON
-/// pointer, or line and column for a syntax error) and what was expected there.
+/// Reads and checks the settings file, which must be a regular file. The error is one line: the
+/// file, where in it (a JSON pointer, or line and column for a syntax error) and what was
+/// expected there.
 core::Result<AdsSettings> LoadAdsSettings(const std::filesystem::path& file);
+
+/// The same for the file's text; `name` stands for the file in errors.
+core::Result<AdsSettings> ParseAdsSettings(std::string_view text, const std::string& name);
 
 }  // namespace platform::sdk

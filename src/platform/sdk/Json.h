@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The JSON library, included through here so every user gets the same warning setup: with
 // JSON_DIAGNOSTICS on, GCC 12's optimiser reports out-of-bounds reads inside std::map that
@@ -10,7 +11,13 @@
 #include <nlohmann/json.hpp>
 #pragma GCC diagnostic pop
 
+#include "platform/core/Result.h"
+
 namespace platform::sdk {
+
+/// Parses `text` as one JSON document, never throwing. A syntax error or a number too large for
+/// a double is refused with the place "line L, column C" and the library's reason as the message.
+core::Result<nlohmann::json> ParseJson(std::string_view text);
 
 /// Compact JSON text of `value`. Strings that are not valid UTF-8 (a path or a label we did not
 /// write ourselves) get U+FFFD in place of each bad sequence instead of throwing, so nothing the

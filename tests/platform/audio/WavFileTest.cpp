@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/WavFile.h"
 #include "support/TempDir.h"
+#include "support/UnreadableFiles.h"
 
 namespace {
 
@@ -80,17 +83,37 @@ TEST(WavFile, BrokenFilesSayWhereAndWhat) {
   }
 }
 
+// Never waits on a pipe nor throws on a folder: each is one line naming the file.
 TEST(WavFile, ReadingNamesTheFile) {
   test_support::TempDir dir("wav");
-  const auto missing = platform::audio::ReadWav(dir.path() / "none.wav");
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().Text(), (dir.path() / "none.wav").string() + ": cannot be read");
-
+  for (const auto& [file, reason] : test_support::MakeUnreadableFiles(dir.path(), ".wav")) {
+    const auto read = platform::audio::ReadWav(file);
+    ASSERT_FALSE(read) << file;
+    EXPECT_EQ(read.error().Text(), file.string() + ": cannot read the sound file: " + reason);
+    EXPECT_EQ(platform::audio::ReadWavBytes(file).error().Text(), read.error().Text());
+  }
   const auto file = dir.path() / "text.wav";
   std::ofstream(file) << "not a sound";
   const auto text = platform::audio::ReadWav(file);
   ASSERT_FALSE(text);
   EXPECT_EQ(text.error().Text(), file.string() + ": byte 0: expected a RIFF WAVE header");
+}
+
+// Before play only what would hang or stop the game is refused: a missing or broken sound
+// merely stays silent once loaded.
+TEST(WavFile, CheckingTheFilesRefusesOnlyWhatIsNoRegularFile) {
+  test_support::TempDir dir("wav_check");
+  std::ofstream(dir.path() / "broken.wav") << "not a sound";
+  const auto unreadable = test_support::MakeUnreadableFiles(dir.path(), ".wav");
+  constexpr std::array<std::string_view, 2> kPlayable = {"broken", "none"};
+  EXPECT_TRUE(platform::audio::CheckSoundFiles(dir.path(), kPlayable));
+  for (const std::string_view name : {"folder", "pipe"}) {
+    const std::array<std::string_view, 3> names = {"broken", name, "none"};
+    const auto checked = platform::audio::CheckSoundFiles(dir.path(), names);
+    ASSERT_FALSE(checked) << name;
+    EXPECT_EQ(checked.error().Text(), (dir.path() / (std::string(name) + ".wav")).string() +
+                                          ": cannot read the sound file: not a regular file");
+  }
 }
 
 }  // namespace

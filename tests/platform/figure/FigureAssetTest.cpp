@@ -4,6 +4,8 @@
 
 #include "TinyFigure.h"
 #include "platform/figure/FigureAsset.h"
+#include "support/TempDir.h"
+#include "support/UnreadableFiles.h"
 
 using platform::figure::FigureAsset;
 using platform::figure::FigureLayout;
@@ -73,6 +75,26 @@ TEST(FigureAsset, RefusesWhatTheViewsCannotDrive) {
       {"positions past their buffer", [](auto& m) { m.accessors[1].count = 40; }, none,
        "tiny.glb: /meshes/0 (Body)/primitives/0/attributes/POSITION: /accessors/1",
        "expected 40 elements inside its view of 36 bytes"},
+      {"a view-less accessor of 2^32 - 1 zeros",
+       [](auto& m) {
+         m.accessors[5].bufferView = -1;
+         m.accessors[5].count = 4294967295u;
+       },
+       none, "tiny.glb: /meshes/0 (Body)/primitives/0/targets/0/POSITION: /accessors/5",
+       "expected at most"},
+      {"a view-less accessor of 50 million zeros",
+       [](auto& m) {
+         m.accessors[5].bufferView = -1;
+         m.accessors[5].count = 50'000'000;
+       },
+       none, "tiny.glb: /meshes/0 (Body)/primitives/0/targets/0/POSITION: /accessors/5",
+       "expected at most"},
+      {"positions of 2^32 - 1 elements", [](auto& m) { m.accessors[1].count = 4294967295u; }, none,
+       "tiny.glb: /meshes/0 (Body)/primitives/0/attributes/POSITION: /accessors/1",
+       "expected 4294967295 elements inside its view of 36 bytes"},
+      {"a stride past the view", [](auto& m) { m.bufferViews[1].byteStride = 252; }, none,
+       "tiny.glb: /meshes/0 (Body)/primitives/0/attributes/POSITION: /accessors/1",
+       "expected 3 elements inside its view of 36 bytes"},
       {"a view past the buffer", [](auto& m) { m.bufferViews[1].byteLength = 1 << 20; }, none,
        "tiny.glb: /meshes/0 (Body)/primitives/0/attributes/POSITION: /bufferViews/1",
        "expected the view inside its buffer"},
@@ -113,10 +135,12 @@ TEST(FigureAsset, RefusesWhatTheViewsCannotDrive) {
 }
 
 TEST(FigureAsset, RefusesMissingAndDamagedFiles) {
-  auto missing = LoadFigure("no/such/figure.glb", tiny_figure::Layout());
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().Text(),
-            "no/such/figure.glb: expected a figure file, found none that can be read");
+  test_support::TempDir dir("figure");
+  for (const auto& [file, reason] : test_support::MakeUnreadableFiles(dir.path(), ".glb")) {
+    const auto loaded = LoadFigure(file, tiny_figure::Layout());
+    ASSERT_FALSE(loaded) << file;
+    EXPECT_EQ(loaded.error().Text(), file.string() + ": cannot read the figure file: " + reason);
+  }
 
   std::vector<unsigned char> bytes = tiny_figure::Bytes(tiny_figure::Model());
   for (std::size_t keep : {std::size_t{0}, std::size_t{11}, bytes.size() / 2}) {
@@ -143,6 +167,7 @@ TEST(FigureAsset, SurvivesEveryDamagedByte) {
       if (!loaded) {
         ++refused;
         EXPECT_FALSE(loaded.error().message.empty());
+        EXPECT_EQ(loaded.error().Text().find('\n'), std::string::npos) << loaded.error().Text();
         EXPECT_EQ(loaded.error().place.rfind("damaged.glb", 0), 0u);
       }
     }

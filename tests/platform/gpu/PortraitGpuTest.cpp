@@ -192,22 +192,24 @@ TEST_F(PortraitGpu, AListedPortraitIsDrawnOnceAndANothingLookNever) {
   list.Ask({figure, preset}, scene::WomanPortraitLook(*figure, *preset));
   list.Ask({figure, nullptr}, {});  // no figure: nothing to draw
   ASSERT_EQ(list.entries().size(), 2u);
-  pass.Serve(list, skinned, 1);
-  EXPECT_NE(list.Find({figure, preset})->texture, 0u);
-  EXPECT_FALSE(list.Find({figure, nullptr})->failed) << "drawn past the frame's share";
-  EXPECT_TRUE(list.pending());
-  pass.Serve(list, skinned, 1);
-  pass.Serve(list, skinned, 1);
+  struct Listener {
+    int told = 0;
+    void Drawn() { ++told; }
+  } listener;
+  list.on_drawn().Add(&listener, &Listener::Drawn);
+  for (int serve = 0; serve < 2; ++serve) pass.Serve(list, skinned);
   EXPECT_FALSE(list.pending());
   EXPECT_NE(list.Find({figure, preset})->texture, 0u);
   EXPECT_EQ(list.Find({figure, nullptr})->texture, 0u);
   EXPECT_TRUE(list.Find({figure, nullptr})->failed);
   EXPECT_EQ(pass.texture_count(), 1);
+  EXPECT_EQ(listener.told, 1) << "told once, when something was waiting";
+  list.on_drawn().Remove(&listener, &Listener::Drawn);
 }
 
-// Past the tutorial the shop shows: each of its buttons gets its body's portrait at the level a
-// purchase gives, drawn by the game's renderer one a frame; the card's hidden pictures ask for
-// nothing.
+// Past the tutorial the shop shows: each of its buttons has its body's portrait at the level a
+// purchase gives from the first frame on, never a stand-in; the card's hidden pictures ask for
+// nothing until they show, and then have theirs in that frame.
 TEST_F(PortraitGpu, ADrawnGameHandsTheShopsButtonsTheirPortraits) {
   platform::prefs::MemoryPrefStore prefs;
   prefs.SetInt("KRU_merge_096__tutor", 7);
@@ -219,10 +221,6 @@ TEST_F(PortraitGpu, ADrawnGameHandsTheShopsButtonsTheirPortraits) {
   auto& renderer = session.scene().Service<platform::render::GlRenderer>();
   ASSERT_TRUE(renderer.status()) << renderer.status().error().Text();
   session.Step(1.0f / 60);
-  EXPECT_EQ(renderer.portraits().texture_count(), 0) << "the first frame waits for nothing";
-  session.Step(1.0f / 60);
-  EXPECT_EQ(renderer.portraits().texture_count(), 1) << "one portrait a frame";
-  for (int frame = 0; frame < bodies + 1; ++frame) session.Step(1.0f / 60);
   for (int type = 0; type < bodies; ++type) {
     SCOPED_TRACE(names::BuyButton(type));
     auto* portrait =
@@ -241,7 +239,7 @@ TEST_F(PortraitGpu, ADrawnGameHandsTheShopsButtonsTheirPortraits) {
   ASSERT_NE(card, nullptr);
   session.scene().Find("HUD/Cards")->SetActive(true);
   card->SetActive(true);
-  for (int frame = 0; frame < 2; ++frame) session.Step(1.0f / 60);
+  session.Step(1.0f / 60);
   const auto* picture = card->GetComponent<platform::ui::Image>();
   EXPECT_NE(picture->texture, 0u);
   EXPECT_EQ(picture->texture, TextureOf(session, 1, 2));

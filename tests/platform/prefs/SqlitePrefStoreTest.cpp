@@ -16,6 +16,7 @@
 #include "PrefsTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/SqlitePrefStore.h"
+#include "support/FillingDisk.h"
 
 namespace platform::prefs {
 namespace {
@@ -326,6 +327,28 @@ void MakeTruncatedDatabase(const fs::path& file) {
   fs::resize_file(file, fs::file_size(file) / 2);
 }
 
+// A key changed in the table but not in its index, as one damaged byte does: the quick check
+// finds nothing wrong with that.
+void MakeIndexOutOfStep(const fs::path& file) {
+  constexpr std::string_view kKey = "KRU_merge_096_money";
+  int page = 0;
+  int page_size = 0;
+  {
+    const SqliteDatabase raw = OpenRaw(file);
+    Exec(raw.get(), "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER)");
+    Exec(raw.get(), "INSERT INTO prefs VALUES('KRU_merge_096_money', 500), ('level', 3)");
+    page = std::stoi(QueryText(raw.get(), "SELECT rootpage FROM sqlite_schema WHERE name='prefs'"));
+    page_size = std::stoi(QueryText(raw.get(), "PRAGMA page_size"));
+  }
+  std::string bytes = ReadBytes(file);
+  const std::size_t at = bytes.find(kKey, static_cast<std::size_t>((page - 1) * page_size));
+  ASSERT_LT(at, static_cast<std::size_t>(page * page_size)) << "the key is on the table's page";
+  bytes[at + kKey.size() - 1] = 'x';
+  WriteBytes(file, bytes);
+  const SqliteDatabase raw = OpenRaw(file);
+  ASSERT_EQ(QueryText(raw.get(), "PRAGMA quick_check"), "ok");
+}
+
 // A save whose last frames are only in its log, beside a main file that was emptied.
 void MakeEmptiedFileWithLog(const fs::path& file) {
   {
@@ -425,6 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                "INSERT INTO prefs VALUES(1, 500)"),
                                   "key INTEGER and"},
                       DamagedCase{"TruncatedDatabase", MakeTruncatedDatabase, "integrity check"},
+                      DamagedCase{"IndexOutOfStep", MakeIndexOutOfStep, "missing from index"},
                       DamagedCase{"EmptiedFileWithLog", MakeEmptiedFileWithLog, "write-ahead log"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
 
@@ -549,6 +573,43 @@ TEST_F(SqlitePrefStoreTest, ReadOnlySaveIsPlayedButNeverWritten) {
     EXPECT_TRUE(log_.Contains("nothing will be saved this session"));
     EXPECT_TRUE(SameFiles(before, Snapshot(dir_.path())));
   }
+}
+
+// A disk that refuses writes at start (no room left) is no choice of the player's, unlike a
+// write-protected save: play goes on where it can, and the result says progress is not saved.
+TEST_F(SqlitePrefStoreTest, ADiskThatRefusesWritesAtStartIsPlayedButSaysProgressIsNotSaved) {
+  {
+    const auto store = OpenStore();
+    store->SetInt("KRU_merge_096_money", 500);
+  }
+  const std::string before = ReadBytes(file_);
+  struct Case {
+    const char* name;
+    fs::path path;
+    PathOrigin origin;
+    char expected;  // 'P' played with its values and said so, 'E' played empty and said so,
+                    // 'R' refused
+  };
+  const Case cases[] = {
+      {"a save at the default place", file_, PathOrigin::kDefault, 'P'},
+      {"a save the player named", file_, PathOrigin::kNamedByUser, 'P'},
+      {"no save yet at the default place", dir_ / "new.db", PathOrigin::kDefault, 'E'},
+      {"no save yet where the player named", dir_ / "new.db", PathOrigin::kNamedByUser, 'R'},
+  };
+  for (const Case& c : cases) {
+    const auto run = ::test_support::RunOnAFillingDisk(1024, [&] {
+      const OpenResult opened = SqlitePrefStore::Open(c.path, {c.origin});
+      if (!opened.store) return 'R';
+      if (opened.store->IsPersistent() || opened.unsaved != Quoted(c.path) + ": disk I/O error") {
+        return '?';
+      }
+      return opened.store->GetInt("KRU_merge_096_money") == 500 ? 'P' : 'E';
+    });
+    EXPECT_EQ(run.code, c.expected) << c.name << ": " << run.err;
+    EXPECT_EQ(ReadBytes(file_), before) << c.name;
+  }
+  EXPECT_EQ(SqlitePrefStore::Open(file_, {.read_only = true}).unsaved, "")
+      << "a save opened read-only is played by choice";
 }
 
 // A writable save in a folder the player may not write to: SQLite cannot set it up for saving,

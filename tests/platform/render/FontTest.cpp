@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../support/TempDir.h"
+#include "../../support/UnreadableFiles.h"
 #include "ShippedFont.h"
 #include "platform/render/Font.h"
 #include "platform/render/FontFile.h"
@@ -132,15 +133,14 @@ TEST(FontLoad, RefusesBrokenFilesWithTheFileAndTheFault) {
   }
 }
 
-TEST(FontLoad, RefusesAMissingFileAndAFolder) {
+// A pipe is refused at once instead of blocking the start, a folder without throwing.
+TEST(FontLoad, RefusesWhatIsNoRegularFile) {
   test_support::TempDir dir("font");
-  const std::string missing = (dir.path() / "none.ttf").string();
-  const auto absent = Font::Load(missing);
-  ASSERT_FALSE(absent.ok());
-  EXPECT_EQ(absent.error().Text(), missing + ": cannot open the font file");
-  const auto folder = Font::Load(dir.path().string());
-  ASSERT_FALSE(folder.ok());
-  EXPECT_EQ(folder.error().Text(), dir.path().string() + ": a folder, not a font file");
+  for (const auto& [file, reason] : test_support::MakeUnreadableFiles(dir.path(), ".ttf")) {
+    const auto font = Font::Load(file.string());
+    ASSERT_FALSE(font.ok()) << file;
+    EXPECT_EQ(font.error().Text(), file.string() + ": cannot read the font file: " + reason);
+  }
 }
 
 // Byte by byte through the table directory, the small tables after it, the outlines that are

@@ -5,6 +5,7 @@
 
 #include "platform/sdk/AdsSettings.h"
 #include "support/TempDir.h"
+#include "support/UnreadableFiles.h"
 
 using platform::sdk::AdErrorCode;
 using platform::sdk::AttributionOutcome;
@@ -55,6 +56,7 @@ TEST_F(AdsSettingsFile, ABadFileIsOneLineWithItsPlaceAndWhatWasExpected) {
   };
   const Case cases[] = {
       {"{\n  \"seed\": 1,\n  oops\n}", "line 3, column 3: expected valid JSON"},
+      {R"({"seed": 1e309})", "line 1, column 14: expected valid JSON: number overflow"},
       {"[]", "/: expected an object"},
       {R"({"sede": 1})", "/sede: expected one of the keys seed, init_seconds"},
       {R"({"seed": -1})", "/seed: expected a whole number >= 0"},
@@ -82,10 +84,13 @@ TEST_F(AdsSettingsFile, ABadFileIsOneLineWithItsPlaceAndWhatWasExpected) {
   }
 }
 
-TEST_F(AdsSettingsFile, AMissingFileSaysSo) {
-  const auto read = LoadAdsSettings(dir_ / "none.json");
-  ASSERT_FALSE(read);
-  EXPECT_EQ(read.error().Text(), (dir_ / "none.json").string() + ": cannot read the ads settings");
+// Neither waits on a pipe nor throws on a folder: one line, as for a missing file.
+TEST_F(AdsSettingsFile, WhatIsNoRegularFileIsOneLineAndNeverWaits) {
+  for (const auto& [file, reason] : test_support::MakeUnreadableFiles(dir_.path(), ".json")) {
+    const auto read = LoadAdsSettings(file);
+    ASSERT_FALSE(read) << file;
+    EXPECT_EQ(read.error().Text(), file.string() + ": cannot read the ads settings: " + reason);
+  }
 }
 
 TEST(ShippedAdsSettings, Load) {

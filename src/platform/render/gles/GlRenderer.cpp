@@ -27,8 +27,6 @@ constexpr int kShadowBucket = kPrimitiveCount;
 constexpr int kOutlineBucket = kPrimitiveCount + 1;  // then one per primitive
 // How far an outline's hull stands out of its shape, as a share of the shape's size.
 constexpr float kOutlineGrowth = 0.14f;
-// A portrait costs about a frame's drawing on a slow GPU: the shop's come one a frame.
-constexpr int kPortraitsPerFrame = 1;
 
 constexpr const char* kShapeVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -187,10 +185,9 @@ void GlRenderer::DrawSky() {
 
 void GlRenderer::Draw() {
   draw_calls_ = 0;
-  // The first frame shows as soon as it can; the portraits start with the second.
-  auto* portraits = scene_.FindService<PortraitList>();
-  if (portraits && frames_drawn_ > 0) portraits_.Serve(*portraits, skinned_, kPortraitsPerFrame);
-  ++frames_drawn_;
+  // Every portrait asked for is drawn before the frame that shows it: a picture still to come
+  // would leave its button half made. A few cost about a frame's drawing, once.
+  if (auto* portraits = scene_.FindService<PortraitList>()) portraits_.Serve(*portraits, skinned_);
   const Screen& screen = scene_.Service<Screen>();
   scene_target_.Begin({screen.width(), screen.height()});
   glClearColor(0.55f, 0.8f, 1.0f, 1.0f);

@@ -31,8 +31,8 @@ class DrawList;
 /// OpenGL ES 3.0 context: every shape lit (toon bands with a rim light), the outlines, the
 /// tubes, a sky behind them, then the blob shadows, the particles, the world's texts and last the
 /// interface (UiPass); on a dense screen the world is drawn at half size (SceneTarget) and the
-/// texts and the interface at full size over it. Before all that, from the second frame on, one
-/// of the portraits the scene's PortraitList waits for. Shapes of one primitive go in one
+/// texts and the interface at full size over it. Before all that, the portraits the scene's
+/// PortraitList waits for. Shapes of one primitive go in one
 /// instanced draw from flat arrays reused every frame. Create it
 /// (scene.Service<GlRenderer>()) only with a context current, after the scene's DrawList, and check
 /// status() before drawing with it.
@@ -93,7 +93,6 @@ class GlRenderer : public core::SceneSystem {
   SkinnedPass skinned_;
   PortraitPass portraits_;
   int draw_calls_ = 0;
-  int frames_drawn_ = 0;
   int figure_draw_calls_ = 0;
   int ui_draw_calls_ = 0;
   bool mirrored_ = false;

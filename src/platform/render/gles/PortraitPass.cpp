@@ -264,7 +264,7 @@ GLuint PortraitPass::Draw(const PortraitLook& look, SkinnedPass& skinned) {
   return texture;
 }
 
-void PortraitPass::Serve(PortraitList& list, SkinnedPass& skinned, int most) {
+void PortraitPass::Serve(PortraitList& list, SkinnedPass& skinned) {
   if (!list.pending()) return;
   // Built on first need: a game that shows no portrait pays nothing for them at start.
   if (!scene_buffer_ && !build_tried_) {
@@ -273,18 +273,13 @@ void PortraitPass::Serve(PortraitList& list, SkinnedPass& skinned, int most) {
       core::Log::Error("no portraits: " + built.error().Text());
     }
   }
-  bool waiting = false;
   for (PortraitList::Entry& entry : list.entries()) {
     if (entry.texture != 0 || entry.failed) continue;
-    if (most <= 0) {
-      waiting = true;
-      break;
-    }
     entry.texture = Draw(entry.look, skinned);
     entry.failed = entry.texture == 0;
-    --most;
   }
-  list.set_pending(waiting);
+  list.set_pending(false);
+  list.on_drawn().Fire();
 }
 
 }  // namespace platform::render

@@ -32,9 +32,9 @@ class PortraitPass {
   /// A new texture of `look`, drawn with `skinned`'s figure program; 0 when the look has nothing
   /// to draw. Leaves the default framebuffer bound, the viewport and the frame block to the caller.
   GLuint Draw(const PortraitLook& look, SkinnedPass& skinned);
-  /// Draws up to `most` of the portraits `list` waits for, in the order asked, and hands it
-  /// their textures.
-  void Serve(PortraitList& list, SkinnedPass& skinned, int most);
+  /// Draws every portrait `list` waits for, in the order asked, hands it their textures and
+  /// tells its listeners.
+  void Serve(PortraitList& list, SkinnedPass& skinned);
 
   /// Textures drawn so far and kept.
   int texture_count() const { return static_cast<int>(textures_.size()); }
