@@ -298,10 +298,11 @@ void UiPass::EndBatch() {
 }
 
 bool UiPass::SameAsDrawn() const {
-  return fonts_ == drawn_fonts_ && batches_ == drawn_batches_ &&
-         vertices_.size() == drawn_vertices_.size() &&
-         std::memcmp(vertices_.data(), drawn_vertices_.data(), vertices_.size() * sizeof(Vertex)) ==
-             0;
+  if (fonts_ != drawn_fonts_ || batches_ != drawn_batches_) return false;
+  if (vertices_.size() != drawn_vertices_.size()) return false;
+  // memcmp wants real pointers, even for no bytes.
+  return vertices_.empty() || std::memcmp(vertices_.data(), drawn_vertices_.data(),
+                                          vertices_.size() * sizeof(Vertex)) == 0;
 }
 
 void UiPass::DrawLayer(glm::ivec2 size) {
