@@ -143,8 +143,18 @@ AnimationState& AnimationPlayer::PlayState(const AnimationClip& clip,
 }
 
 void AnimationPlayer::Remove(std::size_t index) {
-  (advancing_ ? retired_ : spare_).push_back(std::move(states_[index]));
+  if (advancing_) {
+    retired_.push_back(std::move(states_[index]));
+  } else {
+    Spare(std::move(states_[index]));
+  }
   states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+// Kept for the next clip, its end callback let go: what it holds goes with it now.
+void AnimationPlayer::Spare(std::unique_ptr<AnimationState> state) {
+  state->on_end_ = nullptr;
+  spare_.push_back(std::move(state));
 }
 
 void AnimationPlayer::OnEnable() {
@@ -169,7 +179,7 @@ void AnimationPlayer::Advance(float delta) {
   MoveWeights(delta);
   if (current) FireEvents(*current, pass);
   advancing_ = false;
-  for (auto& state : retired_) spare_.push_back(std::move(state));
+  for (auto& state : retired_) Spare(std::move(state));
   retired_.clear();
 }
 

@@ -112,6 +112,7 @@ class AnimationPlayer : public core::Behaviour<AnimationPlayer> {
   void FireEvents(AnimationState& state, const AnimationState::Pass& pass);
   bool StillPlaying(const AnimationState& state, std::uint32_t restarts) const;
   void Remove(std::size_t index);
+  void Spare(std::unique_ptr<AnimationState> state);
 
   std::vector<std::unique_ptr<AnimationState>> states_;
   // Removed while callbacks run: kept alive until the update ends, so the state whose events
