@@ -63,8 +63,8 @@ BENCHMARK(BM_Autoplay20Levels)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 // A simulated game: the first ten levels of a new player. Each iteration starts `threads`
 // threads that play kGamesPerThread games each and times the batch by the wall clock; "Time" is
-// then one batch, games_per_second all threads' games over it and seconds_per_game how long one
-// game keeps its thread busy.
+// then one batch, games_per_second all threads' games over it, games_per_second_per_thread that
+// shared out over the threads and seconds_per_game how long one game keeps its thread busy.
 void BM_SimulatedGames(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
   std::uint64_t seed = 1000;
@@ -87,6 +87,7 @@ void BM_SimulatedGames(benchmark::State& state) {
   }
   state.counters["threads"] = threads;
   state.counters["games_per_second"] = static_cast<double>(games) / wall;
+  state.counters["games_per_second_per_thread"] = static_cast<double>(games) / wall / threads;
   state.counters["seconds_per_game"] = wall * threads / static_cast<double>(games);
 }
 BENCHMARK(BM_SimulatedGames)

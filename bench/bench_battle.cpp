@@ -1,6 +1,6 @@
 // Whole battles, from the battle button to the outcome, the rag dolls' falls included: the
-// shipped 15 v 15 board, and larger boards to show how the cost grows with the crowd, over whole
-// battles and over their crowded openings.
+// shipped 15 v 15 board (30 fighters), and larger boards to show how the cost grows with the
+// crowd, over whole battles and over their crowded openings.
 //
 // Only the battle is timed: building the board is set-up. Each counter is over every frame of
 // every battle run; the cost per fighter is per fighter still standing in the frame, as the
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "CountingNew.h"
 #include "GameBoard.h"
 #include "platform/prefs/MemoryPrefStore.h"
 
@@ -25,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 struct Totals {
   double seconds = 0;
   long long frames = 0;
+  long long allocations = 0;     // heap allocations of the game's frames
   long long fighter_frames = 0;  // fighters still standing, summed over the frames
   int battles = 0;
 };
@@ -33,9 +35,11 @@ struct Totals {
 bool TimeOneBattle(benchmark::State& state, bench::GridSize grid, Totals& totals, int frames = 0) {
   platform::prefs::MemoryPrefStore prefs;
   bench::FullBoard board(prefs, totals.battles % bench::kBodyTypes, grid);
+  const long long allocations = bench::Allocations();
   const auto start = Clock::now();
   const bench::FullBoard::Battle battle = frames > 0 ? board.Fight(frames) : board.Fight();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  totals.allocations += bench::Allocations() - allocations;
   if (frames == 0 && !battle.ended) {
     state.SkipWithError("the battle never ended");
     return false;
@@ -59,23 +63,16 @@ void SetCounters(benchmark::State& state, const Totals& totals) {
   state.counters["us_per_frame"] = us_per_frame;
   state.counters["us_per_fighter_frame"] = us_per_frame / standing;
   state.counters["x_real_time"] = static_cast<double>(totals.frames) * bench::kDt / totals.seconds;
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(totals.allocations) / static_cast<double>(totals.frames);
 }
-
-void BM_WholeBattle15v15(benchmark::State& state) {
-  Totals totals;
-  for (auto _ : state) {
-    if (!TimeOneBattle(state, {}, totals)) break;
-  }
-  SetCounters(state, totals);
-}
-BENCHMARK(BM_WholeBattle15v15)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Both halves of `fighters / 2` cells; the grid grows alternately in depth and width, so the
 // crowd keeps the shipped board's density.
 bench::GridSize GridFor(int fighters) {
   switch (fighters) {
     case 30:
-      return {5, 3};
+      return {};  // the shipped 15 v 15 board
     case 60:
       return {5, 6};
     case 120:
@@ -127,14 +124,15 @@ class CounterReporter : public benchmark::ConsoleReporter {
       if (name == "BM_BattleGrowth" || name == "BM_BattleOpeningGrowth") {
         tables_[name][static_cast<int>(run.counters.at("fighters").value + 0.5)] = run.counters;
       }
-      if (name == "BM_WholeBattle15v15") whole_ = run.counters;
     }
   }
 
   void PrintSummary() const {
-    if (!whole_.empty()) {
+    const auto whole = tables_.find("BM_BattleGrowth");
+    if (whole != tables_.end() && whole->second.count(30) != 0) {
+      const benchmark::UserCounters& shipped = whole->second.at(30);
       std::printf("whole 15 v 15 battle: %.1f us a frame, %.0f x real time\n",
-                  whole_.at("us_per_frame").value, whole_.at("x_real_time").value);
+                  shipped.at("us_per_frame").value, shipped.at("x_real_time").value);
     }
     for (const auto& [name, table] : tables_) PrintTable(name, table);
   }
@@ -156,7 +154,6 @@ class CounterReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, Table> tables_;
-  benchmark::UserCounters whole_;
 };
 
 }  // namespace

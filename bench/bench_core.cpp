@@ -60,13 +60,23 @@ class Gauge : public core::Behaviour<Gauge> {
   std::vector<core::ObjRef<core::GameObject>> parts;
 };
 
-// The checked dereference of a live reference.
+// The checked dereference of live references, one after another over many targets: each
+// access resolves its handle anew, as the reference itself is unknown to the compiler.
 void BM_ObjRefArrow(benchmark::State& state) {
+  constexpr std::size_t kTargets = 64;
   core::Scene scene;
-  core::ObjRef<Gauge> ref = &scene.CreateObject("Gauge").AddComponent<Gauge>();
+  std::vector<core::ObjRef<Gauge>> refs;
+  for (std::size_t i = 0; i < kTargets; ++i) {
+    refs.emplace_back(&scene.CreateObject("Gauge").AddComponent<Gauge>());
+  }
+  std::size_t at = 0;
+  long long sum = 0;
   for (auto _ : state) {
+    core::ObjRef<Gauge> ref = refs[at];
+    at = (at + 1) % kTargets;
     benchmark::DoNotOptimize(ref);
-    benchmark::DoNotOptimize(ref->value);
+    sum += ref->value;
+    benchmark::DoNotOptimize(sum);
   }
 }
 BENCHMARK(BM_ObjRefArrow);
@@ -168,10 +178,16 @@ core::Transform& BuildChain(core::Scene& scene, int64_t depth) {
   return object->transform();
 }
 
+// The leaf's world placement read after its root moved, so it is worked out through the chain
+// and not read from what the last read left.
 void BM_WorldPlacementReadInChain(benchmark::State& state) {
   core::Scene scene;
   core::Transform& leaf = BuildChain(scene, state.range(0));
+  core::Transform& root = scene.roots().front()->transform();
+  float x = 0.0f;
   for (auto _ : state) {
+    x = x > 10.0f ? 0.0f : x + 0.01f;
+    root.SetLocalPosition({x, 0.0f, 0.0f});
     benchmark::DoNotOptimize(leaf.position());
     benchmark::DoNotOptimize(leaf.rotation());
   }

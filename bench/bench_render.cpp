@@ -1,12 +1,17 @@
-// Drawing offscreen at the phone's 540 x 960 on this machine's software GL: a shopping frame
-// with the whole HUD over the full board (its time and the interface's draw calls), a frame of
-// the shipped 15 v 15 battle (the draw alone, and the whole frame with the game's step), its draw
-// calls and the renderer's heap allocations per frame once the battle runs, the figures'
-// portraits (the shop's four at start, and every body at every level), and the time from
-// starting the game to its first drawn frame.
+// Drawing offscreen on this machine's software GL, at the phone's 540 x 960 and at a dense
+// phone's 1080 x 1920: a shopping frame with the whole HUD over the full board and its 30
+// fighters (its time and the interface's draw calls), a frame of the shipped 15 v 15 battle (the
+// draw alone, and the whole frame with the game's step), its draw calls and the renderer's heap
+// allocations per frame once the battle runs, the figures' portraits (the shop's four at start,
+// and every body at every level), and the time from starting the game to its first drawn frame.
+//
+// Every frame is timed by the wall clock up to its swap and until the rasteriser's threads have
+// finished it: the time a player waits for it, not the main thread's share.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +20,7 @@
 #include <new>
 #include <string>
 
+#include "CountingNew.h"
 #include "GameBoard.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/prefs/MemoryPrefStore.h"
@@ -31,11 +37,16 @@
 
 namespace {
 
-// Every heap allocation of the process, to show the renderer makes none per frame.
-std::atomic<long long> g_allocations{0};
+// CPU seconds of the whole process so far, the rasteriser's threads included.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
+// The shipped board, both halves full.
+constexpr int kFighters = 30;
 // Into the battle, where the crowd has closed in.
 constexpr int kBattleFrames = 120;
 
@@ -47,10 +58,10 @@ struct DrawnBattle {
   std::unique_ptr<bench::FullBoard> board;
   platform::render::GlRenderer* renderer = nullptr;
 
-  DrawnBattle() {
+  DrawnBattle(int width, int height) : width(width), height(height) {
     platform::render::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
+    options.width = width;
+    options.height = height;
     options.offscreen = true;
     auto opened = platform::render::OpenSdlWindow(options);
     if (!opened) {
@@ -66,8 +77,8 @@ struct DrawnBattle {
     fonts = std::move(loaded).value();
     scene::SessionOptions session;
     session.fonts = fonts.get();
-    session.screen_width = kWidth;
-    session.screen_height = kHeight;
+    session.screen_width = width;
+    session.screen_height = height;
     session.drawn = true;
     auto read = scene::LoadFigures(MB_FIGURES_DIR, *scene::LoadContent(MB_ASSETS_DIR).value());
     if (!read) {
@@ -78,31 +89,69 @@ struct DrawnBattle {
     session.figures = figures.get();
     board = std::make_unique<bench::FullBoard>(prefs, 0, bench::GridSize{}, session);
     renderer = &board->session().scene().Service<platform::render::GlRenderer>();
+    // The board was filled after its first step: one more poses the new fighters.
+    board->session().Step(bench::kDt);
+    window->Swap();
+  }
+
+  // One drawn frame as a player waits for it: drawn, swapped and finished.
+  void DrawFrame() {
+    renderer->Run(platform::core::FramePhase::kRender);
+    window->Swap();
+    renderer->Finish();
   }
 
   // The board as it stands before its battle, in the shopping stage; false once fought.
   bool shopping() const { return !fought; }
-  void FightOnce() {
-    if (fought) return;
+  const int width;
+  const int height;
+
+  struct Opening {
+    int frames = 0;
+    long long allocations = 0;  // of the game's steps, the draws in them included
+  };
+  // The battle's first kBattleFrames frames from its button, each stepped (and so drawn) and
+  // swapped; nothing once fought.
+  Opening FightOnce() {
+    Opening opening;
+    if (fought) return opening;
     fought = true;
-    board->Fight(kBattleFrames);
+    board->session().refs().main->OnStartBattle();
+    for (; opening.frames < kBattleFrames; ++opening.frames) {
+      const long long before = bench::Allocations();
+      board->session().Step(bench::kDt);
+      opening.allocations += bench::Allocations() - before;
+      window->Swap();
+    }
+    renderer->Finish();
+    return opening;
   }
 
  private:
   bool fought = false;
 };
 
-// Made on first use and ended before the program's static objects are (the scene needs them).
+// Made on first use, again for another screen size, and ended before the program's static
+// objects are (the scene needs them).
 std::unique_ptr<DrawnBattle> g_battle;
 
-DrawnBattle& Board() {
-  if (!g_battle) g_battle = std::make_unique<DrawnBattle>();
+// The board drawn at the benchmark's screen size (its two arguments).
+DrawnBattle& Board(const benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  if (g_battle && (g_battle->width != width || g_battle->height != height)) g_battle.reset();
+  if (!g_battle) g_battle = std::make_unique<DrawnBattle>(width, height);
   return *g_battle;
 }
 
-DrawnBattle& Battle() {
-  Board().FightOnce();
+DrawnBattle& Battle(const benchmark::State& state) {
+  Board(state).FightOnce();
   return *g_battle;
+}
+
+void PhoneScreens(benchmark::internal::Benchmark* family) {
+  family->ArgNames({"width", "height"})->Args({540, 960})->Args({1080, 1920});
+  family->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 // The draw of a frame while shopping: the board, the shop, the money, the battle and the
@@ -110,54 +159,92 @@ DrawnBattle& Battle() {
 // The draw alone, frame after frame of one scene: its time, its draw calls and the heap
 // allocations it makes per frame.
 void TimeDraws(benchmark::State& state, DrawnBattle& drawn) {
-  drawn.renderer->Run(platform::core::FramePhase::kRender);
-  drawn.renderer->Finish();
+  drawn.DrawFrame();
   long long allocations = 0;
+  const double cpu_before = ProcessCpuSeconds();
   for (auto _ : state) {
-    const long long before = g_allocations.load();
+    const long long before = bench::Allocations();
     drawn.renderer->Run(platform::core::FramePhase::kRender);
-    allocations += g_allocations.load() - before;
+    allocations += bench::Allocations() - before;
+    drawn.window->Swap();
     drawn.renderer->Finish();
   }
+  state.counters["process_cpu_ms_per_frame"] =
+      (ProcessCpuSeconds() - cpu_before) * 1e3 / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = drawn.renderer->draw_calls();
+  state.counters["figure_draw_calls"] = drawn.renderer->figure_draw_calls();
   state.counters["ui_draw_calls"] = drawn.renderer->ui_draw_calls();
   state.counters["allocations_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
 void BM_DrawShoppingFrameWithHud(benchmark::State& state) {
-  DrawnBattle& shop = Board();
+  DrawnBattle& shop = Board(state);
   if (!shop.shopping()) {
     state.SkipWithError("the board has fought already: run this one first");
     return;
   }
   TimeDraws(state, shop);
+  // A frame without its fighters would time the board alone.
+  if (shop.renderer->figure_draw_calls() < kFighters) {
+    state.SkipWithError("the shopping frame did not draw all its fighters");
+  }
 }
-BENCHMARK(BM_DrawShoppingFrameWithHud)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawShoppingFrameWithHud)->Apply(PhoneScreens)->MinTime(2.0);
+
+// The battle's opening as the window runs it, from the battle button: the fighters set off,
+// meet and start their blows. Its heap allocations per frame, game and draw together.
+void BM_DrawnBattleOpening15v15(benchmark::State& state) {
+  DrawnBattle& drawn = Board(state);
+  if (!drawn.shopping()) {
+    state.SkipWithError("the board has fought already: run this one before the battle's");
+    return;
+  }
+  DrawnBattle::Opening opening;
+  for (auto _ : state) opening = drawn.FightOnce();
+  const double frames = std::max(opening.frames, 1);
+  state.counters["frames"] = frames;
+  // The software GL driver compiles shaders as new states show up, and allocates as it does.
+  state.counters["allocations_per_frame_driver_included"] =
+      static_cast<double>(opening.allocations) / frames;
+}
+BENCHMARK(BM_DrawnBattleOpening15v15)
+    ->ArgNames({"width", "height"})
+    ->Args({540, 960})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_DrawBattleFrame15v15(benchmark::State& state) {
-  DrawnBattle& battle = Battle();
+  DrawnBattle& battle = Battle(state);
   TimeDraws(state, battle);
   state.counters["texts"] = static_cast<double>(
       battle.board->session().scene().Service<platform::ui::TextList>().labels().size());
 }
-BENCHMARK(BM_DrawBattleFrame15v15)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawBattleFrame15v15)->Apply(PhoneScreens)->MinTime(2.0);
 
 // The game's step and the draw together, as a battle frame runs in the window.
 void BM_WholeBattleFrame15v15(benchmark::State& state) {
-  DrawnBattle& battle = Battle();
+  DrawnBattle& battle = Battle(state);
+  const double cpu_before = ProcessCpuSeconds();
+  long long ui_draw_calls = 0;
   for (auto _ : state) {
     battle.board->session().Step(bench::kDt);
+    battle.window->Swap();
     battle.renderer->Finish();
+    ui_draw_calls += battle.renderer->ui_draw_calls();
   }
+  const auto frames = static_cast<double>(state.iterations());
+  state.counters["process_cpu_ms_per_frame"] = (ProcessCpuSeconds() - cpu_before) * 1e3 / frames;
+  state.counters["ui_draw_calls_per_frame"] = static_cast<double>(ui_draw_calls) / frames;
   state.counters["fighters"] = battle.board->field().GetUnitsCount();
 }
-BENCHMARK(BM_WholeBattleFrame15v15)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_WholeBattleFrame15v15)->Apply(PhoneScreens)->Iterations(300);
 
 // Portraits from nothing, as a game starts: the passes built, the figures uploaded, then the
-// first `range(0)` looks (body after body, level after level) drawn and finished.
+// first `range(2)` looks (body after body, level after level) drawn and finished.
 void BM_DrawPortraits(benchmark::State& state) {
-  DrawnBattle& battle = Battle();
+  DrawnBattle& battle = Battle(state);
   const auto& bodies = battle.board->session().content().player.bodies;
   std::vector<platform::render::PortraitLook> looks;
   for (std::size_t level = 0; level < 4; ++level) {
@@ -168,7 +255,7 @@ void BM_DrawPortraits(benchmark::State& state) {
       }
     }
   }
-  const auto count = std::min<std::size_t>(static_cast<std::size_t>(state.range(0)), looks.size());
+  const auto count = std::min<std::size_t>(static_cast<std::size_t>(state.range(2)), looks.size());
   for (auto _ : state) {
     platform::render::SkinnedPass skinned;
     platform::render::PortraitPass portraits;
@@ -181,7 +268,13 @@ void BM_DrawPortraits(benchmark::State& state) {
   }
   state.counters["portraits"] = static_cast<double>(count);
 }
-BENCHMARK(BM_DrawPortraits)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DrawPortraits)
+    ->ArgNames({"width", "height", "portraits"})
+    ->Args({540, 960, 4})
+    ->Args({540, 960, 16})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 // The whole program: start, load, open the offscreen surface, build, draw one frame, exit.
 void BM_StartToFirstDrawnFrame(benchmark::State& state) {
@@ -203,18 +296,6 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstDrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-// g++ takes free() in a replaced operator delete for a mismatch with the operator new it pairs.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

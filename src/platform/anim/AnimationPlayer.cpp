@@ -24,15 +24,31 @@ float Slack(float length) { return kTimeSlack * std::max(length, 1.0f); }
 // ---------------------------------------------------------------------------------------------
 // AnimationState
 
-AnimationState::AnimationState(const AnimationClip& clip, const ClipTransition* transition)
-    : clip_(&clip),
-      transition_(transition),
-      events_(transition ? transition->events : clip.events),
-      speed_(transition ? transition->speed : 1.0f) {
+AnimationState::AnimationState(const AnimationClip& clip, const ClipTransition* transition) {
+  Reset(clip, transition);
+  restarts_ = 0;
+}
+
+void AnimationState::Reset(const AnimationClip& clip, const ClipTransition* transition) {
+  clip_ = &clip;
+  transition_ = transition;
+  const std::vector<ClipEvent>& events = transition ? transition->events : clip.events;
+  events_.assign(events.begin(), events.end());
+  on_end_ = nullptr;
+  speed_ = transition ? transition->speed : 1.0f;
+  time_ = 0;
+  weight_ = 0;
+  cursor_ = 0;
+  cursor_inclusive_ = true;
+  ++restarts_;
   const float length = std::max(clip.length, 0.0f);
   for (ClipEvent& event : events_) event.time = std::clamp(event.time, 0.0f, length);
-  std::stable_sort(events_.begin(), events_.end(),
-                   [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+  // Stable and in place: a clip has a handful of events, and a buffered sort would allocate.
+  for (std::size_t i = 1; i < events_.size(); ++i) {
+    for (std::size_t j = i; j > 0 && events_[j].time < events_[j - 1].time; --j) {
+      std::swap(events_[j], events_[j - 1]);
+    }
+  }
 }
 
 void AnimationState::SetTime(float time) {
@@ -102,7 +118,13 @@ AnimationState& AnimationPlayer::PlayState(const AnimationClip& clip,
   auto it = std::find_if(states_.begin(), states_.end(),
                          [&](const auto& state) { return state->Matches(&clip, transition); });
   if (it == states_.end()) {
-    states_.push_back(std::make_unique<AnimationState>(clip, transition));
+    if (spare_.empty()) {
+      states_.push_back(std::make_unique<AnimationState>(clip, transition));
+    } else {
+      states_.push_back(std::move(spare_.back()));
+      spare_.pop_back();
+      states_.back()->Reset(clip, transition);
+    }
     it = std::prev(states_.end());
   }
   AnimationState& state = **it;
@@ -121,8 +143,18 @@ AnimationState& AnimationPlayer::PlayState(const AnimationClip& clip,
 }
 
 void AnimationPlayer::Remove(std::size_t index) {
-  if (advancing_) retired_.push_back(std::move(states_[index]));
+  if (advancing_) {
+    retired_.push_back(std::move(states_[index]));
+  } else {
+    Spare(std::move(states_[index]));
+  }
   states_.erase(states_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+// Kept for the next clip, its end callback let go: what it holds goes with it now.
+void AnimationPlayer::Spare(std::unique_ptr<AnimationState> state) {
+  state->on_end_ = nullptr;
+  spare_.push_back(std::move(state));
 }
 
 void AnimationPlayer::OnEnable() {
@@ -147,6 +179,7 @@ void AnimationPlayer::Advance(float delta) {
   MoveWeights(delta);
   if (current) FireEvents(*current, pass);
   advancing_ = false;
+  for (auto& state : retired_) Spare(std::move(state));
   retired_.clear();
 }
 

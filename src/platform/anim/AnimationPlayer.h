@@ -56,10 +56,13 @@ class AnimationState {
     return clip_ == clip && transition_ == transition;
   }
   Pass Advance(float delta);
+  // As if made anew for `clip`, reusing the storage of its events; its restarts go on counting,
+  // so nothing that watched it before takes it for the same play.
+  void Reset(const AnimationClip& clip, const ClipTransition* transition);
 
-  const AnimationClip* clip_;
-  const ClipTransition* transition_;  // identity only, never read after construction
-  std::vector<ClipEvent> events_;     // sorted by time, inside the clip
+  const AnimationClip* clip_ = nullptr;
+  const ClipTransition* transition_ = nullptr;  // identity only, never read after construction
+  std::vector<ClipEvent> events_;               // sorted by time, inside the clip
   std::function<void()> on_end_;
   float speed_ = 1;
   float time_ = 0;
@@ -109,11 +112,14 @@ class AnimationPlayer : public core::Behaviour<AnimationPlayer> {
   void FireEvents(AnimationState& state, const AnimationState::Pass& pass);
   bool StillPlaying(const AnimationState& state, std::uint32_t restarts) const;
   void Remove(std::size_t index);
+  void Spare(std::unique_ptr<AnimationState> state);
 
   std::vector<std::unique_ptr<AnimationState>> states_;
   // Removed while callbacks run: kept alive until the update ends, so the state whose events
   // are being walked is neither freed nor its address reused by a new state meanwhile.
   std::vector<std::unique_ptr<AnimationState>> retired_;
+  // States faded out, kept to be reset for the next clip played: playing allocates nothing.
+  std::vector<std::unique_ptr<AnimationState>> spare_;
   AnimationState* current_ = nullptr;
   AnimationSystem* system_ = nullptr;
   core::Event<const std::string&, int> on_clip_event_;

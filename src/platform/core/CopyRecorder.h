@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -30,21 +29,27 @@ class CopyRecorder {
 
   /// The recorder of the copy running on this thread, or nullptr.
   static CopyRecorder* active() { return active_; }
-  void Record(ObjHandle* reference) { references_.push_back(reference); }
+  void Record(ObjHandle* reference) { scratch_.references.push_back(reference); }
   void Forget(ObjHandle* reference);
 
  private:
   struct Counterpart {
     ObjHandle original;
     ObjHandle copy;
+    std::uint32_t order;  // the later pairing of one original wins
   };
+  // What a copy records, kept by its thread from one copy to the next for the capacity: copying
+  // a template allocates its objects and nothing for its bookkeeping.
+  struct Scratch {
+    // In the order recorded; an ObjRef assigned to more than once during the copy stands more
+    // than once. Few are destroyed during a copy, so forgetting one may search them all.
+    std::vector<ObjHandle*> references;
+    std::vector<Counterpart> counterparts;  // sorted by the original's slot for Remap
+  };
+  static Scratch& ThreadScratch();
 
   static inline constinit thread_local CopyRecorder* active_ = nullptr;
-
-  // In the order recorded; an ObjRef assigned to more than once during the copy stands more than
-  // once. Few are destroyed during a copy, so forgetting one may search them all.
-  std::vector<ObjHandle*> references_;
-  std::unordered_map<std::uint32_t, Counterpart> counterparts_;  // by the original's slot
+  Scratch& scratch_;
 };
 
 }  // namespace platform::core

@@ -69,7 +69,8 @@ class Delegate {
 /// tear the list. Fire calls the listeners of a snapshot synchronously in subscription order:
 /// a listener removed during a fire is still called in that fire, one added is not. Without
 /// listeners Fire does nothing. Copying an event gives an event without listeners (a copied
-/// component must not inherit its original's subscribers).
+/// component must not inherit its original's subscribers). A list replaced is kept and rebuilt
+/// in place by a later change once no fire holds it, so steady subscribing allocates nothing.
 template <class... Args>
 class Event {
  public:
@@ -117,14 +118,23 @@ class Event {
   template <class Change>
   void Update(Change change) {
     std::shared_ptr<const List> current = listeners_.load(std::memory_order_acquire);
+    std::shared_ptr<List> list = TakeSpare();
     std::shared_ptr<const List> next;
     do {
-      auto list = current ? std::make_shared<List>(*current) : std::make_shared<List>();
+      if (current) {
+        list->assign(current->begin(), current->end());
+      } else {
+        list->clear();
+      }
       change(*list);
       // An empty list is stored as none, so Fire's empty check is one load.
-      next = list->empty() ? nullptr : std::shared_ptr<const List>(std::move(list));
+      next = list->empty() ? nullptr : list;
     } while (!listeners_.compare_exchange_weak(current, next, std::memory_order_acq_rel,
                                                std::memory_order_acquire));
+    // Every list is made here, never const: the one replaced may be rewritten once no snapshot
+    // holds it any more.
+    if (current) Retire(std::const_pointer_cast<List>(std::move(current)));
+    if (!next) Retire(std::move(list));
     // Republish until the flag matches a list still in place: the last updater leaves it right.
     std::shared_ptr<const List> seen = listeners_.load();
     do {
@@ -133,7 +143,17 @@ class Event {
     } while (seen != current);
   }
 
+  // A list to build the next one in: the last one replaced, when nothing else holds it (a fire
+  // in progress keeps its snapshot), so subscribing and unsubscribing reuse two lists' storage.
+  std::shared_ptr<List> TakeSpare() {
+    std::shared_ptr<List> spare = spare_.exchange(nullptr);
+    if (spare && spare.use_count() == 1) return spare;
+    return std::make_shared<List>();
+  }
+  void Retire(std::shared_ptr<List> list) { spare_.store(std::move(list)); }
+
   std::atomic<std::shared_ptr<const List>> listeners_;
+  std::atomic<std::shared_ptr<List>> spare_;
   // Mirrors listeners_ != nullptr: players ask every frame, and loading the list takes a lock.
   std::atomic<bool> has_listeners_{false};
 };

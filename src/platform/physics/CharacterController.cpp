@@ -97,22 +97,26 @@ CollisionFlags CharacterController::Move(glm::vec3 motion) {
   const float rise = std::max(motion.y, -bottom);  // never below the board, even from below it
   if (motion.y <= 0.0f && bottom + rise <= kSkin) flags |= CollisionFlags::kBelow;
 
-  touched_.clear();
+  // A listener may move this controller again: each depth of nested moves has a list of its
+  // own, kept with its capacity for the moves to come.
+  const std::size_t level = depth_;
+  if (touched_.size() <= level) touched_.resize(level + 1);
+  touched_[level].clear();
   const ControllerRegistry::Circle start{{body.center.x, body.center.z}, body.radius, this};
-  const glm::vec2 moved = registry_->Sweep(*this, start, {motion.x, motion.z}, touched_);
+  const glm::vec2 moved = registry_->Sweep(*this, start, {motion.x, motion.z}, touched_[level]);
   placement.SetPosition(position + glm::vec3(moved.x, rise, moved.y));
   registry_->Moved(*this);
-  if (touched_.empty()) return flags;
+  if (touched_[level].empty()) return flags;
   flags |= CollisionFlags::kSides;
 
-  // A listener may move this controller again; the nested move gets a list of its own.
-  std::vector<CharacterController*> touched = std::move(touched_);
-  for (CharacterController* other : touched) {
+  ++depth_;
+  // By index: a nested move may grow touched_ and move the lists.
+  for (std::size_t i = 0; i < touched_[level].size(); ++i) {
     if (!is_active_and_enabled()) break;
+    CharacterController* other = touched_[level][i];
     if (other->is_active_and_enabled()) on_controller_hit_.Fire(*other);
   }
-  touched.clear();
-  touched_ = std::move(touched);
+  --depth_;
   return flags;
 }
 

@@ -73,7 +73,9 @@ class CharacterController : public core::Component {
   ControllerRegistry* registry_ = nullptr;  // set while enabled
   ControllerGrid::Slot grid_slot_;          // where the registry's grid has it
   core::Event<CharacterController&> on_controller_hit_;
-  std::vector<CharacterController*> touched_;  // kept between moves for its capacity
+  // What each depth of nested moves touched, kept between moves for their capacity.
+  std::vector<std::vector<CharacterController*>> touched_;
+  std::size_t depth_ = 0;
 };
 
 /// The scene's enabled controllers, in the order they were enabled

@@ -23,6 +23,13 @@ struct Listener {
     calls->push_back(name);
     event->Remove(victim, &Listener::OnFire);
   }
+  // Changes the list three times while it fires: a list replaced on the way gets reused.
+  void OnFireChurn() {
+    calls->push_back(name);
+    event->Remove(victim, &Listener::OnFire);
+    event->Add(victim, &Listener::OnOther);
+    event->Remove(victim, &Listener::OnOther);
+  }
 };
 
 std::vector<std::string>* g_static_calls = nullptr;
@@ -72,6 +79,26 @@ TEST(Event, ListenerRemovedDuringAFireIsStillCalledInThatFire) {
   event.Add(&second, &Listener::OnFire);
   event.Fire();
   EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+  calls.clear();
+  event.Fire();
+  EXPECT_EQ(calls, std::vector<std::string>{"first"});
+}
+
+// The list a fire walks is never rebuilt under it, however often it is replaced meanwhile; the
+// lists replaced are then reused and still hold what each change left.
+TEST(Event, ChangesDuringAFireLeaveItsSnapshotWhole) {
+  std::vector<std::string> calls;
+  Event<> event;
+  Listener second{&calls, "second"};
+  Listener first{&calls, "first", &event, &second};
+  event.Add(&first, &Listener::OnFireChurn);
+  for (int round = 0; round < 3; ++round) {
+    event.Add(&second, &Listener::OnFire);
+    calls.clear();
+    event.Fire();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(event.ListenerCount(), 1u);
+  }
   calls.clear();
   event.Fire();
   EXPECT_EQ(calls, std::vector<std::string>{"first"});

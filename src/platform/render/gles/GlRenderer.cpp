@@ -189,7 +189,7 @@ void GlRenderer::Draw() {
   // would leave its button half made. A few cost about a frame's drawing, once.
   if (auto* portraits = scene_.FindService<PortraitList>()) portraits_.Serve(*portraits, skinned_);
   const Screen& screen = scene_.Service<Screen>();
-  glViewport(0, 0, screen.width(), screen.height());
+  scene_target_.Begin({screen.width(), screen.height()});
   glClearColor(0.55f, 0.8f, 1.0f, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -218,6 +218,7 @@ void GlRenderer::Draw() {
 
   if (!camera) {
     DrawSky();
+    scene_target_.End();
     DrawInterface();
     return;
   }
@@ -245,7 +246,8 @@ void GlRenderer::Draw() {
   glCullFace(GL_FRONT);
   DrawShapes(kOutlineBucket);
   glCullFace(GL_BACK);
-  draw_calls_ += skinned_.Draw(draw_list_);
+  figure_draw_calls_ = skinned_.Draw(draw_list_);
+  draw_calls_ += figure_draw_calls_;
   draw_calls_ += effects_.DrawTubes(scene_);
 
   DrawSky();
@@ -261,6 +263,8 @@ void GlRenderer::Draw() {
     ++draw_calls_;
   }
   draw_calls_ += effects_.DrawParticles(scene_);
+  // The world's texts go over the whole scene with no depth test: at the screen's own size.
+  scene_target_.End();
   if (const auto* texts = scene_.FindService<ui::TextList>()) {
     draw_calls_ += text_.DrawWorld(*texts, frame.view_projection, glm::vec3(frame.camera_position));
   }

@@ -13,6 +13,7 @@
 #include "platform/render/gles/EffectsPass.h"
 #include "platform/render/gles/GpuMesh.h"
 #include "platform/render/gles/PortraitPass.h"
+#include "platform/render/gles/SceneTarget.h"
 #include "platform/render/gles/ShaderProgram.h"
 #include "platform/render/gles/SkinnedPass.h"
 #include "platform/render/gles/TextPass.h"
@@ -29,9 +30,10 @@ class DrawList;
 /// Draws the scene's draw list through the main camera in the render phase, into the current
 /// OpenGL ES 3.0 context: every shape lit (toon bands with a rim light), the outlines, the
 /// tubes, a sky behind them, then the blob shadows, the particles, the world's texts and last the
-/// interface (UiPass); before all that, from the second frame on, one of the portraits the scene's
-/// PortraitList waits for. Shapes of one primitive go in one instanced draw from flat arrays reused
-/// every frame. Create it
+/// interface (UiPass); on a dense screen the world is drawn at half size (SceneTarget) and the
+/// texts and the interface at full size over it. Before all that, the portraits the scene's
+/// PortraitList waits for. Shapes of one primitive go in one
+/// instanced draw from flat arrays reused every frame. Create it
 /// (scene.Service<GlRenderer>()) only with a context current, after the scene's DrawList, and check
 /// status() before drawing with it.
 class GlRenderer : public core::SceneSystem {
@@ -41,8 +43,9 @@ class GlRenderer : public core::SceneSystem {
 
   /// Why the renderer cannot draw (a shader that failed to build), or ok.
   const core::Status& status() const { return status_; }
-  /// Draw calls of the last frame drawn, and of its interface alone.
+  /// Draw calls of the last frame drawn, of its skinned figures alone and of its interface alone.
   int draw_calls() const { return draw_calls_; }
+  int figure_draw_calls() const { return figure_draw_calls_; }
   int ui_draw_calls() const { return ui_draw_calls_; }
 
   /// While off, the render phase draws nothing; the game runs on and the GPU keeps what it holds.
@@ -83,12 +86,14 @@ class GlRenderer : public core::SceneSystem {
   std::array<int, 2 * kPrimitiveCount + 1> firsts_{};  // where each bucket starts in packed_
   std::vector<ShapeInstance> packed_;
   std::vector<MeshRenderer*> outlined_;  // scratch of CollectOutlines
+  SceneTarget scene_target_;
   EffectsPass effects_;
   TextPass text_;
   UiPass ui_;
   SkinnedPass skinned_;
   PortraitPass portraits_;
   int draw_calls_ = 0;
+  int figure_draw_calls_ = 0;
   int ui_draw_calls_ = 0;
   bool mirrored_ = false;
   bool drawing_ = true;

@@ -2,6 +2,9 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdlib>
 #include <string>
@@ -77,9 +80,20 @@ core::Error ShowsNothingError(const std::string& why) {
   return core::Error{"cannot show a window: " + why};
 }
 
+// The software GL driver frees a few megabytes of bins at the end of every frame and takes them
+// again in the next; the heap handed them back to the system each time and the main thread paid
+// the page faults anew, half its time in a frame. Keep that much at the heap's top instead.
+void KeepFrameHeap() {
+#if defined(__GLIBC__)
+  constexpr int kKeptBytes = 64 << 20;
+  mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+#endif
+}
+
 }  // namespace
 
 core::Result<std::unique_ptr<Window>> OpenSdlWindow(const WindowOptions& options) {
+  KeepFrameHeap();
   // The offscreen driver draws through EGL with no display at all.
   if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");

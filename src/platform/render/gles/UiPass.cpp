@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -84,7 +85,7 @@ core::Status UiPass::Build() {
   glVertexAttribIPointer(6, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), Offset(offsetof(Vertex, kind)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
   glBindVertexArray(0);
-  return {};
+  return layer_.Build();
 }
 
 int UiPass::Draw(const core::Scene& scene, const Screen& screen, const FontSet* fonts,
@@ -94,24 +95,26 @@ int UiPass::Draw(const core::Scene& scene, const Screen& screen, const FontSet* 
   text_ = &text;
   if (fonts) text.UploadAtlases(*fonts);
   vertices_.clear();
+  batches_.clear();
+  batch_start_ = 0;
   picture_count_ = 0;
   calls_ = 0;
-  glUseProgram(program_.id());
   // Drawn in screen pixels: each rect sits where the layout's anchoring puts it on this screen.
   screen_ = &screen;
   screen_size_ = {static_cast<float>(screen.width()), static_cast<float>(screen.height())};
-  const glm::mat4 transform = glm::ortho(0.0f, screen_size_.x, 0.0f, screen_size_.y, -1.0f, 1.0f);
-  glUniformMatrix4fv(transform_uniform_, 1, GL_FALSE, glm::value_ptr(transform));
+  // Only trees rooted in a rect are interface: the world's objects are not walked.
+  for (const auto& root : scene.roots()) {
+    if (root->GetComponent<ui::LayoutRect>()) Walk(*root, Frame{});
+  }
+  EndBatch();
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  // Only trees rooted in a rect are interface: the world's objects are not walked.
-  for (const auto& root : scene.roots()) {
-    if (root->GetComponent<ui::LayoutRect>()) Walk(*root, Frame{});
-  }
-  Flush();
+  const glm::ivec2 size(screen.width(), screen.height());
+  if (!layer_.Holds(size) || !SameAsDrawn()) DrawLayer(size);
+  calls_ += layer_.Lay();
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -277,30 +280,70 @@ std::uint8_t UiPass::PictureSlot(GLuint texture) {
   for (int i = 0; i < picture_count_; ++i) {
     if (pictures_[i] == texture) return static_cast<std::uint8_t>(kFontFaceCount + i);
   }
-  if (picture_count_ == kPictureSlots) Flush();
+  if (picture_count_ == kPictureSlots) EndBatch();
   pictures_[picture_count_] = texture;
   return static_cast<std::uint8_t>(kFontFaceCount + picture_count_++);
 }
 
-void UiPass::Flush() {
-  if (vertices_.empty()) return;
-  const std::size_t quads = vertices_.size() / 4;
-  glBindVertexArray(vertex_array_);
-  const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
-  stream_.Upload(vertex_buffer_, vertices_.data(), bytes, quads);
+void UiPass::EndBatch() {
+  if (vertices_.size() == batch_start_) return;
+  Batch& batch = batches_.emplace_back();
+  batch.first_quad = batch_start_ / 4;
+  batch.quads = (vertices_.size() - batch_start_) / 4;
+  batch.pictures = pictures_;
+  batch.picture_count = picture_count_;
+  std::fill(batch.pictures.begin() + picture_count_, batch.pictures.end(), 0);
+  batch_start_ = vertices_.size();
+  picture_count_ = 0;
+}
+
+bool UiPass::SameAsDrawn() const {
+  if (fonts_ != drawn_fonts_ || batches_ != drawn_batches_) return false;
+  if (vertices_.size() != drawn_vertices_.size()) return false;
+  // memcmp wants real pointers, even for no bytes.
+  return vertices_.empty() || std::memcmp(vertices_.data(), drawn_vertices_.data(),
+                                          vertices_.size() * sizeof(Vertex)) == 0;
+}
+
+void UiPass::DrawLayer(glm::ivec2 size) {
+  layer_.BeginDrawing(size);
+  glUseProgram(program_.id());
+  const glm::mat4 transform = glm::ortho(0.0f, screen_size_.x, 0.0f, screen_size_.y, -1.0f, 1.0f);
+  glUniformMatrix4fv(transform_uniform_, 1, GL_FALSE, glm::value_ptr(transform));
+  if (!vertices_.empty()) {
+    glBindVertexArray(vertex_array_);
+    const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
+    stream_.Upload(vertex_buffer_, vertices_.data(), bytes, vertices_.size() / 4);
+  }
   for (int f = 0; f < kFontFaceCount; ++f) {
     glActiveTexture(GL_TEXTURE0 + f);
     glBindTexture(GL_TEXTURE_2D, fonts_ ? text_->atlas(static_cast<FontFace>(f)) : 0);
   }
-  for (int i = 0; i < picture_count_; ++i) {
-    glActiveTexture(GL_TEXTURE0 + kFontFaceCount + i);
-    glBindTexture(GL_TEXTURE_2D, pictures_[i]);
+  for (const Batch& batch : batches_) {
+    for (int i = 0; i < batch.picture_count; ++i) {
+      glActiveTexture(GL_TEXTURE0 + kFontFaceCount + i);
+      glBindTexture(GL_TEXTURE_2D, batch.pictures[i]);
+    }
+    const std::size_t first_index = batch.first_quad * 6;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quads * 6), GL_UNSIGNED_INT,
+                   Offset(first_index * sizeof(std::uint32_t)));
+    ++calls_;
   }
   glActiveTexture(GL_TEXTURE0);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-  ++calls_;
-  vertices_.clear();
-  picture_count_ = 0;
+  for (std::size_t v = 0; v + 3 < vertices_.size(); v += 4) {
+    glm::vec2 low(vertices_[v].position[0], vertices_[v].position[1]);
+    glm::vec2 high = low;
+    for (std::size_t c = v + 1; c < v + 4; ++c) {
+      const glm::vec2 at(vertices_[c].position[0], vertices_[c].position[1]);
+      low = glm::min(low, at);
+      high = glm::max(high, at);
+    }
+    layer_.Cover(low, high);
+  }
+  layer_.EndDrawing();
+  drawn_vertices_ = vertices_;
+  drawn_batches_ = batches_;
+  drawn_fonts_ = fonts_;
 }
 
 }  // namespace platform::render

@@ -13,6 +13,7 @@
 #include "platform/render/TextLayout.h"
 #include "platform/render/gles/QuadStream.h"
 #include "platform/render/gles/ShaderProgram.h"
+#include "platform/render/gles/UiLayer.h"
 
 namespace platform::core {
 class GameObject;
@@ -34,7 +35,8 @@ class TextPass;
 /// fields worked out per pixel from the rect's size, so they stay crisp at any scale, and the
 /// font atlases and up to kPictureSlots pictures are bound side by side, so the whole interface
 /// is one draw unless it shows more pictures than that. A button draws at its transform's scale
-/// (its press feedback), darker while held and grey while not interactable.
+/// (its press feedback), darker while held and grey while not interactable. What it draws goes
+/// into a UiLayer, drawn anew only in a frame whose interface differs from the last one drawn.
 class UiPass {
  public:
   static constexpr int kPictureSlots = 5;
@@ -46,8 +48,8 @@ class UiPass {
 
   core::Status Build();
 
-  /// Returns the draw calls made. Texts are drawn only with `fonts`, with the atlases `text`
-  /// uploads.
+  /// Returns the draw calls made (one while the interface stands still). Texts are drawn only with
+  /// `fonts`, with the atlases `text` uploads.
   int Draw(const core::Scene& scene, const Screen& screen, const FontSet* fonts, TextPass& text);
 
  private:
@@ -70,6 +72,14 @@ class UiPass {
     float shade = 1.0f;      // multiplies the colours
     float grey = 0.0f;       // share of the colours turned to their grey
   };
+  // A run of quads drawn with the same pictures bound.
+  struct Batch {
+    std::size_t first_quad = 0;
+    std::size_t quads = 0;
+    std::array<GLuint, kPictureSlots> pictures{};
+    int picture_count = 0;
+    bool operator==(const Batch&) const = default;
+  };
   struct Quad {
     glm::vec2 centre, half;
     float radius = 0, outline = 0, softness = 0, fill_amount = 1, gloss = 0;
@@ -82,9 +92,12 @@ class UiPass {
   void AddImage(const ui::Image& image, glm::vec2 centre, glm::vec2 size, const Frame& frame);
   void AddLabel(const ui::TextLabel& label, glm::vec2 centre, const Frame& frame);
   void AddQuad(const Quad& quad);
-  // The slot a picture is bound to in this batch, drawing the batch first when they are full.
+  // The slot a picture is bound to in this batch, ending the batch first when they are full.
   std::uint8_t PictureSlot(GLuint texture);
-  void Flush();
+  void EndBatch();
+  bool SameAsDrawn() const;
+  // This frame's batches drawn into the layer, which then holds them.
+  void DrawLayer(glm::ivec2 size);
   static glm::vec4 Tint(glm::vec4 color, const Frame& frame);
 
   ShaderProgram program_;
@@ -100,9 +113,16 @@ class UiPass {
   int calls_ = 0;
   glm::vec2 screen_size_{0.0f};  // pixels
   const Screen* screen_ = nullptr;
+  UiLayer layer_;
   // Reused every frame.
   std::vector<Vertex> vertices_;
+  std::vector<Batch> batches_;
+  std::size_t batch_start_ = 0;  // the vertex this batch starts at
   std::vector<TextQuad> quads_;
+  // What the layer holds.
+  std::vector<Vertex> drawn_vertices_;
+  std::vector<Batch> drawn_batches_;
+  const FontSet* drawn_fonts_ = nullptr;
 };
 
 }  // namespace platform::render

@@ -123,15 +123,16 @@ const Pixel kRed{255, 0, 0, 255};
 const Pixel kGreen{0, 255, 0, 255};
 const Pixel kWhite{255, 255, 255, 255};
 
-// Shapes and texts interleave in scene order in one draw: a later window covers an earlier
-// label, and the window's own label lies over the window.
+// Shapes and texts interleave in scene order in one draw (into the layer, then one laying it
+// over the frame): a later window covers an earlier label, and the window's own label lies over
+// the window.
 TEST_F(UiPassTest, ShapesAndTextsLayerInSceneOrderInOneDraw) {
   Bullet(canvas_, {300, 1000}, {1, 0, 0, 1});
   ui::Image& window = Panel(canvas_, {300, 1000}, {400, 400}, {0, 1, 0, 1});
   Bullet(&window.game_object(), {0, -600}, {1, 1, 1, 1});  // under the window, at y 400
   Bullet(&window.game_object(), {200, 0}, {1, 1, 1, 1});   // on the window's right edge
   Bullet(canvas_, {800, 1500}, {1, 0, 0, 1});
-  EXPECT_EQ(Draw(), 1);
+  EXPECT_EQ(Draw(), 2);
   EXPECT_TRUE(Near(At({300, 1000}), kGreen)) << Text(At({300, 1000}));
   EXPECT_TRUE(Near(At({500, 1000}), kWhite)) << Text(At({500, 1000}));
   EXPECT_TRUE(Near(At({300, 400}), kWhite)) << Text(At({300, 400}));
@@ -203,9 +204,31 @@ TEST_F(UiPassTest, PicturesBeyondTheSlotsStartAnotherDraw) {
     Panel(canvas_, {x, 1000}, {100, 100}, {1, 1, 1, 1}).texture = Picture(kRed, kRed);
   }
   Panel(canvas_, {540, 1000}, {1080, 40}, {0, 1, 0, 1});  // across them all, after them all
-  EXPECT_EQ(Draw(), 2);
+  EXPECT_EQ(Draw(), 3);
   EXPECT_TRUE(Near(At({840, 1035}), kRed)) << Text(At({840, 1035}));
   EXPECT_TRUE(Near(At({840, 1000}), kGreen)) << Text(At({840, 1000}));
+}
+
+// An interface that stands still is laid from what the last frame drew, in one draw; any change
+// (a colour, a place) draws it anew, and where it no longer is the frame shows through.
+TEST_F(UiPassTest, AStillInterfaceIsLaidAgainUntilItChanges) {
+  ui::Image& panel = Panel(canvas_, {300, 1000}, {200, 200}, {1, 0, 0, 1});
+  Bullet(canvas_, {800, 500}, {1, 1, 1, 1});
+  EXPECT_EQ(Draw(), 2);
+  EXPECT_EQ(Draw(), 1);
+  EXPECT_TRUE(Near(At({300, 1000}), kRed)) << Text(At({300, 1000}));
+  EXPECT_TRUE(Near(At({800, 500}), kWhite)) << Text(At({800, 500}));
+  EXPECT_TRUE(Near(At({600, 1500}), kBackground)) << Text(At({600, 1500}));
+
+  panel.SetColor({0, 1, 0, 1});
+  EXPECT_EQ(Draw(), 2);
+  EXPECT_TRUE(Near(At({300, 1000}), kGreen)) << Text(At({300, 1000}));
+
+  panel.game_object().GetComponent<ui::LayoutRect>()->SetAnchoredPosition({700, 1500});
+  EXPECT_EQ(Draw(), 2);
+  EXPECT_TRUE(Near(At({300, 1000}), kBackground)) << Text(At({300, 1000}));
+  EXPECT_TRUE(Near(At({700, 1500}), kGreen)) << Text(At({700, 1500}));
+  EXPECT_TRUE(Near(At({800, 500}), kWhite)) << Text(At({800, 500}));
 }
 
 // A held button is darker and drawn at its transform's scale, a disabled one grey, and so is a

@@ -1,0 +1,29 @@
+#pragma once
+
+// Every allocation through the global operator new, counted. It replaces that operator, so a
+// program includes this in one of its files only.
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace bench {
+
+inline std::atomic<long long> g_allocations{0};
+
+// Allocations so far, to subtract one reading from another.
+inline long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+
+}  // namespace bench
+
+// g++ takes free() in a replaced operator delete for a mismatch with the operator new it pairs.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+  bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
