@@ -42,6 +42,12 @@ packages=(
   python3
   libtinygltf-dev
   nodejs
+  # The browser build: emscripten, and what building its libraries from Debian's sources takes.
+  emscripten
+  dpkg-dev
+  tcl
+  make
+  xz-utils
 )
 
 missing=()

@@ -1,7 +1,6 @@
 #include "scene/Content.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/core/Compat.h"
 #include "progress/StatFields.h"
 
 namespace scene {
@@ -108,7 +108,7 @@ std::string Number(double value) {
     return std::to_string(static_cast<std::int64_t>(value));
   }
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  const auto result = platform::core::ToChars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 }
 

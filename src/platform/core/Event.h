@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Compat.h"
+
 namespace platform::core {
 
 /// A comparable callable: an object and one of its member functions, or a free function.
@@ -133,7 +135,7 @@ class Event {
     } while (seen != current);
   }
 
-  std::atomic<std::shared_ptr<const List>> listeners_;
+  AtomicSharedPtr<const List> listeners_;
   // Mirrors listeners_ != nullptr: players ask every frame, and loading the list takes a lock.
   std::atomic<bool> has_listeners_{false};
 };
