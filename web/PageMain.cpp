@@ -68,7 +68,8 @@ void Fail(const std::string& text) {
 }
 
 bool ReadsOnly(std::string_view line) {
-  return line == "state" || line == "ui" || line == "log" || line == "ads state";
+  return line == "state" || line == "ui" || line == "log" || line == "ads state" ||
+         line.starts_with("cell ");
 }
 
 }  // namespace
@@ -77,7 +78,8 @@ bool ReadsOnly(std::string_view line) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mb_command(const char* line) {
   Page& page = ThePage();
   if (!page.hook) return "{\"error\":\"the game is not running\"}";
-  if (!ReadsOnly(line)) return "{\"error\":\"only state, ui, log and ads state are answered\"}";
+  if (!ReadsOnly(line))
+    return "{\"error\":\"only state, ui, log, ads state and cell are answered\"}";
   if (const platform::core::Status done = page.hook->Execute(line); !done) {
     page.answer = "{\"error\":\"" + done.error().Text() + "\"}";
     return page.answer.c_str();

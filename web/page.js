@@ -37,6 +37,8 @@
       return Module.ccall('mb_command', 'string', ['string'], [line]);
     },
     running: false,
+    // A copy to IndexedDB is under way or waiting.
+    get saving() { return flushing || again; },
   };
   window.mergeBattle = hook;
 
