@@ -32,6 +32,7 @@
     firstFrameMs: null,
     flushes: 0,
     lastFlushMs: null,
+    longestFlushMs: 0,
     command(line) {
       if (!hook.running) return '{"error":"the game is not running"}';
       return Module.ccall('mb_command', 'string', ['string'], [line]);
@@ -55,6 +56,7 @@
       flushing = false;
       hook.flushes += 1;
       hook.lastFlushMs = performance.now() - begun;
+      hook.longestFlushMs = Math.max(hook.longestFlushMs, hook.lastFlushMs);
       if (error) cannotSave(String(error && (error.message || error.name || error.errno) || error));
       if (again) { again = false; flush(); }
     });

@@ -178,6 +178,8 @@ async function main() {
     const cold = await load(session);
     const played = await playTutorial(session);
     await settled(session);
+    const saving = await session.page.evaluate(() => ({ flushes: window.mergeBattle.flushes,
+      longest: window.mergeBattle.longestFlushMs }));
     const expected = kept(played);
 
     const warm = await load(session);
@@ -193,7 +195,8 @@ async function main() {
     await session.page.screenshot({ path: path.join(work, 'restarted.png') });
 
     if (unexpected.length) throw new Failure('the console holds what the game did not write:\n  ' + unexpected.join('\n  '));
-    console.log(`tutorial played in Chromium by touch; kept ${expected}; first frame ${cold.toFixed(0)} ms cold, ${warm.toFixed(0)} ms warm`);
+    console.log(`tutorial played in Chromium by touch; kept ${expected}; first frame ${cold.toFixed(0)} ms cold, ${warm.toFixed(0)} ms warm; ` +
+      `${saving.flushes} copies to IndexedDB, the longest ${saving.longest.toFixed(0)} ms`);
   } catch (error) {
     try { await session.page.screenshot({ path: path.join(work, 'failed.png') }); } catch (ignored) { /* gone */ }
     console.error(`browser tutorial failed while ${doing}: ${error.message}`);
