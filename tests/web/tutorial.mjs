@@ -23,6 +23,7 @@ function chromium() {
 class Failure extends Error {}
 
 const unexpected = [];
+const timings = {};
 let doing = 'starting';
 
 async function open(profile) {
@@ -153,10 +154,21 @@ async function playTutorial(session) {
   await dragCells(session, [3, 2], [2, 0]);
   await waitFor(session, 'the fighter moved to (2, 0)', (s) => s.tutor >= 4 && player(s, 2, 0), 20000);
   await press(session, 'Battle');
+  await waitFor(session, 'the second battle to start', stage('battle'), 20000);
+  timings.battle = await frameMs(session, 2000);
   const won = await waitFor(session, 'the second battle to end', stage('fail', 'win'), BATTLE_MS);
   if (won.stage !== 'win') throw new Failure('the second battle should be won');
   await press(session, 'Win Close');
   return waitFor(session, 'step 5 on level 1', (s) => s.tutor === 5 && s.level >= 1 && s.stage === 'run', 30000);
+}
+
+// Milliseconds per drawn frame over `ms` of play.
+async function frameMs(session, ms) {
+  const first = await ask(session, 'state');
+  const begun = Date.now();
+  await pause(ms);
+  const last = await ask(session, 'state');
+  return (Date.now() - begun) / Math.max(1, last.frame - first.frame);
 }
 
 // What must come back from storage.
@@ -193,10 +205,12 @@ async function main() {
     const restarted = kept(await ask(session, 'state'));
     if (restarted !== expected) throw new Failure('after a browser restart ' + restarted + ' instead of ' + expected);
     await session.page.screenshot({ path: path.join(work, 'restarted.png') });
+    timings.shop = await frameMs(session, 2000);
 
     if (unexpected.length) throw new Failure('the console holds what the game did not write:\n  ' + unexpected.join('\n  '));
     console.log(`tutorial played in Chromium by touch; kept ${expected}; first frame ${cold.toFixed(0)} ms cold, ${warm.toFixed(0)} ms warm; ` +
-      `${saving.flushes} copies to IndexedDB, the longest ${saving.longest.toFixed(0)} ms`);
+      `${saving.flushes} copies to IndexedDB, the longest ${saving.longest.toFixed(0)} ms; ` +
+      `a frame takes ${timings.shop.toFixed(1)} ms in the shop, ${timings.battle.toFixed(1)} ms in the tutorial's battle`);
   } catch (error) {
     try { await session.page.screenshot({ path: path.join(work, 'failed.png') }); } catch (ignored) { /* gone */ }
     console.error(`browser tutorial failed while ${doing}: ${error.message}`);
