@@ -5,14 +5,17 @@ set -euo pipefail
 
 # The glTF validator the figure test runs, from its committed lock file; again only when
 # the lock file changed since the last install.
-validator_deps() {
-  local dir
-  dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tools/gltf-validator"
-  if [ ! -f "$dir/node_modules/.package-lock.json" ] ||
-    [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
-    echo "setup: installing the glTF validator (npm ci)"
-    (cd "$dir" && npm ci --no-audit --no-fund)
-  fi
+# The browser test's DevTools client likewise, from tests/web's lock file.
+node_deps() {
+  local root dir
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  for dir in "$root/tools/gltf-validator" "$root/tests/web"; do
+    if [ ! -f "$dir/node_modules/.package-lock.json" ] ||
+      [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+      echo "setup: installing the packages of ${dir#"$root"/} (npm ci)"
+      (cd "$dir" && npm ci --no-audit --no-fund)
+    fi
+  done
 }
 
 packages=(
@@ -42,6 +45,15 @@ packages=(
   python3
   libtinygltf-dev
   nodejs
+  # The browser build: emscripten, and what building its libraries from Debian's sources takes.
+  emscripten
+  dpkg-dev
+  tcl
+  make
+  xz-utils
+  # The page's font cut and its end-to-end test.
+  fonttools
+  chromium
 )
 
 missing=()
@@ -58,7 +70,7 @@ fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all packages present"
-  validator_deps
+  node_deps
   exit 0
 fi
 
@@ -78,4 +90,4 @@ if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; th
   "${sudo[@]}" apt-get update
   "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-validator_deps
+node_deps

@@ -31,12 +31,11 @@
 #include "ui/SoundNames.h"
 
 namespace app {
-namespace {
 
 // Appends every log line of this thread to a file, flushed per line.
 class FileLogSink : public platform::core::LogSink {
  public:
-  explicit FileLogSink(const std::string& path) : file_(path, std::ios::app) {
+  explicit FileLogSink(const std::string& path) : path_(path), file_(path, std::ios::app) {
     if (file_) platform::core::Log::AddSink(this);
   }
   ~FileLogSink() override { platform::core::Log::RemoveSink(this); }
@@ -44,14 +43,18 @@ class FileLogSink : public platform::core::LogSink {
   FileLogSink& operator=(const FileLogSink&) = delete;
 
   bool ok() const { return static_cast<bool>(file_); }
+  const std::string& path() const { return path_; }
   void Write(platform::core::LogLevel level, std::string_view text) override {
     file_ << platform::core::ToString(level) << ": " << text << '\n';
     file_.flush();
   }
 
  private:
+  std::string path_;
   std::ofstream file_;
 };
+
+namespace {
 
 // Whether the script can be read, found before the game starts (standard input always can).
 platform::core::Status CheckScript(const std::string& path) {
@@ -110,6 +113,7 @@ platform::prefs::OpenResult OpenStore(const std::string& path, const RunOptions&
   platform::prefs::OpenOptions prefs_options;
   prefs_options.origin = options.prefs_path.empty() ? platform::prefs::PathOrigin::kDefault
                                                     : platform::prefs::PathOrigin::kNamedByUser;
+  prefs_options.rollback_journal = options.rollback_journal;
   platform::prefs::OpenResult opened = platform::prefs::SqlitePrefStore::Open(path, prefs_options);
   if (!opened.store) std::fprintf(stderr, "merge_battle: %s\n", opened.error.c_str());
   return opened;
@@ -117,20 +121,29 @@ platform::prefs::OpenResult OpenStore(const std::string& path, const RunOptions&
 
 }  // namespace
 
-int RunGame(const RunOptions& options) {
+LaunchedGame::~LaunchedGame() = default;
+
+std::unique_ptr<LaunchedGame> LaunchGame(const RunOptions& options, int& code) {
+  code = 2;
   // A file we could not write would be found out only after the run: say so before anything runs.
-  if (const platform::core::Status files = CheckOutputFiles(options); !files) return Refuse(files);
+  if (const platform::core::Status files = CheckOutputFiles(options); !files) {
+    code = Refuse(files);
+    return nullptr;
+  }
   if (const platform::core::Status script = CheckScript(options.script_path); !script) {
-    return Refuse(script);
+    code = Refuse(script);
+    return nullptr;
   }
   platform::core::Random::Seed(options.seed);
+  auto game = std::make_unique<LaunchedGame>();
+  LaunchedGame& g = *game;
 
   // Content first: a broken data file must stop us before the store is touched.
   const std::string assets = AssetsDir(options);
   auto loaded = scene::LoadContent(assets);
   if (!loaded) {
     std::fprintf(stderr, "merge_battle: %s\n", loaded.error().Text().c_str());
-    return 2;
+    return nullptr;
   }
   std::unique_ptr<scene::Content> content = std::move(loaded).value();
 
@@ -140,26 +153,33 @@ int RunGame(const RunOptions& options) {
   const std::string ads_path = AdsSettingsPath(options);
   if (!options.ads_settings.empty() || std::filesystem::exists(ads_path)) {
     auto read = platform::sdk::LoadAdsSettings(ads_path);
-    if (!read) return Refuse(read.error());
+    if (!read) {
+      code = Refuse(read.error());
+      return nullptr;
+    }
     ads_settings = std::move(read).value();
   }
 
   // A drawn game's figures, checked as strictly as the content; the headless one loads none.
-  std::unique_ptr<scene::FigureSet> figures;
   if (!options.headless) {
     auto read = scene::LoadFigures(MB_FIGURES_DIR, *content);
-    if (!read) return Refuse(read.error());
-    figures = std::move(read).value();
+    if (!read) {
+      code = Refuse(read.error());
+      return nullptr;
+    }
+    g.figures = std::move(read).value();
   }
 
   // Sounds are asset files too: one that is no regular file would hang or stop the game later.
   if (!options.headless && !options.offscreen) {
     const auto sounds_checked = platform::audio::CheckSoundFiles(MB_SOUNDS_DIR, sounds::kAll);
-    if (!sounds_checked) return Refuse(sounds_checked);
+    if (!sounds_checked) {
+      code = Refuse(sounds_checked);
+      return nullptr;
+    }
   }
 
   // A game that cannot be drawn stops here, before the store is touched.
-  std::unique_ptr<platform::render::Window> window;
   if (!options.headless) {
     platform::render::WindowOptions window_options;
     window_options.width = options.screen_width;
@@ -167,36 +187,41 @@ int RunGame(const RunOptions& options) {
     window_options.offscreen = options.offscreen;
     auto opened = platform::render::OpenSdlWindow(window_options);
     if (!opened && !options.offscreen) {
-      return Refuse(platform::core::Error{opened.error().Text() +
+      code = Refuse(platform::core::Error{opened.error().Text() +
                                           "; without a display, run with --offscreen (drawn, not "
                                           "shown) or --headless (not drawn)"});
+      return nullptr;
     }
-    if (!opened) return Refuse(opened.error());
-    window = std::move(opened).value();
+    if (!opened) {
+      code = Refuse(opened.error());
+      return nullptr;
+    }
+    g.window = std::move(opened).value();
   }
   // Only a drawn game sets text; a broken font stops it before the store is touched too.
-  std::unique_ptr<platform::render::FontSet> fonts;
-  if (window) {
+  if (g.window) {
     auto loaded_fonts = platform::render::FontSet::Load(assets + "/fonts");
-    if (!loaded_fonts) return Refuse(loaded_fonts.error());
-    fonts = std::move(loaded_fonts).value();
+    if (!loaded_fonts) {
+      code = Refuse(loaded_fonts.error());
+      return nullptr;
+    }
+    g.fonts = std::move(loaded_fonts).value();
   }
 
-  std::unique_ptr<FileLogSink> log_file;
   if (!options.log_path.empty()) {
-    log_file = std::make_unique<FileLogSink>(options.log_path);
-    if (!log_file->ok()) {
+    g.log_file = std::make_unique<FileLogSink>(options.log_path);
+    if (!g.log_file->ok()) {
       std::fprintf(stderr, "merge_battle: cannot write the log file '%s'\n",
                    options.log_path.c_str());
-      return 2;
+      return nullptr;
     }
   }
 
-  const std::string prefs_path = PrefsPath(options);
-  platform::prefs::OpenResult opened = OpenStore(prefs_path, options);
-  if (!opened.store) return 2;
-  std::unique_ptr<platform::prefs::PrefStore> prefs = std::move(opened.store);
-  const std::string unsaved = std::move(opened.unsaved);
+  g.prefs_path = PrefsPath(options);
+  platform::prefs::OpenResult opened = OpenStore(g.prefs_path, options);
+  if (!opened.store) return nullptr;
+  g.prefs = std::move(opened.store);
+  g.unsaved = std::move(opened.unsaved);
 
   scene::SessionOptions session_options;
   session_options.analytics_log = options.analytics_log;
@@ -204,39 +229,21 @@ int RunGame(const RunOptions& options) {
   session_options.ads = std::move(ads_settings);
   session_options.screen_width = options.screen_width;
   session_options.screen_height = options.screen_height;
-  session_options.drawn = window != nullptr;
+  session_options.drawn = g.window != nullptr;
   session_options.sdk_sample = options.sdk_sample;
-  session_options.fonts = fonts.get();
-  session_options.figures = figures.get();
+  session_options.fonts = g.fonts.get();
+  session_options.figures = g.figures.get();
+  g.session = std::make_unique<scene::GameSession>(std::move(content), *g.prefs, session_options);
+  if (g.window && !options.offscreen) StartSound(g.session->scene());
+  code = 0;
+  return game;
+}
 
-  const auto started = std::chrono::steady_clock::now();
-  int code = 0;
-  std::int64_t frames = 0;
-  {
-    CatchCloseSignals();
-    scene::GameSession session(std::move(content), *prefs, session_options);
-    if (window && !options.offscreen) StartSound(session.scene());
-    if (window) {
-      code = RunWindowed(session, *window, options,
-                         std::filesystem::path(prefs_path).parent_path() / "screenshots");
-    } else if (!options.script_path.empty()) {
-      code = RunScript(session, options);
-    } else if (options.autoplay_levels > 0) {
-      code = RunAutoplay(session, options);
-    } else {
-      for (; frames < options.frames && !CloseRequested(); ++frames) session.Step(options.dt);
-    }
-  }  // the session commits the store on its way out
-  if (!window && options.script_path.empty() && options.autoplay_levels == 0) {
-    const auto elapsed =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-    std::printf("ran %lld frames (%.2f s of game time) in %.1f ms\n",
-                static_cast<long long>(frames), static_cast<double>(frames) * options.dt,
-                elapsed.count());
-  }
+int LaunchedGame::Finish(int code) {
+  session.reset();  // the session commits the store on its way out
   if (log_file && !log_file->ok()) {
     std::fprintf(stderr, "merge_battle: the log file '%s' could not take every line\n",
-                 options.log_path.c_str());
+                 log_file->path().c_str());
     if (code == 0) code = 1;
   }
   // A run whose progress did not all reach the save did not succeed, whatever it played.
@@ -251,6 +258,36 @@ int RunGame(const RunOptions& options) {
     if (code == 0) code = 1;
   }
   return code;
+}
+
+int RunGame(const RunOptions& options) {
+  int code = 0;
+  std::unique_ptr<LaunchedGame> game = LaunchGame(options, code);
+  if (!game) return code;
+  CatchCloseSignals();
+  scene::GameSession& session = *game->session;
+  platform::render::Window* window = game->window.get();
+  const auto started = std::chrono::steady_clock::now();
+  std::int64_t frames = 0;
+  if (window) {
+    code = RunWindowed(session, *window, options,
+                       std::filesystem::path(game->prefs_path).parent_path() / "screenshots");
+  } else if (!options.script_path.empty()) {
+    code = RunScript(session, options);
+  } else if (options.autoplay_levels > 0) {
+    code = RunAutoplay(session, options);
+  } else {
+    for (; frames < options.frames && !CloseRequested(); ++frames) session.Step(options.dt);
+  }
+  if (!window && options.script_path.empty() && options.autoplay_levels == 0) {
+    game->session.reset();  // timed with the shutdown, as it always was
+    const auto elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    std::printf("ran %lld frames (%.2f s of game time) in %.1f ms\n",
+                static_cast<long long>(frames), static_cast<double>(frames) * options.dt,
+                elapsed.count());
+  }
+  return game->Finish(code);
 }
 
 }  // namespace app

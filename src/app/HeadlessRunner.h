@@ -1,8 +1,49 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "app/RunOptions.h"
 
+namespace platform::prefs {
+class PrefStore;
+}
+namespace platform::render {
+class FontSet;
+class Window;
+}  // namespace platform::render
+namespace scene {
+struct FigureSet;
+class GameSession;
+}  // namespace scene
+
 namespace app {
+
+class FileLogSink;
+
+/// A game started as the options say and ready for frames: what the session needs, owned in an
+/// order that tears the session down first.
+struct LaunchedGame {
+  ~LaunchedGame();
+  /// Ends the session (which commits the store), then reports a log file that missed lines or
+  /// changes that did not reach the store. Returns `code`, or 1 for either of those.
+  int Finish(int code);
+
+  std::unique_ptr<platform::render::Window> window;
+  std::unique_ptr<platform::render::FontSet> fonts;
+  std::unique_ptr<scene::FigureSet> figures;
+  std::unique_ptr<FileLogSink> log_file;
+  std::string prefs_path;
+  std::unique_ptr<platform::prefs::PrefStore> prefs;
+  // Why the store could not take writes from the start (a full disk, say); empty when it can.
+  std::string unsaved;
+  std::unique_ptr<scene::GameSession> session;
+};
+
+/// Checks the options' files, loads the content (and for a drawn game the figures, the window
+/// and the fonts), opens the store and builds the session. Returns null after printing the one
+/// line that says why, with `code` the process exit code (2); else `code` is 0.
+std::unique_ptr<LaunchedGame> LaunchGame(const RunOptions& options, int& code);
 
 /// Builds the scene and plays it as the options say: headless (the requested frames, a script or
 /// the bot, at a fixed frame time), in a window, or drawn offscreen; then shuts down, committing

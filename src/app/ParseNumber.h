@@ -1,7 +1,8 @@
 #pragma once
 
-#include <charconv>
 #include <string_view>
+
+#include "platform/core/Compat.h"
 
 namespace app {
 
@@ -11,7 +12,7 @@ template <class Number>
 bool ParseNumber(std::string_view text, Number& out) {
   if (text.empty()) return false;
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = platform::core::FromChars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 

@@ -13,6 +13,8 @@ struct RunOptions {
   bool offscreen = false;  // drawn, with no display
   bool help = false;
   bool sdk_sample = false;  // the SDK layer's demonstration screen over the game
+  // Set by the browser page, not the command line: see prefs::OpenOptions.
+  bool rollback_journal = false;
   std::int64_t frames = 0;
   float dt = 1.0f / 60.0f;
   std::uint64_t seed = 1;

@@ -8,14 +8,10 @@
 
 #include "app/AutoplayBot.h"
 #include "app/CloseRequest.h"
+#include "app/DrawnGame.h"
 #include "app/Screenshots.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Scene.h"
-#include "platform/input/Fingers.h"
-#include "platform/input/TouchInput.h"
-#include "platform/prefs/PrefStore.h"
-#include "platform/prefs/PrefsCommitSystem.h"
-#include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 #include "platform/render/gles/GlRenderer.h"
 #include "scene/GameSession.h"
@@ -24,137 +20,8 @@ namespace app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using platform::render::WindowEvent;
 
-// A stall (a debugger, a dragged window) must not move the game a long way in one frame.
-constexpr float kLongestFrame = 0.1f;
 constexpr auto kBackgroundNap = std::chrono::milliseconds(50);
-
-class DrawnGame {
- public:
-  DrawnGame(scene::GameSession& session, platform::render::Window& window,
-            platform::render::GlRenderer& renderer, const RunOptions& options,
-            const std::filesystem::path& screenshots)
-      : session_(session),
-        window_(window),
-        renderer_(renderer),
-        options_(options),
-        screenshots_(screenshots) {
-    FollowDrawableSize(window_.drawable_size());
-  }
-
-  // The close button, SIGTERM or SIGINT.
-  bool quit() const { return CloseRequested(); }
-  bool paused() const { return paused_; }
-
-  // Shows the frame drawn last, then reads what the window reports.
-  void BeforeFrame() {
-    if (drawn_) window_.Swap();
-    drawn_ = false;
-    ReadEvents();
-  }
-
-  // What the window reported since: touches for the next frame, the close button, a resize.
-  void ReadEvents() {
-    events_.clear();
-    window_.PollEvents(events_);
-    bool touched = false;
-    for (const WindowEvent& event : events_) touched = Handle(event) || touched;
-    if (touched) fingers_.ApplyTo(session_.scene().Service<platform::input::TouchInput>());
-  }
-
-  void Step(float dt) {
-    session_.Step(dt);
-    drawn_ = true;
-    if (shot_wanted_) {
-      shot_wanted_ = false;
-      const auto saved = screenshots_.Save(renderer_.ReadFrame());
-      if (saved) {
-        std::printf("saved %s\n", saved.value().c_str());
-      } else {
-        std::fprintf(stderr, "merge_battle: %s\n", saved.error().Text().c_str());
-      }
-      std::fflush(stdout);
-    }
-  }
-
-  // A frame at a fixed time step, as a script or the bot runs it; none once the window closed.
-  void Frame(float dt) {
-    BeforeFrame();
-    StopIfCloseRequested();
-    Step(dt);
-  }
-
-  void Finish() {
-    if (drawn_) window_.Swap();
-    drawn_ = false;
-  }
-
-  platform::core::Status Shot(const std::string& path) const {
-    if (!drawn_) return platform::core::Error{"shot needs a frame drawn first: 'frames 1'"};
-    if (const platform::core::Status allowed = CheckPictureFile(path, options_); !allowed) {
-      return allowed;
-    }
-    return platform::render::WritePng(path, renderer_.ReadFrame());
-  }
-
- private:
-  // Whether the fingers changed.
-  bool Handle(const WindowEvent& event) {
-    using Kind = WindowEvent::Kind;
-    switch (event.kind) {
-      case Kind::kQuit:
-        RequestClose();
-        return false;
-      case Kind::kBackground:
-        // The system may end an app in the background without asking: save now.
-        paused_ = true;
-        CommitStore();
-        fingers_.Clear();
-        return true;
-      case Kind::kForeground:
-        paused_ = false;
-        return false;
-      case Kind::kResized:
-        FollowDrawableSize(event.size);
-        return false;
-      case Kind::kTouchDown:
-        fingers_.Down(event.finger, event.pixel);
-        return true;
-      case Kind::kTouchMove:
-        fingers_.Move(event.finger, event.pixel);
-        return true;
-      case Kind::kTouchUp:
-        fingers_.Up(event.finger);
-        return true;
-      case Kind::kSecondaryClick:
-        shot_wanted_ = true;
-        return false;
-    }
-    return false;
-  }
-
-  void FollowDrawableSize(glm::ivec2 size) {
-    session_.scene().Service<platform::render::Screen>().SetSize(size.x, size.y);
-  }
-
-  void CommitStore() {
-    if (auto* store = session_.scene().Service<platform::prefs::PrefsCommitSystem>().store()) {
-      store->Commit();
-    }
-  }
-
-  scene::GameSession& session_;
-  platform::render::Window& window_;
-  platform::render::GlRenderer& renderer_;
-  const RunOptions& options_;
-  Screenshots screenshots_;
-  platform::input::Fingers fingers_;
-  std::vector<WindowEvent> events_;
-  bool drawn_ = false;
-  bool paused_ = false;
-  bool shot_wanted_ = false;
-};
 
 int RunDrawnScript(scene::GameSession& session, DrawnGame& game, const RunOptions& options) {
   ScriptRunner runner(session, options.dt, stdout);

@@ -1,7 +1,6 @@
 #include "scene/Content.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -10,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/core/Compat.h"
 #include "platform/core/FileBytes.h"
 #include "platform/sdk/Json.h"
 #include "progress/StatFields.h"
@@ -105,7 +105,7 @@ std::string Number(double value) {
     return std::to_string(static_cast<std::int64_t>(value));
   }
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  const auto result = platform::core::ToChars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 }
 

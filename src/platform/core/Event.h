@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Compat.h"
+
 namespace platform::core {
 
 /// A comparable callable: an object and one of its member functions, or a free function.
@@ -152,8 +154,8 @@ class Event {
   }
   void Retire(std::shared_ptr<List> list) { spare_.store(std::move(list)); }
 
-  std::atomic<std::shared_ptr<const List>> listeners_;
-  std::atomic<std::shared_ptr<List>> spare_;
+  AtomicSharedPtr<const List> listeners_;
+  AtomicSharedPtr<List> spare_;
   // Mirrors listeners_ != nullptr: players ask every frame, and loading the list takes a lock.
   std::atomic<bool> has_listeners_{false};
 };

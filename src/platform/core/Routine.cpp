@@ -8,14 +8,15 @@
 
 namespace platform::core {
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle handle) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle handle) noexcept {
   promise_type& promise = handle.promise();
+  if (!promise.task) return;
   if (promise.parent) {
-    if (promise.task) promise.task->current = promise.parent;
-    return promise.parent;
+    promise.task->current = promise.parent;
+    promise.task->hop = true;
+  } else {
+    promise.task->finished = true;
   }
-  if (promise.task) promise.task->finished = true;
-  return std::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {
@@ -35,12 +36,13 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+void Routine::await_suspend(Handle parent) noexcept {
   promise_type& child = handle_.promise();
   child.task = parent.promise().task;
   child.parent = parent;
-  if (child.task) child.task->current = handle_;
-  return handle_;
+  if (!child.task) return;
+  child.task->current = handle_;
+  child.task->hop = true;
 }
 
 namespace {

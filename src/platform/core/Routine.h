@@ -1,8 +1,9 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <utility>
+
+#include "platform/core/Compat.h"
 
 namespace platform::core {
 
@@ -20,7 +21,7 @@ class Routine {
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle handle) noexcept;
+    void await_suspend(Handle handle) noexcept;
     void await_resume() const noexcept {}
   };
 
@@ -45,9 +46,11 @@ class Routine {
   bool valid() const { return static_cast<bool>(handle_); }
   bool done() const { return !handle_ || handle_.done(); }
 
-  // Awaiting a routine runs it inside the awaiting one.
+  // Awaiting a routine runs it inside the awaiting one. Control passes between the two through
+  // the scheduler (it resumes the task's current routine until one waits for time), not by a
+  // direct transfer: that needs tail calls, which WebAssembly builds may not have.
   bool await_ready() const noexcept { return done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  void await_suspend(Handle parent) noexcept;
   void await_resume() const noexcept {}
 
  private:

@@ -53,7 +53,10 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
 void RoutineScheduler::Step(RoutineTask& task) {
   task.wait = RoutineTask::Wait::kNone;
   task.running = true;
-  task.current.resume();
+  do {
+    task.hop = false;
+    task.current.resume();
+  } while (task.hop);
   task.running = false;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,6 +22,8 @@ struct RoutineTask {
   double remaining = 0.0;
   std::int64_t wait_frame = -1;
   bool finished = false;
+  // `current` changed to a routine that goes on in this same step (a child started or ended).
+  bool hop = false;
   bool running = false;
   bool stop_requested = false;
 };

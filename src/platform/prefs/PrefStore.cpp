@@ -62,6 +62,7 @@ void PrefStore::Commit() {
     pending_.clear();
     last_failure_.clear();
     failed_attempts_ = 0;
+    ++writing_commits_;
     return;
   }
   ++failed_attempts_;

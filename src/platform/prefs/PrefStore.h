@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -57,6 +58,10 @@ class PrefStore {
   /// True when some SetInt has not reached the backend yet.
   bool HasPending() const { return !pending_.empty(); }
 
+  /// Commits that wrote something, so far: whoever copies the backend elsewhere (the browser's
+  /// storage) copies it when this changes.
+  std::uint64_t writing_commits() const { return writing_commits_; }
+
   /// False when values live only as long as this object.
   virtual bool IsPersistent() const = 0;
 
@@ -87,6 +92,7 @@ class PrefStore {
   std::vector<PendingWrite> writes_;
   std::string last_failure_;  // empty while commits succeed
   int failed_attempts_ = 0;
+  std::uint64_t writing_commits_ = 0;
 };
 
 }  // namespace platform::prefs

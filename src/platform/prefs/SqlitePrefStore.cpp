@@ -400,12 +400,13 @@ SqliteDatabase OpenDatabase(const fs::path& path, bool read_only, std::string& e
   return db;
 }
 
-SqlResult Initialise(sqlite3* db, const fs::path& path) {
+SqlResult Initialise(sqlite3* db, const fs::path& path, bool rollback_journal) {
+  const std::string wanted = rollback_journal ? "delete" : "wal";
   std::string mode;
-  SqlResult result =
-      Query(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = ColumnText(row, 0); });
+  SqlResult result = Query(db, ("PRAGMA journal_mode=" + wanted).c_str(),
+                           [&](sqlite3_stmt* row) { mode = ColumnText(row, 0); });
   if (!result.ok()) return result;
-  if (mode != "wal") {
+  if (mode != wanted) {
     Log::Warning("prefs: " + Quoted(path) + " stays in journal mode '" + mode +
                  "'; saving still works, more slowly");
   }
@@ -606,7 +607,7 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
     return PlayWithoutSaving(db.get(), path, diagnosis.has_table, origin);
   }
-  if (const SqlResult result = Initialise(db.get(), path); !result.ok()) {
+  if (const SqlResult result = Initialise(db.get(), path, options.rollback_journal); !result.ok()) {
     return play_read_only_or_fall_back(result.message, result.code);
   }
   return Start(path, std::move(lock), std::move(db), origin);

@@ -22,6 +22,10 @@ struct OpenOptions {
   /// Opens the file read-only, as the system does with a write-protected one: play goes on with
   /// its values and nothing is saved.
   bool read_only = false;
+  /// Keeps the store in a rollback journal, deleted after each commit, instead of the
+  /// write-ahead log: a commit then changes the database file alone, which is what the browser's
+  /// storage copies whole.
+  bool rollback_journal = false;
 };
 
 /// What Open() gives: a store, or why the file was refused.

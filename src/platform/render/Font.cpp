@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/core/Compat.h"
 #include "platform/core/FileBytes.h"
 #include "platform/render/FontFile.h"
 #include "platform/render/Utf8.h"
@@ -109,8 +110,12 @@ class FontBuilder {
   // Distance fields are costly (every texel against every edge) and independent per glyph, so a
   // few threads share them; each glyph comes out the same whichever thread draws it.
   void RasteriseAll() {
+    if (!core::kHasThreads) {
+      for (Pending& pending : pending_) Rasterise(pending);
+      return;
+    }
     const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::vector<std::jthread> workers;
+    std::vector<core::JoiningThread> workers;
     for (std::size_t first = 0; first < threads; ++first) {
       workers.emplace_back([this, first, threads] {
         for (std::size_t i = first; i < pending_.size(); i += threads) Rasterise(pending_[i]);

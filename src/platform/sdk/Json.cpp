@@ -1,8 +1,9 @@
 #include "platform/sdk/Json.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
+
+#include "platform/core/Compat.h"
 
 namespace platform::sdk {
 namespace {
@@ -43,7 +44,7 @@ class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
  private:
   static std::string ShortestText(double value) {
     char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
+    const auto written = platform::core::ToChars(text, text + sizeof text, value);
     return std::string(text, written.ptr);
   }
 

@@ -1,8 +1,8 @@
 #include "platform/sdk/SimulatedAnalytics.h"
 
-#include <charconv>
 #include <utility>
 
+#include "platform/core/Compat.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -16,9 +16,9 @@ namespace {
 // 0.10000000149011612.
 double ShortestDouble(float value) {
   char text[32];
-  const auto [end, error] = std::to_chars(text, text + sizeof(text), value);
+  const auto [end, error] = core::ToChars(text, text + sizeof(text), value);
   double result = value;
-  if (error == std::errc{}) std::from_chars(text, end, result);
+  if (error == std::errc{}) core::FromChars(text, end, result);
   return result;
 }
 

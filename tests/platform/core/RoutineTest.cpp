@@ -68,6 +68,17 @@ class Runner : public Behaviour<Runner> {
     steps.push_back("parent ends");
   }
 
+  // Nests `depth` routines that never wait, then waits one frame at the bottom.
+  Routine Nest(int depth) {
+    if (depth == 0) {
+      co_await NextFrame{};
+      steps.push_back("bottom");
+      co_return;
+    }
+    co_await Nest(depth - 1);
+    if (depth % 1000 == 0) steps.push_back("back at " + std::to_string(depth));
+  }
+
   Routine StopsItself() {
     Guard guard{&frame_destroyed};
     co_await NextFrame{};
@@ -162,6 +173,16 @@ TEST_F(RoutineTest, AwaitedRoutineRunsToItsEndInsideTheParent) {
                                                      "parent resumes"}));
   scene.Step(0.25f);
   EXPECT_EQ(runner->steps.back(), "parent ends");
+  EXPECT_EQ(scene.routines().active(), 0u);
+}
+
+// Thousands of nested starts and ends in one step pass control without deepening the stack.
+TEST_F(RoutineTest, DeeplyNestedRoutinesEndInOneStep) {
+  runner->StartCoroutine(runner->Nest(3000));
+  EXPECT_TRUE(runner->steps.empty());
+  scene.Step(0.25f);
+  EXPECT_EQ(runner->steps,
+            (std::vector<std::string>{"bottom", "back at 1000", "back at 2000", "back at 3000"}));
   EXPECT_EQ(scene.routines().active(), 0u);
 }
 

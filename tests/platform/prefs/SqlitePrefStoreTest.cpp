@@ -97,6 +97,31 @@ TEST_F(SqlitePrefStoreTest, ValuesSurviveReopening) {
   EXPECT_EQ(CountLines(log_, LogLevel::kError), 0);
 }
 
+// The browser copies changed files whole after a commit: with the rollback journal a commit
+// leaves the database file alone beside the lock, and the commits that wrote are counted.
+TEST_F(SqlitePrefStoreTest, RollbackJournalLeavesOnlyTheDatabaseChangedByACommit) {
+  OpenOptions options;
+  options.rollback_journal = true;
+  {
+    const auto store = OpenStore(options);
+    store->SetInt("KRU_merge_096_money", 40);
+    store->Commit();
+    store->Commit();  // nothing pending: not a writing commit
+    EXPECT_EQ(store->writing_commits(), 1u);
+    store->SetInt("KRU_merge_096_money", 41);
+    store->Commit();
+    EXPECT_EQ(store->writing_commits(), 2u);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+      EXPECT_FALSE(fs::exists(file_.string() + suffix)) << suffix;
+    }
+  }
+  EXPECT_EQ(OpenStore(options)->GetInt("KRU_merge_096_money"), 41);
+  // A store kept in the write-ahead log opens in either mode.
+  OpenStore()->SetInt("KRU_merge_096_level", 3);
+  EXPECT_EQ(OpenStore(options)->GetInt("KRU_merge_096_level"), 3);
+  EXPECT_EQ(CountLines(log_, LogLevel::kWarning), 0);
+}
+
 TEST_F(SqlitePrefStoreTest, ClosingCommitsWhatIsPending) {
   OpenStore()->SetInt("KRU_merge_096_level", 12);
   EXPECT_EQ(OpenStore()->GetInt("KRU_merge_096_level"), 12);

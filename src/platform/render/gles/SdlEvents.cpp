@@ -28,10 +28,13 @@ std::int64_t FingerId(const SDL_TouchFingerEvent& finger) {
 void AddWindowEvent(const SDL_WindowEvent& window, const WindowScale& scale,
                     std::vector<WindowEvent>& out) {
   switch (window.event) {
+    // A browser tab that is hidden or shown again comes as hidden and shown.
     case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
       out.push_back({Kind::kBackground});
       break;
     case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
       out.push_back({Kind::kForeground});
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:

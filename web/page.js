@@ -1,0 +1,152 @@
+// Starts the game in the page: checks what the browser can do, takes the save's lock, mounts the
+// save folder on IndexedDB before main, and copies it back after each frame that committed.
+'use strict';
+(function () {
+  const cover = document.getElementById('cover');
+  const message = document.getElementById('message');
+  const fill = document.getElementById('fill');
+  const note = document.getElementById('note');
+  const canvas = document.getElementById('canvas');
+  const started = performance.now();
+  let stopped = false;
+
+  function say(text) {
+    stopped = true;
+    message.textContent = text;
+    document.getElementById('bar').style.display = 'none';
+    cover.style.display = 'flex';
+  }
+
+  // Once: a store that cannot be kept is said once, and the game plays on.
+  let unsaved = false;
+  function cannotSave(why) {
+    if (unsaved) return;
+    unsaved = true;
+    console.warn('merge_battle: progress cannot be saved in this browser (' + why + '); playing on without saving');
+    note.textContent = 'Progress cannot be saved in this browser (storage is off or full). The game plays on.';
+    note.style.display = 'block';
+    setTimeout(() => { note.style.display = 'none'; }, 8000);
+  }
+
+  const hook = {
+    firstFrameMs: null,
+    flushes: 0,
+    lastFlushMs: null,
+    longestFlushMs: 0,
+    command(line) {
+      if (!hook.running) return '{"error":"the game is not running"}';
+      return Module.ccall('mb_command', 'string', ['string'], [line]);
+    },
+    running: false,
+    // A copy to IndexedDB is under way or waiting.
+    get saving() { return flushing || again; },
+  };
+  window.mergeBattle = hook;
+
+  // One copy to IndexedDB at a time; changes that arrive meanwhile go in one more copy after it.
+  // The load before main counts as one in flight: nothing is copied back before it is in.
+  let flushing = true;
+  let again = false;
+  function flush() {
+    if (unsaved || !Module.FS) return;
+    if (flushing) { again = true; return; }
+    flushing = true;
+    const begun = performance.now();
+    Module.FS.syncfs(false, (error) => {
+      flushing = false;
+      hook.flushes += 1;
+      hook.lastFlushMs = performance.now() - begun;
+      hook.longestFlushMs = Math.max(hook.longestFlushMs, hook.lastFlushMs);
+      if (error) cannotSave(String(error && (error.message || error.name || error.errno) || error));
+      if (again) { again = false; flush(); }
+    });
+  }
+
+  function loaded() {
+    flushing = false;
+    if (again) { again = false; flush(); }
+  }
+
+  function mountSave() {
+    const FS = Module.FS;
+    FS.mkdir('/save');
+    try {
+      if (!window.indexedDB) throw new Error('no IndexedDB');
+      FS.mount(FS.filesystems.IDBFS, {}, '/save');
+    } catch (error) {
+      cannotSave(error.message);
+      loaded();
+      return;
+    }
+    Module.addRunDependency('save');
+    FS.syncfs(true, (error) => {
+      if (error) cannotSave(String(error.message || error));
+      loaded();
+      Module.removeRunDependency('save');
+    });
+  }
+
+  function start() {
+    const width = Math.max(1, Math.round(window.innerWidth));
+    const height = Math.max(1, Math.round(window.innerHeight));
+    window.Module = {
+      canvas,
+      arguments: ['--prefs', '/save/prefs.db', '--assets', '/game/assets', '--screen', width + 'x' + height],
+      preRun: [mountSave],
+      print: (text) => console.log(text),
+      printErr: (text) => console.log(text),
+      setStatus(text) {
+        const got = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
+        if (got) fill.style.width = (100 * Number(got[1]) / Number(got[2])) + '%';
+      },
+      onAbort(what) { say('The game stopped: ' + what + '. Reload the page to try again.'); },
+      onRuntimeInitialized() { hook.running = true; },
+      mergeBattle: {
+        firstFrame() {
+          hook.firstFrameMs = performance.now() - started;
+          if (!stopped) cover.style.display = 'none';
+        },
+        storeChanged: flush,
+        failed(text) { say('Merge Battle could not start: ' + text + '.'); },
+      },
+    };
+    const script = document.createElement('script');
+    script.src = 'merge_battle.js';
+    script.onerror = () => say('The game\u2019s files could not be loaded (merge_battle.js). Reload the page to try again.');
+    document.body.appendChild(script);
+  }
+
+  // The data package and the wasm file report their own failures as page errors.
+  window.addEventListener('error', (event) => {
+    if (hook.firstFrameMs === null) {
+      say('The game\u2019s files could not be loaded or are damaged (' + (event.message || 'unknown error') +
+        '). Reload the page to try again.');
+    }
+  });
+  window.addEventListener('unhandledrejection', (event) => {
+    if (hook.firstFrameMs === null) {
+      say('The game\u2019s files could not be loaded or are damaged (' + String(event.reason) + '). Reload the page to try again.');
+    }
+  });
+  document.addEventListener('visibilitychange', () => { if (document.hidden) flush(); });
+  window.addEventListener('pagehide', flush);
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  if (typeof WebAssembly !== 'object') {
+    say('Merge Battle needs a browser with WebAssembly (Chrome 95, Firefox 100, Safari 15.2 or newer).');
+  } else if (!document.createElement('canvas').getContext('webgl2')) {
+    say('Merge Battle needs WebGL 2, which this browser or device does not offer. Try a current Chrome, Firefox or Safari.');
+  } else if (navigator.locks) {
+    // The desktop refuses a store in use; here the second tab is told and leaves the save alone.
+    navigator.locks.request('merge-battle-save', { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        say('Merge Battle is already open in another tab or window. Close it there to play here.');
+        return undefined;
+      }
+      start();
+      return new Promise(() => {});
+    });
+  } else {
+    start();
+  }
+})();
