@@ -65,15 +65,19 @@ bool ShowsNothing(const char* driver) {
   return name == "offscreen" || name == "dummy" || name == "evdev";
 }
 
-bool IsSet(const char* variable) {
+[[maybe_unused]] bool IsSet(const char* variable) {
   const char* value = std::getenv(variable);
   return value && *value;
 }
 
 // No display named and no driver chosen: SDL would try one driver after another (the Wayland
-// library complaining on stderr) and end on one that shows nothing.
+// library complaining on stderr) and end on one that shows nothing. A page always has its canvas.
 bool NoDisplay() {
+#if defined(__EMSCRIPTEN__)
+  return false;
+#else
   return !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER");
+#endif
 }
 
 core::Error ShowsNothingError(const std::string& why) {
