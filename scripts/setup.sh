@@ -18,6 +18,7 @@ validator_deps() {
 packages=(
   g++
   clang-14
+  libclang-rt-14-dev
   cmake
   ninja-build
   pkg-config

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs every test three times: in the release build, in the
 # address + undefined-behaviour sanitizer build, and built with clang, so both compilers
-# must accept the code and decide the same games.
+# must accept the code and decide the same games. Then every fuzz target runs briefly, so a
+# loader that breaks on a known kind of input shows up here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,3 +13,5 @@ for preset in release asan clang; do
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --preset "$preset" -j "$jobs"
 done
+echo "== fuzz =="
+bash scripts/fuzz.sh 15
