@@ -3,7 +3,8 @@
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]        e.g. bash scripts/fuzz.sh 600 store script
 # Each target grows its own corpus under build/fuzz/work/ from the seeds in tests/fuzz/corpus/
 # and the shipped files; an input that crashes, leaks or hangs is written to
-# build/fuzz/findings/TARGET/ and reproduces with `build/fuzz/fuzz/fuzz_TARGET FILE`.
+# build/fuzz/findings/TARGET/ (crash-*, leak-*, timeout-*, oom-*) and reproduces with
+# `build/fuzz/fuzz/fuzz_TARGET FILE`.
 # FUZZ_JOBS caps how many run at once (default: all); FUZZ_FLAGS adds libFuzzer flags.
 # Prints per target the executions, the coverage (edges) and the findings; exits 1 on a finding.
 set -euo pipefail
@@ -70,7 +71,9 @@ for target in "${targets[@]}"; do
   executions="$(grep -ho 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{s += $2} END {print s + 0}')"
   speed="$(grep -ho 'stat::average_exec_per_sec: *[0-9]*' "$log" | awk '{s += $2} END {print s + 0}')"
   coverage="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | awk '{print $2 + 0}')"
-  findings="$(find "$out/findings/$target" -type f | wc -l)"
+  # Slow inputs are kept too (slow-unit-*), but only as hints: a loaded machine makes them.
+  findings="$(find "$out/findings/$target" -type f \( -name 'crash-*' -o -name 'leak-*' \
+    -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)"
   printf '%-10s %12s %9s %9s %8s\n' "$target" "$executions" "$speed" "${coverage:-0}" "$findings"
   found=$((found + findings))
 done
