@@ -21,6 +21,7 @@ node_deps() {
 packages=(
   g++
   clang-14
+  libclang-rt-14-dev
   cmake
   ninja-build
   pkg-config

@@ -37,16 +37,6 @@ constexpr int kMaxTries = 1000;
 constexpr const char* kCsvName = "balance.csv";
 constexpr const char* kSvgName = "balance.svg";
 
-struct SimulateOptions {
-  int first = 0, last = 0;
-  int runs = 10;
-  std::uint64_t seed = 1;
-  int jobs = 1;
-  int max_tries = 20;
-  std::string assets;
-  std::string out = ".";
-};
-
 // What one game did on one level.
 struct LevelRecord {
   int tries = 0;
@@ -111,7 +101,9 @@ Status ParseOption(const std::string& arg, const std::string& v, SimulateOptions
   return {};
 }
 
-Result<SimulateOptions> ParseOptions(const std::vector<std::string>& args) {
+}  // namespace
+
+Result<SimulateOptions> ParseSimulateOptions(const std::vector<std::string>& args) {
   SimulateOptions o;
   o.jobs = static_cast<int>(
       std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs)));
@@ -127,6 +119,8 @@ Result<SimulateOptions> ParseOptions(const std::vector<std::string>& args) {
   }
   return o;
 }
+
+namespace {
 
 // Makes the output folder and checks both files can be written, before the run spends its time.
 Status PrepareOutFolder(const std::filesystem::path& out) {
@@ -327,7 +321,7 @@ Status WriteOutputs(const std::filesystem::path& out, const std::vector<Row>& ro
 }  // namespace
 
 int RunSimulate(const std::vector<std::string>& args) {
-  Result<SimulateOptions> parsed = ParseOptions(args);
+  Result<SimulateOptions> parsed = ParseSimulateOptions(args);
   if (!parsed) return Fail(parsed.error().Text());
   SimulateOptions& o = parsed.value();
   if (const Status prepared = PrepareOutFolder(o.out); !prepared) {

@@ -13,6 +13,8 @@ using core::Status;
 
 constexpr int kMaxCompositeDepth = 8;
 constexpr std::size_t kMaxPairSubtables = 64;  // real fonts have a handful
+// Subtable offsets looked at in all: a damaged lookup list may name one huge lookup 65535 times.
+constexpr std::uint32_t kMaxSubtableVisits = 1u << 16;
 
 std::uint32_t Tag(const char (&text)[5]) {
   return std::uint32_t(std::uint8_t(text[0])) << 24 | std::uint32_t(std::uint8_t(text[1])) << 16 |
@@ -322,12 +324,16 @@ void FontFile::FindPairLookups() {
   const std::uint32_t list = gpos_.offset + in.U16(gpos_.offset + 8);
   const std::uint32_t lookups = in.U16(list);
   if (!in.Holds(list + 2, 2ull * lookups)) return;
-  for (std::uint32_t i = 0; i < lookups; ++i) {
+  std::uint32_t visits = 0;
+  for (std::uint32_t i = 0; i < lookups && visits < kMaxSubtableVisits; ++i) {
     const std::uint32_t lookup = list + in.U16(list + 2 + 2 * i);
     const std::uint32_t type = in.U16(lookup);
+    if (type != 2 && type != 9) continue;
     const std::uint32_t subtables = in.U16(lookup + 4);
     if (!in.Holds(lookup + 6, 2ull * subtables)) continue;
-    for (std::uint32_t s = 0; s < subtables && pair_subtables_.size() < kMaxPairSubtables; ++s) {
+    for (std::uint32_t s = 0;
+         s < subtables && pair_subtables_.size() < kMaxPairSubtables && visits < kMaxSubtableVisits;
+         ++s, ++visits) {
       std::uint32_t subtable = lookup + in.U16(lookup + 6 + 2 * s);
       if (type == 9 && in.U16(subtable + 2) == 2)
         subtable += in.U32(subtable + 4);

@@ -143,6 +143,38 @@ TEST(FontLoad, RefusesWhatIsNoRegularFile) {
   }
 }
 
+// A damaged kerning table whose lookup list names one lookup of 65535 subtables thirty thousand
+// times: two billion offsets to follow, of which the loader reads a bounded share and moves on.
+TEST(FontLoad, ReadsARepeatedHugeKerningLookupOnlyInPart) {
+  auto bytes = ReadBytes(kBold);
+  constexpr std::size_t kLookups = 30000, kSubtables = 0xFFFF;
+  const std::size_t gpos = bytes.size();
+  const std::size_t list = gpos + 10;
+  const std::size_t lookup = list + 2 + 2 * kLookups;
+  bytes.resize(lookup + 6 + 2 * kSubtables, 0);
+  PutU16(bytes, gpos, 1);
+  PutU16(bytes, gpos + 8, 10);
+  PutU16(bytes, list, kLookups);
+  for (std::size_t i = 0; i < kLookups; ++i) PutU16(bytes, list + 2 + 2 * i, lookup - list);
+  PutU16(bytes, lookup, 9);  // an extension, each subtable pointing back at the lookup
+  PutU16(bytes, lookup + 4, kSubtables);
+  const unsigned count = bytes[4] << 8 | bytes[5];
+  for (unsigned i = 0; i < count; ++i) {
+    const std::size_t record = 12 + 16 * i;
+    if (!std::equal(bytes.begin() + record, bytes.begin() + record + 4, "GPOS")) continue;
+    for (int b = 0; b < 4; ++b) {
+      bytes[record + 8 + b] = std::uint8_t(gpos >> (24 - 8 * b));
+      bytes[record + 12 + b] = std::uint8_t((bytes.size() - gpos) >> (24 - 8 * b));
+    }
+  }
+  FontOptions few;
+  few.characters = "AV";
+  few.em_pixels = 8.0f;
+  const auto font = Font::FromBytes(bytes, "repeated.ttf", few);
+  ASSERT_TRUE(font.ok()) << font.error().Text();
+  EXPECT_EQ(font.value().Kerning('A', 'V'), 0.0f);
+}
+
 // Byte by byte through the table directory, the small tables after it, the outlines that are
 // drawn, the start of the kerning table, and a spread over the rest: every load either succeeds
 // or refuses, and never reads outside the file (the sanitizer build watches). Tiny glyphs keep
