@@ -238,7 +238,9 @@ void PhysicsWorld::Simulate(RigidBody& body) {
   rigid.setInterpolationLinearVelocity(zero);
   rigid.setInterpolationAngularVelocity(zero);
   rigid.clearForces();
-  bullet_->world.addRigidBody(&rigid);
+  const int meets =
+      body.hits_bodies ? btBroadphaseProxy::AllFilter : btBroadphaseProxy::StaticFilter | kRayGroup;
+  bullet_->world.addRigidBody(&rigid, btBroadphaseProxy::DefaultFilter, meets);
   dynamic_.push_back(&body);
 }
 

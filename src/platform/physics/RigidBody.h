@@ -34,6 +34,10 @@ class RigidBody : public core::Component {
 
   /// Read whenever the body turns dynamic; kept above a tiny positive minimum.
   float mass = 1.0f;
+  /// Read whenever the body turns dynamic. False: it passes through other dynamic bodies and
+  /// lands on static colliders only, so it comes to rest and sleeps on its own, whatever falls
+  /// beside it (a body it is jointed to still holds it).
+  bool hits_bodies = true;
 
   bool is_kinematic() const { return kinematic_; }
   /// Turning dynamic starts from rest at the object's current pose, awake.
