@@ -208,6 +208,8 @@ void AddRagdoll(GameObject& figure, float die_force) {
     bone.AddComponent<platform::physics::BoxCollider>().size = part.size;
     auto& body = bone.AddComponent<platform::physics::RigidBody>();
     body.mass = part.mass;
+    // The fallen pass through each other: each doll then comes to rest by itself.
+    body.hits_bodies = false;
     if (previous) {
       auto& joint = bone.AddComponent<platform::physics::Joint>();
       joint.connected_body = previous;

@@ -23,6 +23,11 @@ constexpr float kMinMass = 1e-6f;
 // Bullet puts a body to sleep after two seconds at rest; a rag doll lies still long before that,
 // and its whole time on the board is a few seconds, so time at rest counts this many times over.
 constexpr float kRestHurry = 8.0f;
+// Twice Bullet's: a fallen doll still sliding or rocking this slowly is at rest to the eye, and
+// the time at rest must pass below them without a break (a quarter of a second, longer than any
+// moment at the top of a bounce).
+constexpr float kSleepSpeed = 1.6f;  // m/s
+constexpr float kSleepSpin = 2.0f;   // rad/s
 constexpr int kSolverIterations = 4;
 // Rays carry a group of their own, so that colliders only rays should meet (those of kinematic
 // bodies) can take rays and nothing else.
@@ -221,6 +226,7 @@ void PhysicsWorld::Simulate(RigidBody& body) {
                                                         btCollisionObject::CF_KINEMATIC_OBJECT));
   rigid.forceActivationState(ACTIVE_TAG);  // a sleeping body would ignore forces
   rigid.setDeactivationTime(0.0f);
+  rigid.setSleepingThresholds(kSleepSpeed, kSleepSpin);
   // Chunky boxes tumbling for a second: the gyroscopic term changes nothing one could see.
   rigid.setFlags(rigid.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   const btTransform pose = ShapeTransform(body.transform(), collider.center);
@@ -232,7 +238,9 @@ void PhysicsWorld::Simulate(RigidBody& body) {
   rigid.setInterpolationLinearVelocity(zero);
   rigid.setInterpolationAngularVelocity(zero);
   rigid.clearForces();
-  bullet_->world.addRigidBody(&rigid);
+  const int meets =
+      body.hits_bodies ? btBroadphaseProxy::AllFilter : btBroadphaseProxy::StaticFilter | kRayGroup;
+  bullet_->world.addRigidBody(&rigid, btBroadphaseProxy::DefaultFilter, meets);
   dynamic_.push_back(&body);
 }
 
@@ -330,6 +338,10 @@ void PhysicsWorld::Connect(Joint& joint, RigidBody& a, RigidBody& b) {
 void PhysicsWorld::Disconnect(Joint& joint) {
   if (!joint.constraint_) return;
   bullet_->world.removeConstraint(joint.constraint_.get());
+  // A body asleep on its joint must notice that nothing holds it any more.
+  for (RigidBody* body : {joint.body_a_, joint.body_b_}) {
+    if (body->body_) body->body_->activate(true);
+  }
   joint.constraint_.reset();
   joint.body_a_ = nullptr;
   joint.body_b_ = nullptr;

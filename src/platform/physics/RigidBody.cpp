@@ -16,7 +16,10 @@ namespace platform::physics {
 RigidBody::RigidBody() = default;
 
 RigidBody::RigidBody(const RigidBody& other)
-    : Component(other), mass(other.mass), kinematic_(other.kinematic_) {}
+    : Component(other),
+      mass(other.mass),
+      hits_bodies(other.hits_bodies),
+      kinematic_(other.kinematic_) {}
 
 RigidBody::~RigidBody() {
   // The scene disables components before freeing them; this only guards odd teardown orders.

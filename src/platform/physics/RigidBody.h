@@ -17,9 +17,10 @@ class PhysicsWorld;
 /// Gives its object's Collider (required, on the same object) a body. A dynamic body is
 /// simulated: it falls under the world's gravity, lands on static colliders and other dynamic
 /// bodies, and after every fixed step writes its pose back to its object's transform (moving
-/// the transform of a dynamic body by hand has no lasting effect). One that has lain still for
-/// about half a second falls asleep: the steps leave it be until a force or a moving body wakes
-/// it. A kinematic body stays out
+/// the transform of a dynamic body by hand has no lasting effect). One that has lain still (or
+/// crept along slower than the eye would notice) for about a quarter of a second falls asleep:
+/// the steps leave it be until a force, a moving body or the loss of a joint wakes it. A
+/// kinematic body stays out
 /// of the simulation, so living rag dolls cost the step nothing: its collider follows the
 /// object's transform for raycasts and joints, but dynamic bodies pass through it. Its Bullet
 /// objects are built when it first turns dynamic and never copied.
@@ -33,6 +34,10 @@ class RigidBody : public core::Component {
 
   /// Read whenever the body turns dynamic; kept above a tiny positive minimum.
   float mass = 1.0f;
+  /// Read whenever the body turns dynamic. False: it passes through other dynamic bodies and
+  /// lands on static colliders only, so it comes to rest and sleeps on its own, whatever falls
+  /// beside it (a body it is jointed to still holds it).
+  bool hits_bodies = true;
 
   bool is_kinematic() const { return kinematic_; }
   /// Turning dynamic starts from rest at the object's current pose, awake.

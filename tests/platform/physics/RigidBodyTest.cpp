@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/epsilon.hpp>
 #include <string>
 #include <vector>
@@ -112,6 +113,27 @@ TEST(RigidBody, DynamicBodiesPassThroughKinematicOnesButNotStaticColliders) {
   EXPECT_NEAR(on_platform.transform().position().y, 0.5f, kRestEps);
   EXPECT_NEAR(on_shelf.transform().position().y, 3.0f, kRestEps);
   ExpectNear(platform.transform().position(), {0, 2, 0}, 1e-6f);  // never moved by the steps
+}
+
+// A body that hits only the static world falls through a dynamic one onto the board, wherever
+// it starts the step, and rays still meet it; one that hits bodies lands on the other.
+TEST(RigidBody, ABodyThatHitsNoBodiesLandsOnlyOnStaticColliders) {
+  for (const bool hits_bodies : {true, false}) {
+    SCOPED_TRACE(hits_bodies);
+    Scene scene;
+    AddBoard(scene);
+    AddBody(scene, "below", {0, 0.5f, 0}, false);
+    GameObject& above = AddBody(scene, "above", {0, 3, 0}, true);
+    BodyOf(above).hits_bodies = hits_bodies;
+    scene.Begin();
+    BodyOf(above).SetKinematic(false);
+    StepFrames(scene, 90);
+    EXPECT_NEAR(above.transform().position().y, hits_bodies ? 1.5f : 0.5f, kRestEps);
+    const std::vector<RaycastHit> hits = CastDown(scene, 0, 0);
+    EXPECT_TRUE(std::any_of(hits.begin(), hits.end(),
+                            [&](const RaycastHit& hit) { return hit.game_object == &above; }));
+    EXPECT_EQ(static_cast<RigidBody*>(BodyOf(above).Clone().get())->hits_bodies, hits_bodies);
+  }
 }
 
 TEST(RigidBody, ANonSolidColliderTakesRaysButLetsBodiesThrough) {
