@@ -72,8 +72,14 @@ bool IsSet(const char* variable) {
 
 // No display named and no driver chosen: SDL would try one driver after another (the Wayland
 // library complaining on stderr) and end on one that shows nothing.
+// A web page always has one: its canvas.
 bool NoDisplay() {
-  return !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER");
+#if defined(__EMSCRIPTEN__)
+  constexpr bool kInPage = true;
+#else
+  constexpr bool kInPage = false;
+#endif
+  return !kInPage && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER");
 }
 
 core::Error ShowsNothingError(const std::string& why) {
