@@ -18,8 +18,13 @@ set(nlohmann_json_DIR "${PROJECT_SOURCE_DIR}/cmake/web" CACHE PATH "" FORCE)
 set(GTest_DIR "${MB_WEB_DEPS}/lib/cmake/GTest" CACHE PATH "" FORCE)
 # WebGL 2 is OpenGL ES 3.0; emscripten's GL library stands in for libGLESv2.
 set(MB_GLESV2 GL CACHE STRING "" FORCE)
-set(MB_GENERATED_DIR "${MB_NATIVE_BUILD}")
+# The game looks for them in the page's data package, where the same path holds on every machine;
+# the Node build plays headless and loads neither.
+set(MB_GENERATED_DIR "/game")
 add_link_options(-sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+# Source file names the code quotes are told from the source folder: the shipped wasm holds no
+# path of the machine that built it.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 # Node: the host's file system, one run from main() to exit.
 function(mb_node_executable target)

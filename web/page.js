@@ -48,7 +48,7 @@
   let flushing = true;
   let again = false;
   function flush() {
-    if (unsaved || !Module.FS) return;
+    if (unsaved || !window.Module || !Module.FS) return;
     if (flushing) { again = true; return; }
     flushing = true;
     const begun = performance.now();

@@ -2,68 +2,35 @@
 // tutorial by touch events alone, then a reload and a browser restart on the same profile must
 // bring back the level, the money and the board; the console must hold nothing the game did not
 // write. It reads the game through window.mergeBattle.command and acts only through touch.
-// usage: node tutorial.mjs URL WORK_DIR   (CHROMIUM names the browser; default: on PATH)
-import { execFileSync } from 'node:child_process';
+// The shop after the restart is drawn by the native game offscreen from a copy of the page's save,
+// and the two pictures must agree within a small tolerance.
+// usage: node tutorial.mjs URL WORK_DIR NATIVE_GAME COMPARE_GOLDEN
+//   (CHROMIUM names the browser; default: on PATH)
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { Failure, PHONE, ask as askPage, firstFrame, launch, pause, phoneTab } from './browser.mjs';
 
-const [url, work] = process.argv.slice(2);
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const [url, work, nativeGame, compareGolden] = process.argv.slice(2);
 const BATTLE_MS = 240000;
-// What the browser itself may say that the game did not write: SDL's audio output still uses
-// the deprecated ScriptProcessorNode.
-const BROWSER_NOTES = [/ScriptProcessorNode is deprecated/];
-
-function chromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-}
-
-class Failure extends Error {}
 
 const unexpected = [];
 const timings = {};
 let doing = 'starting';
 
 async function open(profile) {
-  const browser = await puppeteer.launch({
-    executablePath: chromium(),
-    headless: 'new',
-    userDataDir: profile,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-      // Only root needs it: Chromium refuses to start its sandbox as root.
-      ...(process.geteuid() === 0 ? ['--no-sandbox'] : [])],
-  });
-  const page = (await browser.pages())[0] || (await browser.newPage());
-  page.on('console', (message) => {
-    const type = message.type();
-    if ((type === 'warn' || type === 'error') && !BROWSER_NOTES.some((n) => n.test(message.text()))) {
-      unexpected.push(type + ': ' + message.text());
-    }
-  });
-  page.on('pageerror', (error) => unexpected.push('page error: ' + error.message));
-  await page.emulate({ viewport: PHONE, userAgent: await browser.userAgent() });
+  const browser = await launch(profile);
+  const page = await phoneTab(browser, unexpected);
   const touch = await page.createCDPSession();
   return { browser, page, touch };
 }
 
 async function load(session) {
   doing = 'loading the page';
-  await session.page.goto(url);
-  await session.page.waitForFunction(() => window.mergeBattle && window.mergeBattle.firstFrameMs !== null,
-    { timeout: 60000 });
-  return session.page.evaluate(() => window.mergeBattle.firstFrameMs);
+  return firstFrame(session.page, url);
 }
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function ask(session, line) {
-  const text = await session.page.evaluate((l) => window.mergeBattle.command(l), line);
-  const answer = JSON.parse(text);
-  if (answer && answer.error) throw new Failure(line + ': ' + answer.error);
-  return answer;
-}
+const ask = (session, line) => askPage(session.page, line);
 
 // Screen pixels of the game are CSS pixels times the pixel ratio.
 const css = (point) => ({ x: point.x / PHONE.deviceScaleFactor, y: point.y / PHONE.deviceScaleFactor });
@@ -182,6 +149,34 @@ async function settled(session) {
     { timeout: 20000 });
 }
 
+// The shop as the page draws it beside the native offscreen game's drawing of the same save at
+// the same pixel size; returns the comparison's line.
+async function sameShopAsNative(session) {
+  doing = 'comparing the shop with the native game';
+  const browserShot = path.join(work, 'shop-browser.png');
+  const nativeShot = path.join(work, 'shop-native.png');
+  const store = path.join(work, 'shop.db');
+  await session.page.screenshot({ path: browserShot });
+  const bytes = await session.page.evaluate(() => {
+    const file = window.Module.FS.readFile('/save/prefs.db');
+    let text = '';
+    for (let at = 0; at < file.length; at += 8192) text += String.fromCharCode(...file.subarray(at, at + 8192));
+    return btoa(text);
+  });
+  for (const file of [store, store + '-journal', nativeShot]) fs.rmSync(file, { force: true });
+  fs.writeFileSync(store, Buffer.from(bytes, 'base64'));
+  const pixels = `${PHONE.width * PHONE.deviceScaleFactor}x${PHONE.height * PHONE.deviceScaleFactor}`;
+  const drawn = spawnSync(nativeGame, ['--offscreen', '--script', '-', '--prefs', store, '--screen', pixels],
+    { input: `frames 30\nshot ${nativeShot}\n`, encoding: 'utf8' });
+  if (drawn.status !== 0) throw new Failure('the native game did not draw the shop: ' + drawn.stderr);
+  // The fighters' idle sway runs on each side's own clock, so a few more pixels may differ than
+  // between two native drawings.
+  const compared = spawnSync(compareGolden, [nativeShot, browserShot, '0.5'], { encoding: 'utf8' });
+  const said = (compared.stdout + compared.stderr).trim();
+  if (compared.status !== 0) throw new Failure('the shop differs from the native one: ' + said);
+  return said.split('\n')[0];
+}
+
 async function main() {
   const profile = path.join(work, 'profile');
   fs.rmSync(profile, { recursive: true, force: true });
@@ -204,13 +199,14 @@ async function main() {
     await load(session);
     const restarted = kept(await ask(session, 'state'));
     if (restarted !== expected) throw new Failure('after a browser restart ' + restarted + ' instead of ' + expected);
-    await session.page.screenshot({ path: path.join(work, 'restarted.png') });
     timings.shop = await frameMs(session, 2000);
+    const shop = await sameShopAsNative(session);
 
     if (unexpected.length) throw new Failure('the console holds what the game did not write:\n  ' + unexpected.join('\n  '));
     console.log(`tutorial played in Chromium by touch; kept ${expected}; first frame ${cold.toFixed(0)} ms cold, ${warm.toFixed(0)} ms warm; ` +
       `${saving.flushes} copies to IndexedDB, the longest ${saving.longest.toFixed(0)} ms; ` +
-      `a frame takes ${timings.shop.toFixed(1)} ms in the shop, ${timings.battle.toFixed(1)} ms in the tutorial's battle`);
+      `a frame takes ${timings.shop.toFixed(1)} ms in the shop, ${timings.battle.toFixed(1)} ms in the tutorial's battle; ` +
+      `the shop beside the native one: ${shop}`);
   } catch (error) {
     try { await session.page.screenshot({ path: path.join(work, 'failed.png') }); } catch (ignored) { /* gone */ }
     console.error(`browser tutorial failed while ${doing}: ${error.message}`);

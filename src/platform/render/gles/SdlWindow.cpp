@@ -65,19 +65,21 @@ bool ShowsNothing(const char* driver) {
   return name == "offscreen" || name == "dummy" || name == "evdev";
 }
 
-[[maybe_unused]] bool IsSet(const char* variable) {
+bool IsSet(const char* variable) {
   const char* value = std::getenv(variable);
   return value && *value;
 }
 
 // No display named and no driver chosen: SDL would try one driver after another (the Wayland
-// library complaining on stderr) and end on one that shows nothing. A page always has its canvas.
+// library complaining on stderr) and end on one that shows nothing.
+// A web page always has one: its canvas.
 bool NoDisplay() {
 #if defined(__EMSCRIPTEN__)
-  return false;
+  constexpr bool kInPage = true;
 #else
-  return !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER");
+  constexpr bool kInPage = false;
 #endif
+  return !kInPage && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER");
 }
 
 core::Error ShowsNothingError(const std::string& why) {
