@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets and runs every one side by side for SECONDS (default 60):
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]        e.g. bash scripts/fuzz.sh 600 store script
-# Each target grows its own corpus under build/fuzz/work/ from the seeds in tests/fuzz/corpus/
+# Each target grows its own corpus under build/fuzz/grown/ from the seeds in tests/fuzz/corpus/
 # and the shipped files; an input that crashes, leaks or hangs is written to
 # build/fuzz/findings/TARGET/ (crash-*, leak-*, timeout-*, oom-*) and reproduces with
 # `build/fuzz/fuzz/fuzz_TARGET FILE`.
@@ -40,14 +40,14 @@ extra_seeds() {
 
 run_one() {
   local target="$1" dict extra
-  local work="$out/work/$target" findings="$out/findings/$target"
-  mkdir -p "$work" "$findings" tests/fuzz/corpus/"$target"
+  local grown="$out/grown/$target" findings="$out/findings/$target"
+  mkdir -p "$grown" "$findings" tests/fuzz/corpus/"$target"
   dict="$(dictionary "$target")"
   extra="$(extra_seeds "$target")"
   # shellcheck disable=SC2086
   "$bin/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/" ${dict:+-dict="$dict"} ${FUZZ_FLAGS:-} \
-    "$work" tests/fuzz/corpus/"$target" $extra >"$out/logs/$target.log" 2>&1 || true
+    "$grown" tests/fuzz/corpus/"$target" $extra >"$out/logs/$target.log" 2>&1 || true
 }
 
 mkdir -p "$out/logs"
