@@ -11,7 +11,37 @@
 
 #include "platform/core/Compat.h"
 
+#if defined(__SANITIZE_THREAD__)
+#define PLATFORM_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PLATFORM_TSAN 1
+#endif
+#endif
+#ifdef PLATFORM_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace platform::core {
+
+namespace detail {
+
+// A replaced list is rewritten once use_count() says nothing else holds it. That count is read
+// relaxed, so an acquire fence orders the rewrite after the last holder's release of its
+// reference. The thread sanitizer does not model fences: holders and the taker tell it directly.
+inline void DoneReading([[maybe_unused]] const void* list) {
+#ifdef PLATFORM_TSAN
+  __tsan_release(const_cast<void*>(list));
+#endif
+}
+inline void TakeOver([[maybe_unused]] const void* list) {
+  std::atomic_thread_fence(std::memory_order_acquire);
+#ifdef PLATFORM_TSAN
+  __tsan_acquire(const_cast<void*>(list));
+#endif
+}
+
+}  // namespace detail
 
 /// A comparable callable: an object and one of its member functions, or a free function.
 /// Two delegates are equal when they name the same object and the same function, so Remove
@@ -106,12 +136,16 @@ class Event {
     const std::shared_ptr<const List> snapshot = listeners_.load(std::memory_order_acquire);
     if (!snapshot) return;
     for (const Listener& listener : *snapshot) listener(args...);
+    detail::DoneReading(snapshot.get());
   }
 
   bool HasListeners() const { return has_listeners_.load(std::memory_order_acquire); }
   std::size_t ListenerCount() const {
     const auto snapshot = listeners_.load(std::memory_order_acquire);
-    return snapshot ? snapshot->size() : 0;
+    if (!snapshot) return 0;
+    const std::size_t count = snapshot->size();
+    detail::DoneReading(snapshot.get());
+    return count;
   }
 
  private:
@@ -125,6 +159,7 @@ class Event {
     do {
       if (current) {
         list->assign(current->begin(), current->end());
+        detail::DoneReading(current.get());
       } else {
         list->clear();
       }
@@ -149,7 +184,10 @@ class Event {
   // in progress keeps its snapshot), so subscribing and unsubscribing reuse two lists' storage.
   std::shared_ptr<List> TakeSpare() {
     std::shared_ptr<List> spare = spare_.exchange(nullptr);
-    if (spare && spare.use_count() == 1) return spare;
+    if (spare && spare.use_count() == 1) {
+      detail::TakeOver(spare.get());
+      return spare;
+    }
     return std::make_shared<List>();
   }
   void Retire(std::shared_ptr<List> list) { spare_.store(std::move(list)); }
