@@ -22,7 +22,7 @@ bash "$here/battle-store.sh" "$native/merge_battle" "$store"
 
 # The native game's pictures of the same two states, from a copy of the store.
 cp "$store" "$work/pictures.db"
-"$native/merge_battle" --offscreen --screen 1170x2532 --prefs "$work/pictures.db" --script - <<SCRIPT >/dev/null
+"$native/merge_battle" --offscreen --screen 1170x2532 --prefs "$work/pictures.db" --script - <<SCRIPT >/dev/null 2>"$work/pictures.log"
 frames 30
 shot $work/shop-native.png
 press Battle
@@ -39,10 +39,10 @@ native = {b['name'].split('/')[0]: b for b in json.load(open(sys.argv[1]))['benc
 browser = json.loads(sys.argv[2].strip().splitlines()[-1])
 rows = [('shop frame (HUD, 30 fighters)', native['BM_SavedShopFrame'], browser['shop']),
         ('15 v 15 battle frame, 2-8 s', native['BM_SavedBattleFrame'], browser['battle'])]
-print('%-32s %12s %12s   %s' % ('median ms a frame', 'native', 'Chromium', 'frames; fighters standing first -> last'))
+print('%-32s %8s %18s   %s' % ('median ms a frame', 'native', 'Chromium (mean)', 'frames; fighters standing first -> last'))
 for name, n, b in rows:
-    print('%-32s %12.1f %12.1f   native %d, %d -> %d; Chromium %d (game %d), %d -> %d' % (
-        name, n['median_ms'], b['median_ms'], n['frames'], n['fighters_first'], n['fighters_last'],
+    print('%-32s %8.1f %10.1f (%5.1f)   native %d, %d -> %d; Chromium %d (game %d), %d -> %d' % (
+        name, n['median_ms'], b['median_ms'], b['mean_ms'], n['frames'], n['fighters_first'], n['fighters_last'],
         b['frames'], b['game_frames'], b['fighters_first'], b['fighters_last']))
 PY
 echo "screenshots: $work/{shop,battle}{,-native}.png"

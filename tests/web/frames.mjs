@@ -16,8 +16,8 @@ const BATTLE_MS = 6000;
 
 const fighters = (state) => state.units.filter((u) => u.life > 0).length;
 
-// Frames drawn over `ms`: the median time between animation frames, how many there were, and
-// how many frames the game counted meanwhile.
+// Frames drawn over `ms`: the median and mean time between animation frames, how many there
+// were, and how many frames the game counted meanwhile.
 async function timeFrames(page, ms) {
   const before = await ask(page, 'state');
   const gaps = await page.evaluate((span) => new Promise((done) => {
@@ -30,7 +30,10 @@ async function timeFrames(page, ms) {
   }), ms);
   const after = await ask(page, 'state');
   gaps.sort((a, b) => a - b);
-  return { median_ms: Number(gaps[gaps.length >> 1].toFixed(1)), frames: gaps.length,
+  // Animation frames come on the display's beat (16.7 ms here), so the median is a whole number
+  // of beats; the mean tells what lies between.
+  const mean = gaps.reduce((sum, gap) => sum + gap, 0) / gaps.length;
+  return { median_ms: Number(gaps[gaps.length >> 1].toFixed(1)), mean_ms: Number(mean.toFixed(1)), frames: gaps.length,
     game_frames: after.frame - before.frame, fighters_first: fighters(before), fighters_last: fighters(after),
     stage: after.stage };
 }
