@@ -9,7 +9,8 @@
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { Failure, PHONE, ask as askPage, firstFrame, launch, pause, phoneTab } from './browser.mjs';
+import { Failure, PHONE, ask as askPage, buttonAt, firstFrame, launch, pause, phoneTab, tap as tapPage,
+  touch as touchPage } from './browser.mjs';
 
 const [url, work, nativeGame, compareGolden] = process.argv.slice(2);
 const BATTLE_MS = 240000;
@@ -32,21 +33,8 @@ async function load(session) {
 
 const ask = (session, line) => askPage(session.page, line);
 
-// Screen pixels of the game are CSS pixels times the pixel ratio.
-const css = (point) => ({ x: point.x / PHONE.deviceScaleFactor, y: point.y / PHONE.deviceScaleFactor });
-
-async function touch(session, type, point) {
-  await session.touch.send('Input.dispatchTouchEvent',
-    { type, touchPoints: point ? [{ ...css(point), id: 1 }] : [] });
-}
-
-// Held over a few frames: a touch that goes down and up inside one frame is not seen.
-async function tap(session, point) {
-  await touch(session, 'touchStart', point);
-  await pause(150);
-  await touch(session, 'touchEnd', null);
-  await pause(100);
-}
+const touch = (session, type, point) => touchPage(session.touch, type, point);
+const tap = (session, point) => tapPage(session.touch, point);
 
 async function drag(session, from, to) {
   await touch(session, 'touchStart', from);
@@ -61,10 +49,7 @@ async function drag(session, from, to) {
   await pause(100);
 }
 
-async function button(session, name) {
-  const found = (await ask(session, 'ui')).find((e) => e.name === name && e.kind === 'button');
-  return found ? { x: found.screen.x, y: found.screen.y } : null;
-}
+const button = (session, name) => buttonAt(session.page, name);
 
 async function waitFor(session, what, test, ms) {
   doing = 'waiting for ' + what;
