@@ -38,6 +38,13 @@
       return Module.ccall('mb_command', 'string', ['string'], [line]);
     },
     running: false,
+    // What the sound reached: the context's state ('none' before the first gesture) and how
+    // many sounds started in it.
+    get sound() {
+      const audio = window.Module && Module.webAudio;
+      if (!audio) return { state: 'none', started: 0 };
+      return { state: audio.context ? audio.context.state : 'none', started: audio.started };
+    },
     // A copy to IndexedDB is under way or waiting.
     get saving() { return flushing || again; },
   };

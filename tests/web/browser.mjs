@@ -4,9 +4,6 @@ import { execFileSync } from 'node:child_process';
 import puppeteer from 'puppeteer-core';
 
 export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-// What the browser itself may say that the game did not write: SDL's audio output still uses
-// the deprecated ScriptProcessorNode.
-const BROWSER_NOTES = [/ScriptProcessorNode is deprecated/];
 
 export class Failure extends Error {}
 
@@ -29,14 +26,12 @@ export function launch(profile) {
 }
 
 // A tab of `browser` (its first one unless `fresh`) emulating the phone; its console's warnings
-// and errors, but the browser's known notes, and its page errors go into `said`.
+// and errors and its page errors go into `said`.
 export async function phoneTab(browser, said, fresh = false) {
   const page = (!fresh && (await browser.pages())[0]) || (await browser.newPage());
   page.on('console', (message) => {
     const type = message.type();
-    if ((type === 'warn' || type === 'error') && !BROWSER_NOTES.some((n) => n.test(message.text()))) {
-      said.push(type + ': ' + message.text());
-    }
+    if (type === 'warn' || type === 'error') said.push(type + ': ' + message.text());
   });
   page.on('pageerror', (error) => said.push('page error: ' + error.message));
   await page.emulate({ viewport: PHONE, userAgent: await browser.userAgent() });
