@@ -1,6 +1,7 @@
 // What a gesture does in the page, in Debian's Chromium: before the first touch nothing sounds;
-// after it the sounds the game plays reach a running AudioContext, and the sound switch stops
-// them and lets them through again.
+// after it the sounds the game plays reach a running AudioContext, the sound switch stops them
+// and lets them through again; and a tap whose touchStart and touchEnd come back to back, inside
+// one frame, still presses its button.
 // usage: node gestures.mjs URL WORK_DIR   (CHROMIUM names the browser; default: on PATH)
 import fs from 'node:fs';
 import path from 'node:path';
@@ -61,8 +62,8 @@ async function main() {
     await pause(300);
     const muted = (await sound(page)).started;
 
-    await tap(cdp, await element(page, 'Battle'));
-    await waitUntil('a tap on Battle did not press it', async () => (await ask(page, 'state')).stage === 'battle', 5000);
+    await tap(cdp, await element(page, 'Battle'), 0);
+    await waitUntil('a quick tap on Battle did not press it', async () => (await ask(page, 'state')).stage === 'battle', 5000);
     // Blows and steps of the battle, all silent.
     await pause(4000);
     if ((await sound(page)).started !== muted) {
@@ -74,7 +75,7 @@ async function main() {
       async () => { const s = await sound(page); return s.started > muted && s; }, 5000);
     if (said.length) throw new Failure('the console holds what the game did not write:\n  ' + said.join('\n  '));
     console.log(`gestures played in Chromium: ${woke.started} sound(s) after the first touch, none muted through ` +
-      `4 s of battle, ${back.started - muted} once switched on`);
+      `4 s of battle pressed by a quick tap, ${back.started - muted} once switched on`);
   } catch (error) {
     console.error(`gestures: ${error.message}`);
     await browser.close();

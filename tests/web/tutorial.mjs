@@ -40,7 +40,7 @@ async function touch(session, type, point) {
     { type, touchPoints: point ? [{ ...css(point), id: 1 }] : [] });
 }
 
-// Held over a few frames: a touch that goes down and up inside one frame is not seen.
+// Held over a few frames, as a finger is (gestures.mjs taps inside one frame).
 async function tap(session, point) {
   await touch(session, 'touchStart', point);
   await pause(150);
