@@ -35,13 +35,9 @@ endfunction()
 
 # SDL built from Debian's source, not emscripten's own port config (which downloads SDL).
 set(SDL2_DIR "${MB_WEB_DEPS}/lib/cmake/SDL2" CACHE PATH "" FORCE)
-set(SDL2_mixer_DIR "${MB_WEB_DEPS}/lib/cmake/SDL2_mixer" CACHE PATH "" FORCE)
-# SDL's static builds name their targets -static; the game links the plain names.
+# SDL's static build names its target -static; the game links the plain name.
 find_package(SDL2 REQUIRED)
-find_package(SDL2_mixer REQUIRED)
-foreach(sdl SDL2::SDL2 SDL2_mixer::SDL2_mixer)
-  if(NOT TARGET ${sdl})
-    add_library(${sdl} INTERFACE IMPORTED)
-    set_target_properties(${sdl} PROPERTIES INTERFACE_LINK_LIBRARIES ${sdl}-static)
-  endif()
-endforeach()
+if(NOT TARGET SDL2::SDL2)
+  add_library(SDL2::SDL2 INTERFACE IMPORTED)
+  set_target_properties(SDL2::SDL2 PROPERTIES INTERFACE_LINK_LIBRARIES SDL2::SDL2-static)
+endif()

@@ -94,25 +94,17 @@ build_bullet() {
   mark bullet "$version"
 }
 
-# SDL2 and its mixer draw, listen and play in the page through the same window and audio code as
-# the desktop; the mixer plays WAV only, which is all the game ships.
+# SDL2 draws and listens in the page through the same window code as the desktop. Its audio is
+# left out: the page plays through its own Web Audio backend.
 build_sdl() {
-  local version dir mixer_version mixer_dir
+  local version dir
   version="$(native_version libsdl2-dev)"
-  mixer_version="$(native_version libsdl2-mixer-dev)"
-  built sdl "$version $mixer_version" && return
-  echo "web-deps: sdl2 $version, sdl2-mixer $mixer_version"
+  built sdl "$version no-audio" && return
+  echo "web-deps: sdl2 $version"
   dir="$(unpack libsdl2 "$version")"
   cmake_install "$dir" "$cache/sdl-build" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
-  mixer_dir="$(unpack libsdl2-mixer "$mixer_version")"
-  local off=()
-  local codec
-  for codec in CMD FLAC MOD MP3 MIDI OPUS VORBIS SAMPLES; do off+=("-DSDL2MIXER_$codec=OFF"); done
-  cmake_install "$mixer_dir" "$cache/mixer-build" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-    -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_WAVE=ON "${off[@]}"
-  mark sdl "$version $mixer_version"
+    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_AUDIO=OFF
+  mark sdl "$version no-audio"
 }
 
 # GoogleTest from the sources the native package ships, so the pinned game tests run in wasm too.

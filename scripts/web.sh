@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The game in the browser: sets up what is missing, builds build/web/page/ and serves it on
+# The game in the browser: sets up what is missing, builds the page into build/web/ and serves it on
 # http://127.0.0.1:PORT/ (loopback only) until stopped.
 # usage: scripts/web.sh [--port N] [--build-only]
 set -euo pipefail
@@ -24,8 +24,8 @@ bash scripts/setup.sh
 bash scripts/build.sh release
 bash scripts/web-deps.sh
 bash scripts/build.sh web
-echo "web.sh: built build/web/page/index.html"
+echo "web.sh: built build/web/index.html"
 [ "$build_only" -eq 1 ] && exit 0
 
 echo "web.sh: serving http://127.0.0.1:$port/ (Ctrl+C stops)"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/page
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web

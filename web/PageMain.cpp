@@ -102,8 +102,9 @@ void Frame(void*) {
   StoreChanged(page);
 }
 
-void Fail(const std::string& text) {
-  EM_ASM({ Module.mergeBattle.failed(UTF8ToString($0)); }, text.c_str());
+// `why` names the page's sentence (page.js); the details go to the console before it.
+void Fail(const char* why) {
+  EM_ASM({ Module.mergeBattle.failed(UTF8ToString($0)); }, why);
 }
 
 bool ReadsOnly(std::string_view line) {
@@ -166,7 +167,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = app::ParseRunOptions(args);
   if (!parsed) {
-    Fail(parsed.error().Text());
+    std::fprintf(stderr, "merge_battle: %s\n", parsed.error().Text().c_str());
+    Fail("stopped");
     return 2;
   }
   Page& page = ThePage();
@@ -177,13 +179,15 @@ int main(int argc, char** argv) {
   int code = 0;
   page.game = app::LaunchGame(options, code);
   if (!page.game) {
-    Fail("the game could not start; the console says why");
+    Fail("files");  // what was wrong with them is on the console already
     return code;
   }
   scene::GameSession& session = *page.game->session;
   auto& renderer = session.scene().Service<platform::render::GlRenderer>();
   if (!renderer.status()) {
-    Fail("cannot draw: " + renderer.status().error().Text());
+    std::fprintf(stderr, "merge_battle: cannot draw: %s\n",
+                 renderer.status().error().Text().c_str());
+    Fail("drawing");
     return 2;
   }
   page.drawn = std::make_unique<app::DrawnGame>(session, *page.game->window, renderer, options,

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Prints what a player downloads for the page: each file as served and gzip-compressed (what a
 # server that compresses sends), then the total.
-# usage: download-split.sh [PAGE_DIR]   (default build/web/page)
+# usage: download-split.sh [PAGE_DIR]   (default build/web)
 set -euo pipefail
-page="${1:-$(dirname "$0")/../build/web/page}"
+page="${1:-$(dirname "$0")/../build/web}"
 total=0 total_gzip=0
 printf '%-20s %10s %10s\n' file bytes gzip
 for file in index.html page.js merge_battle.js merge_battle.wasm merge_battle.data; do

@@ -5,14 +5,14 @@
 # 15 v 15 battle. Both start on one store, made by battle-store.sh, and both leave a screenshot of
 # each state in the work folder (look at them).
 # usage: frame-figures.sh [NATIVE_BUILD [PAGE_DIR [WORK_DIR]]]
-#   (defaults build/release, the page's build folder, build/web/frames)
+#   (defaults build/release, the page's build folder, build/wasm/frames)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=web/page-dir.sh
 source "$here/page-dir.sh"
 native="${1:-$here/../build/release}"
 page="${2:-$page_dir_default}"
-work="${3:-$here/../build/web/frames}"
+work="${3:-$here/../build/wasm/frames}"
 for need in "$native/merge_battle" "$native/bench/bench_saved_frames" "$page/merge_battle.wasm"; do
   [ -e "$need" ] || { echo "frame-figures.sh: no $need: build the release and the page first" >&2; exit 1; }
 done

@@ -5,7 +5,7 @@
 # starts on a store the native game has autoplayed PLAYED levels on (0: an empty store).
 # usage: heap-levels.sh [LEVELS [EVERY [WARM_LEVEL [PLAYED [NATIVE_BUILD [PAGE_DIR [WORK_DIR]]]]]]]
 #   (defaults 50 levels, every 5, warm from the 5th, 100 played, build/release, the page's build
-#   folder, build/web/heap)
+#   folder, build/wasm/heap)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=web/page-dir.sh
@@ -13,7 +13,7 @@ source "$here/page-dir.sh"
 levels="${1:-50}" every="${2:-5}" warm="${3:-5}" played="${4:-100}"
 native="${5:-$here/../build/release}"
 page="${6:-$page_dir_default}"
-work="${7:-$here/../build/web/heap}"
+work="${7:-$here/../build/wasm/heap}"
 [ -e "$page/merge_battle.wasm" ] || { echo "heap-levels.sh: no page in $page: build it first" >&2; exit 1; }
 rm -rf "$work" && mkdir -p "$work"
 store=()

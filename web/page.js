@@ -10,6 +10,17 @@
   const started = performance.now();
   let stopped = false;
 
+  // What the page can say instead of the game: what failed and what to do, in one sentence. The
+  // console keeps the technical why.
+  const SAY = {
+    files: 'The game\u2019s files could not be loaded or are damaged: reload the page to try again.',
+    stopped: 'The game stopped unexpectedly: reload the page to try again.',
+    drawing: 'Merge Battle could not draw with this browser\u2019s WebGL 2: reload the page, or open it in a current Chrome, Firefox or Safari.',
+    noWasm: 'This browser cannot run Merge Battle, which needs WebAssembly: open it in a current Chrome, Firefox or Safari.',
+    noWebgl: 'This browser or device does not offer WebGL 2, which Merge Battle needs: open it in a current Chrome, Firefox or Safari.',
+    otherTab: 'Merge Battle is already open in another tab or window: close it there, then reload this page.',
+  };
+
   function say(text) {
     stopped = true;
     message.textContent = text;
@@ -23,7 +34,7 @@
     if (unsaved) return;
     unsaved = true;
     console.warn('merge_battle: progress cannot be saved in this browser (' + why + '); playing on without saving');
-    note.textContent = 'Progress cannot be saved in this browser (storage is off or full). The game plays on.';
+    note.textContent = 'Progress cannot be saved in this browser (storage is off or full), so the game plays on without saving.';
     note.style.display = 'block';
     setTimeout(() => { note.style.display = 'none'; }, 8000);
   }
@@ -38,6 +49,13 @@
       return Module.ccall('mb_command', 'string', ['string'], [line]);
     },
     running: false,
+    // What the sound reached: the context's state ('none' before the first gesture) and how
+    // many sounds started in it.
+    get sound() {
+      const audio = window.Module && Module.webAudio;
+      if (!audio) return { state: 'none', started: 0 };
+      return { state: audio.context ? audio.context.state : 'none', started: audio.started };
+    },
     // A copy to IndexedDB is under way or waiting.
     get saving() { return flushing || again; },
   };
@@ -99,7 +117,8 @@
         const got = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
         if (got) fill.style.width = (100 * Number(got[1]) / Number(got[2])) + '%';
       },
-      onAbort(what) { say('The game stopped: ' + what + '. Reload the page to try again.'); },
+      // Before the first frame an abort is a file that did not load or compile.
+      onAbort() { say(hook.firstFrameMs === null ? SAY.files : SAY.stopped); },
       onRuntimeInitialized() { hook.running = true; },
       mergeBattle: {
         firstFrame() {
@@ -107,40 +126,35 @@
           if (!stopped) cover.style.display = 'none';
         },
         storeChanged: flush,
-        failed(text) { say('Merge Battle could not start: ' + text + '.'); },
+        failed(why) { say(SAY[why] || SAY.stopped); },
       },
     };
     const script = document.createElement('script');
     script.src = 'merge_battle.js';
-    script.onerror = () => say('The game\u2019s files could not be loaded (merge_battle.js). Reload the page to try again.');
+    script.onerror = () => say(SAY.files);
     document.body.appendChild(script);
   }
 
   // The data package and the wasm file report their own failures as page errors.
   window.addEventListener('error', (event) => {
-    if (hook.firstFrameMs === null) {
-      say('The game\u2019s files could not be loaded or are damaged (' + (event.message || 'unknown error') +
-        '). Reload the page to try again.');
-    }
+    if (hook.firstFrameMs === null) say(SAY.files);
   });
-  window.addEventListener('unhandledrejection', (event) => {
-    if (hook.firstFrameMs === null) {
-      say('The game\u2019s files could not be loaded or are damaged (' + String(event.reason) + '). Reload the page to try again.');
-    }
+  window.addEventListener('unhandledrejection', () => {
+    if (hook.firstFrameMs === null) say(SAY.files);
   });
   document.addEventListener('visibilitychange', () => { if (document.hidden) flush(); });
   window.addEventListener('pagehide', flush);
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
   if (typeof WebAssembly !== 'object') {
-    say('Merge Battle needs a browser with WebAssembly (Chrome 95, Firefox 100, Safari 15.2 or newer).');
+    say(SAY.noWasm);
   } else if (!document.createElement('canvas').getContext('webgl2')) {
-    say('Merge Battle needs WebGL 2, which this browser or device does not offer. Try a current Chrome, Firefox or Safari.');
+    say(SAY.noWebgl);
   } else if (navigator.locks) {
     // The desktop refuses a store in use; here the second tab is told and leaves the save alone.
     navigator.locks.request('merge-battle-save', { ifAvailable: true }, (lock) => {
       if (!lock) {
-        say('Merge Battle is already open in another tab or window. Close it there to play here.');
+        say(SAY.otherTab);
         return undefined;
       }
       start();

@@ -39,7 +39,8 @@ void DrawnGame::ReadEvents() {
   window_.PollEvents(events_);
   bool touched = false;
   for (const WindowEvent& event : events_) touched = Handle(event) || touched;
-  if (touched) fingers_.ApplyTo(session_.scene().Service<platform::input::TouchInput>());
+  if (touched || fingers_.lifting())
+    fingers_.ApplyTo(session_.scene().Service<platform::input::TouchInput>());
 }
 
 void DrawnGame::Step(float dt) {

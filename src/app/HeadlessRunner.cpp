@@ -14,7 +14,11 @@
 #include "app/ScriptRunner.h"
 #include "app/WindowedRunner.h"
 #include "platform/audio/Audio.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/audio/WebAudioBackend.h"
+#else
 #include "platform/audio/MixerBackend.h"
+#endif
 #include "platform/audio/WavFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -87,9 +91,14 @@ int RunAutoplay(scene::GameSession& session, const RunOptions& options) {
   return PlayLevels(bot, options.autoplay_levels);
 }
 
-// A game in a window plays on the machine's audio device if it has one, else silently.
+// A game in a window plays on the machine's audio device if it has one, else silently; in a
+// page through the browser's Web Audio.
 void StartSound(platform::core::Scene& scene) {
+#if defined(__EMSCRIPTEN__)
+  auto opened = platform::audio::OpenWebAudio();
+#else
   auto opened = platform::audio::OpenMixerAudio();
+#endif
   if (!opened) {
     platform::core::Log::Warning("no audio device: playing silently (" + opened.error().Text() +
                                  ")");

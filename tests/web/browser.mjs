@@ -6,9 +6,6 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-// What the browser itself may say that the game did not write: SDL's audio output still uses
-// the deprecated ScriptProcessorNode.
-const BROWSER_NOTES = [/ScriptProcessorNode is deprecated/];
 
 export class Failure extends Error {}
 
@@ -31,14 +28,12 @@ export function launch(profile) {
 }
 
 // A tab of `browser` (its first one unless `fresh`) emulating the phone (or `viewport`); its
-// console's warnings and errors, but the browser's known notes, and its page errors go into `said`.
+// console's warnings and errors and its page errors go into `said`.
 export async function phoneTab(browser, said, fresh = false, viewport = PHONE) {
   const page = (!fresh && (await browser.pages())[0]) || (await browser.newPage());
   page.on('console', (message) => {
     const type = message.type();
-    if ((type === 'warn' || type === 'error') && !BROWSER_NOTES.some((n) => n.test(message.text()))) {
-      said.push(type + ': ' + message.text());
-    }
+    if (type === 'warn' || type === 'error') said.push(type + ': ' + message.text());
   });
   page.on('pageerror', (error) => said.push('page error: ' + error.message));
   await page.emulate({ viewport, userAgent: await browser.userAgent() });
