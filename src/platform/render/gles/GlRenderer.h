@@ -73,6 +73,7 @@ class GlRenderer : public core::SceneSystem {
   DrawList& draw_list_;
   core::Status status_;
   ShaderProgram shapes_;
+  ShaderProgram boxes_;  // lit at their corners
   ShaderProgram shadows_;
   ShaderProgram sky_;
   GLuint frame_buffer_ = 0;  // the uniform block

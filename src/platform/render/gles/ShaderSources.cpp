@@ -5,9 +5,9 @@
 
 namespace platform::render {
 
-std::string LitVertex(const char* body) { return std::string(kLitOutputs) + body; }
+std::string LitVertex(const char* body) { return std::string(kLitOutputs) + kLitColour + body; }
 
-std::string LitFragment(const char* body) { return std::string(kLitInputs) + body; }
+std::string LitFragment(const char* body) { return std::string(kLitInputs) + kLitColour + body; }
 
 core::Status BuildWithFrame(ShaderProgram& out, const char* name, const char* vertex,
                             const char* fragment, const std::vector<const char*>& captured) {

@@ -59,29 +59,41 @@ in vec4 v_color;
 in vec4 v_params;
 )";
 
-// Toon-lit surfaces with a rim light, for the shapes, the tubes and the figures alike. Takes the
-// world position, the normal, the local position, the colour and (emissive, rim, pulse, -).
-inline constexpr const char* kLitFragment = R"(
-out vec4 out_color;
-void main() {
-  vec3 n = normalize(v_normal);
-  vec3 to_eye = normalize(camera_position.xyz - v_world);
+// Toon-lit surfaces with a rim light, for the shapes, the tubes and the figures alike: from the
+// unit normal, the world position, the colour and (emissive, rim, pulse, -). Either stage may
+// call it: it reads the frame block alone.
+inline constexpr const char* kLitColour = R"(
+vec3 LitColour(vec3 n, vec3 world, vec4 color, vec4 params) {
+  vec3 to_eye = normalize(camera_position.xyz - world);
   float facing = dot(n, sun_direction.xyz);
   // Two soft toon bands: shade, lit, and a brighter top.
   float light = 0.35 + 0.5 * smoothstep(-0.05, 0.1, facing) + 0.15 * smoothstep(0.55, 0.7, facing);
   vec3 ambient = mix(ground_color.rgb, sky_top.rgb, n.y * 0.5 + 0.5);
-  vec3 base = v_color.rgb;
+  vec3 base = color.rgb;
   vec3 lit = base * (ambient * 0.45 + sun_color.rgb * light * 0.75);
   float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);
-  lit += v_params.y * rim * vec3(1.0, 0.96, 0.88) * 0.6;
-  vec3 glow = mix(base, vec3(1.0), 0.35 * time.y * v_params.z);
-  out_color = vec4(mix(lit, glow, v_params.x), 1.0);
+  lit += params.y * rim * vec3(1.0, 0.96, 0.88) * 0.6;
+  vec3 glow = mix(base, vec3(1.0), 0.35 * time.y * params.z);
+  return mix(lit, glow, params.x);
 }
 )";
 
-/// A vertex stage `body` that fills kLitOutputs, with their declarations in front.
+// Lit per pixel.
+inline constexpr const char* kLitFragment = R"(
+out vec4 out_color;
+void main() { out_color = vec4(LitColour(normalize(v_normal), v_world, v_color, v_params), 1.0); }
+)";
+
+// The colour as the vertex stage lit it.
+inline constexpr const char* kLitByVertexFragment = R"(
+out vec4 out_color;
+void main() { out_color = v_color; }
+)";
+
+/// A vertex stage `body` that fills kLitOutputs, with their declarations and LitColour in front.
 std::string LitVertex(const char* body);
-/// A fragment stage `body` that reads kLitOutputs, with their declarations in front.
+/// A fragment stage `body` that reads kLitOutputs, with their declarations and LitColour in
+/// front.
 std::string LitFragment(const char* body = kLitFragment);
 
 /// A program with the frame block in front of both stages, bound to its binding.
