@@ -95,9 +95,11 @@ GlRenderer::GlRenderer(core::Scene& scene) : scene_(scene), draw_list_(scene.Ser
   status_ = BuildWithFrame(shapes_, "shapes", shape_vertex.c_str(), LitFragment().c_str());
   if (status_) {
     const std::string box_vertex =
-        LitVertex((std::string("#define LIT_BY_VERTEX\n") + kShapeVertex).c_str());
-    status_ = BuildWithFrame(boxes_, "boxes", box_vertex.c_str(),
-                             LitFragment(kLitByVertexFragment).c_str());
+        LitVertex((std::string("#define LIT_BY_VERTEX\n") + kShapeVertex).c_str(),
+                  LitColourVaries::kAcrossTriangle);
+    status_ =
+        BuildWithFrame(boxes_, "boxes", box_vertex.c_str(),
+                       LitFragment(kLitByVertexFragment, LitColourVaries::kAcrossTriangle).c_str());
   }
   if (status_) {
     status_ = BuildWithFrame(shadows_, "shadows", shape_vertex.c_str(),

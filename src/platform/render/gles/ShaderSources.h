@@ -41,13 +41,15 @@ struct FrameData {
   glm::vec4 camera_up;
 };
 
-// What a vertex stage hands kLitFragment.
+// What a vertex stage hands kLitFragment. The colour and the parameters are the same at a
+// triangle's corners for everything but a shape lit at its corners: flat, they cost the software
+// rasteriser no gradients per triangle and no interpolation per pixel.
 inline constexpr const char* kLitOutputs = R"(
 out vec3 v_world;
 out vec3 v_normal;
 out vec3 v_local;
-out vec4 v_color;
-out vec4 v_params;
+COLOUR_VARIES out vec4 v_color;
+flat out vec4 v_params;
 )";
 
 // The same, as the fragment stage takes them.
@@ -55,9 +57,12 @@ inline constexpr const char* kLitInputs = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec3 v_local;
-in vec4 v_color;
-in vec4 v_params;
+COLOUR_VARIES in vec4 v_color;
+flat in vec4 v_params;
 )";
+
+/// Whether kLitOutputs' colour is one per triangle or blends across it.
+enum class LitColourVaries { kPerTriangle, kAcrossTriangle };
 
 // Toon-lit surfaces with a rim light, for the shapes, the tubes and the figures alike: from the
 // unit normal, the world position, the colour and (emissive, rim, pulse, -). Either stage may
@@ -71,7 +76,8 @@ vec3 LitColour(vec3 n, vec3 world, vec4 color, vec4 params) {
   vec3 ambient = mix(ground_color.rgb, sky_top.rgb, n.y * 0.5 + 0.5);
   vec3 base = color.rgb;
   vec3 lit = base * (ambient * 0.45 + sun_color.rgb * light * 0.75);
-  float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);
+  float edge = 1.0 - max(dot(n, to_eye), 0.0);
+  float rim = edge * edge * edge;
   lit += params.y * rim * vec3(1.0, 0.96, 0.88) * 0.6;
   vec3 glow = mix(base, vec3(1.0), 0.35 * time.y * params.z);
   return mix(lit, glow, params.x);
@@ -91,10 +97,11 @@ void main() { out_color = v_color; }
 )";
 
 /// A vertex stage `body` that fills kLitOutputs, with their declarations and LitColour in front.
-std::string LitVertex(const char* body);
+std::string LitVertex(const char* body, LitColourVaries colour = LitColourVaries::kPerTriangle);
 /// A fragment stage `body` that reads kLitOutputs, with their declarations and LitColour in
 /// front.
-std::string LitFragment(const char* body = kLitFragment);
+std::string LitFragment(const char* body = kLitFragment,
+                        LitColourVaries colour = LitColourVaries::kPerTriangle);
 
 /// A program with the frame block in front of both stages, bound to its binding.
 core::Status BuildWithFrame(ShaderProgram& out, const char* name, const char* vertex,
