@@ -277,6 +277,7 @@ void SkinnedPass::Collect(const DrawList& list, const ViewScale& view) {
 }
 
 int SkinnedPass::Draw(const DrawList& list, const ViewScale& view) {
+  triangles_ = 0;
   Collect(list, view);
   if (items_.empty()) return 0;
   constexpr GLsizeiptr kPaletteBytes = kMaxJoints * sizeof(glm::mat4);
@@ -328,6 +329,7 @@ int SkinnedPass::Draw(const DrawList& list, const ViewScale& view) {
       glUniform4f(uniforms_.params, 0, 1, 0, 0);
     }
     glDrawElements(GL_TRIANGLES, gpu.index_count(), GL_UNSIGNED_INT, nullptr);
+    triangles_ += gpu.index_count() / 3;
     ++draws;
   }
   glCullFace(GL_BACK);

@@ -66,6 +66,8 @@ class SkinnedPass {
   /// Draw calls made. Expects the frame block bound and depth testing on, and `view` to be the
   /// frame's.
   int Draw(const DrawList& list, const ViewScale& view);
+  /// Triangles of the last Draw's meshes, far or near as drawn.
+  int triangles() const { return triangles_; }
 
   /// Skins `mesh` exactly as a draw does (glTF morph weights, figure space) and reads the
   /// vertices back through transform feedback: for checking against the CPU reference.
@@ -108,6 +110,7 @@ class SkinnedPass {
   std::vector<Item> items_;
   std::vector<SkinnedMeshRenderer*> outlined_;
   std::vector<glm::mat4> palettes_;  // kMaxJoints per item
+  int triangles_ = 0;
 };
 
 }  // namespace platform::render
