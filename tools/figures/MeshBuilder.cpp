@@ -53,11 +53,11 @@ float Smooth(float e0, float e1, float x) {
   return t * t * (3 - 2 * t);
 }
 
-// A figure some fifty pixels tall shows no facet of its body and limbs round their axes: a
-// quarter fewer sides there. Fewer rings would flatten the tops of the pieces, where a shirt
-// then shows the skin under it. Each piece grows so that its
-// flat sides lie where the finer piece's did, or a top would sink into the body under it. The
-// head keeps its detail: its hood, hair and face are thin shells over it.
+// A figure some fifty pixels tall shows no facet round its body's and limbs' axes: a quarter
+// fewer sides there, each piece widened so its flat sides lie where the finer piece's did, or a
+// top would sink into the body under it. Rings stay, but on the limbs: fewer would flatten the
+// pieces' tops, where a shirt then shows the skin under it. The head keeps its detail: its hood,
+// hair and face are thin shells over it.
 Part Far(Part part) {
   if (part.joint == kHead) return part;
   const int around = std::max(5, part.around * 3 / 4);
