@@ -174,6 +174,7 @@ void TimeDraws(benchmark::State& state, DrawnBattle& drawn) {
   state.counters["draw_calls"] = drawn.renderer->draw_calls();
   state.counters["figure_draw_calls"] = drawn.renderer->figure_draw_calls();
   state.counters["ui_draw_calls"] = drawn.renderer->ui_draw_calls();
+  state.counters["figure_triangles"] = drawn.renderer->figure_triangles();
   state.counters["allocations_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }

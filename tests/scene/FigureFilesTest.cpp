@@ -147,8 +147,6 @@ TEST(FigureFiles, TalonNailsGrowTowardTheTargetAtEveryLevel) {
   }
 }
 
-}  // namespace
-
 // The drawn game's loader stops at the first bad figure and names its file and the fault.
 TEST(FigureFiles, LoadingEveryFigureNamesTheFileAtFault) {
   namespace fs = std::filesystem;
@@ -192,3 +190,41 @@ TEST(FigureFiles, LoadingRefusesClipsThatDisagreeWithTheContent) {
   ASSERT_FALSE(loaded);
   EXPECT_NE(loaded.error().Text().find("enemy_3.glb"), std::string::npos) << loaded.error().Text();
 }
+
+// The lowest and highest corner of a mesh's vertices.
+std::pair<glm::vec3, glm::vec3> Bounds(const platform::figure::FigureMesh& mesh) {
+  glm::vec3 low(1e9f), high(-1e9f);
+  for (const glm::vec3& p : mesh.positions) {
+    low = glm::min(low, p);
+    high = glm::max(high, p);
+  }
+  return {low, high};
+}
+
+TEST(FigureFiles, EveryMeshHasALighterFarMeshOfTheSameShape) {
+  const scene::Content& content = Shipped();
+  for (bool enemy : {false, true}) {
+    for (std::size_t b = 0; b < (enemy ? content.enemy : content.player).bodies.size(); ++b) {
+      const FigureAsset figure = Load(enemy, b);
+      for (const auto& mesh : figure.meshes) {
+        const std::string what = scene::FigureFileName(enemy, b) + " " + mesh.name;
+        ASSERT_NE(mesh.far, nullptr) << what;
+        EXPECT_LE(mesh.far->indices.size(), mesh.indices.size()) << what;
+        EXPECT_EQ(mesh.far->primitives.size(), mesh.primitives.size()) << what;
+        EXPECT_EQ(mesh.far->target_names, mesh.target_names) << what;
+        // Seen small, the figure keeps its outline: fewer facets on the same pieces.
+        const auto [low, high] = Bounds(mesh);
+        const auto [far_low, far_high] = Bounds(*mesh.far);
+        const float size = glm::length(high - low);
+        EXPECT_LT(glm::length(far_low - low), 0.05f * size) << what;
+        EXPECT_LT(glm::length(far_high - high), 0.05f * size) << what;
+      }
+      const auto* body = figure.FindMesh("Body");
+      ASSERT_NE(body, nullptr);
+      EXPECT_LT(body->far->indices.size(), body->indices.size() * 3 / 4)
+          << scene::FigureFileName(enemy, b);
+    }
+  }
+}
+
+}  // namespace

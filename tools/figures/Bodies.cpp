@@ -12,12 +12,14 @@ struct Ctx {
   std::vector<glm::vec3> p;
   std::vector<int> mirror = MirrorJoints();
   float limb = 1;
+  bool far = false;
 };
 
-BuiltMesh NewMesh(const char* name, std::vector<std::string> slots, std::vector<glm::vec4> colors,
-                  std::vector<std::string> targets) {
+BuiltMesh NewMesh(const Ctx& c, const char* name, std::vector<std::string> slots,
+                  std::vector<glm::vec4> colors, std::vector<std::string> targets) {
   BuiltMesh m;
-  m.name = name;
+  m.name = c.far ? FarName(name) : name;
+  m.far = c.far;
   m.slot_names = std::move(slots);
   m.slot_colors = std::move(colors);
   m.slots.resize(m.slot_names.size());
@@ -321,7 +323,7 @@ void WomanShoes(BuiltMesh& m, const Ctx& c) {
 
 }  // namespace
 
-Figure Woman(int body) {
+Figure Woman(int body, bool far) {
   static const char* kNames[] = {"Brawler", "Talon", "Lasher", "Bruiser"};
   const WomanLook l = WomanLookOf(body);
   Figure f;
@@ -333,18 +335,19 @@ Figure Woman(int body) {
                         : Style::kPunch;
   f.guard = body == 0 || body == 3;
   Ctx c{JointPositions(l.build)};
-  c.limb = 1.2f * l.build.limb;  // chunky limbs read at phone size
+  c.limb = 1.2f * l.build.limb;
+  c.far = far;  // chunky limbs read at phone size
   BuiltMesh bodym = NewMesh(
-      "Body", {"skin", "top", "bottom", "trim", "under", "leather", "pads", "white"},
+      c, "Body", {"skin", "top", "bottom", "trim", "under", "leather", "pads", "white"},
       {Rgb(.95f, .78f, .66f), Rgb(.62f, .22f, .22f), Rgb(.62f, .22f, .22f), Rgb(.45f, .46f, .48f),
        Rgb(.1f, .1f, .11f), Rgb(.4f, .26f, .15f), Rgb(.45f, .46f, .48f), Rgb(.94f, .94f, .92f)},
       {"boobs", "buttocks", "legs", "hands"});
   WomanBody(bodym, c, l);
-  BuiltMesh hair = NewMesh("Hair", {"hair"}, {Rgb(.62f, .16f, .06f)}, {"hair_blend"});
+  BuiltMesh hair = NewMesh(c, "Hair", {"hair"}, {Rgb(.62f, .16f, .06f)}, {"hair_blend"});
   WomanHair(hair, c, l);
-  BuiltMesh eyes = NewMesh("Eyes", {"eye"}, {Rgb(.2f, .45f, .9f)}, {});
+  BuiltMesh eyes = NewMesh(c, "Eyes", {"eye"}, {Rgb(.2f, .45f, .9f)}, {});
   WomanEyes(eyes, c, l);
-  BuiltMesh shoes = NewMesh("Shoes", {"shoes"}, {Rgb(.08f, .08f, .09f)}, {});
+  BuiltMesh shoes = NewMesh(c, "Shoes", {"shoes"}, {Rgb(.08f, .08f, .09f)}, {});
   WomanShoes(shoes, c);
   f.meshes = {std::move(bodym), std::move(hair), std::move(eyes), std::move(shoes)};
   return f;
@@ -548,7 +551,7 @@ void BruteArmour(BuiltMesh& m, const Ctx& c, const Build& b) {
 
 }  // namespace
 
-Figure Man(int body) {
+Figure Man(int body, bool far) {
   static const char* kNames[] = {"Thug", "Boxer", "Brute", "Thrower"};
   Figure f;
   f.name = kNames[body];
@@ -557,8 +560,9 @@ Figure Man(int body) {
   f.guard = body == 1;
   Ctx c{JointPositions(f.build)};
   c.limb = 1.2f * f.build.limb;
+  c.far = far;
   BuiltMesh bodym = NewMesh(
-      "Body",
+      c, "Body",
       {"skin", "top", "pants", "leather", "hair", "forearms", "hands", "trim", "accent", "dark"},
       {Rgb(.95f, .78f, .66f), Rgb(.46f, .46f, .48f), Rgb(.46f, .46f, .48f), Rgb(.4f, .26f, .15f),
        Rgb(.1f, .1f, .11f), Rgb(.95f, .78f, .66f), Rgb(.95f, .78f, .66f), Rgb(.45f, .46f, .48f),
@@ -570,16 +574,16 @@ Figure Man(int body) {
                   brow = Rgb(.25f, .16f, .1f);
   if (body == 2) {
     BuiltMesh addite =
-        NewMesh("Addite", {"harness", "plates", "straps", "spikes"},
+        NewMesh(c, "Addite", {"harness", "plates", "straps", "spikes"},
                 {Rgb(.4f, .26f, .15f), Rgb(.27f, .49f, .27f), dark, Rgb(.45f, .46f, .48f)}, {});
     BruteArmour(addite, c, f.build);
     f.meshes.push_back(std::move(addite));
   } else if (body == 3) {
-    BuiltMesh eyes = NewMesh("Eyes", {"white", "brows", "pupils"}, {white, brow, dark}, {});
+    BuiltMesh eyes = NewMesh(c, "Eyes", {"white", "brows", "pupils"}, {white, brow, dark}, {});
     ManEyes(eyes, c, f.build, 2, 1);
     f.meshes.push_back(std::move(eyes));
   } else {
-    BuiltMesh eyes = NewMesh("Eyes", {"white", "pupils", "brows"}, {white, dark, brow}, {});
+    BuiltMesh eyes = NewMesh(c, "Eyes", {"white", "pupils", "brows"}, {white, dark, brow}, {});
     ManEyes(eyes, c, f.build, 1, 2);
     f.meshes.push_back(std::move(eyes));
   }

@@ -107,6 +107,7 @@ class Writer {
     model_.skins.push_back(skin_);
   }
 
+  // A far mesh gets its node outside the scene: tools show the figure once, the game finds both.
   void Mesh(const BuiltMesh& built) {
     std::vector<glm::vec3> positions, normals;
     std::vector<std::array<std::uint16_t, 2>> uvs;
@@ -186,7 +187,7 @@ class Writer {
     node.mesh = static_cast<int>(model_.meshes.size() - 1);
     node.skin = 0;
     model_.nodes.push_back(node);
-    scene_.nodes.push_back(static_cast<int>(model_.nodes.size() - 1));
+    if (!built.far) scene_.nodes.push_back(static_cast<int>(model_.nodes.size() - 1));
   }
 
   void Clip(const BuiltClip& clip) {
@@ -241,6 +242,7 @@ class Writer {
     Skeleton(figure);
     scene_.nodes.push_back(kHips);
     for (const BuiltMesh& mesh : figure.meshes) Mesh(mesh);
+    for (const BuiltMesh& mesh : figure.far_meshes) Mesh(mesh);
     for (const BuiltClip& clip : clips) Clip(clip);
     scene_.name = figure.name;
     model_.scenes.push_back(scene_);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "Rig.h"
+
 namespace figures {
 
 namespace {
@@ -51,9 +53,33 @@ float Smooth(float e0, float e1, float x) {
   return t * t * (3 - 2 * t);
 }
 
+// A figure some fifty pixels tall shows no facet round its body's and limbs' axes: a quarter
+// fewer sides there, each piece widened so its flat sides lie where the finer piece's did, or a
+// top would sink into the body under it. Rings stay, but on the limbs: fewer would flatten the
+// pieces' tops, where a shirt then shows the skin under it. The head keeps its detail: its hood,
+// hair and face are thin shells over it.
+Part Far(Part part) {
+  if (part.joint == kHead) return part;
+  const int around = std::max(5, part.around * 3 / 4);
+  const float grow = std::cos(kPi / part.around) / std::cos(kPi / around);
+  part.around = around;
+  // A limb's rounded ends lie inside the joints it spans: cones there show nothing.
+  if (part.joint_b >= 0 && part.rings == 4) part.rings = 3;
+  const auto widen = [grow](Blob& b) {
+    b.ra *= grow;
+    b.rb *= grow;
+  };
+  widen(part.shape);
+  for (auto& [target, shape] : part.morphs) widen(shape);
+  return part;
+}
+
 }  // namespace
 
-void AddPart(BuiltMesh& mesh, const Part& part) {
+std::string FarName(const std::string& name) { return name + " far"; }
+
+void AddPart(BuiltMesh& mesh, const Part& given) {
+  const Part part = mesh.far ? Far(given) : given;
   const Grid base = Tessellate(part.shape, part.around, part.rings);
   const int row = part.around + 1;
   // Each pole row is one point: keep a single vertex of it.

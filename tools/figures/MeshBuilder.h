@@ -40,6 +40,7 @@ struct Vertex {
 /// A mesh as written: shared vertices, one index list per slot, morph deltas per target.
 struct BuiltMesh {
   std::string name;
+  bool far = false;  // for a figure seen small: every part with fewer sides and rings
   std::vector<Vertex> vertices;
   std::vector<std::vector<std::uint32_t>> slots;
   std::vector<std::string> target_names;
@@ -47,6 +48,9 @@ struct BuiltMesh {
   std::vector<std::string> slot_names;
   std::vector<glm::vec4> slot_colors;
 };
+
+/// The name of the far version of mesh `name` in a figure file.
+std::string FarName(const std::string& name);
 
 /// Adds `part` to `mesh`: its vertices skinned to its joints, its triangles to its slot, its
 /// morph deltas to their targets.

@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
     for (bool enemy : {false, true}) {
       const nlohmann::json& bodies = fighters.at(enemy ? "enemy" : "player").at("bodies");
       for (std::size_t i = 0; i < bodies.size() && i < 4; ++i) {
-        const figures::Figure figure =
-            enemy ? figures::Man(static_cast<int>(i)) : figures::Woman(static_cast<int>(i));
+        const int body = static_cast<int>(i);
+        figures::Figure figure = enemy ? figures::Man(body) : figures::Woman(body);
+        figure.far_meshes = (enemy ? figures::Man(body, true) : figures::Woman(body, true)).meshes;
         const auto clips = figures::MakeClips(figure, ReadTimes(bodies[i].at("clips")));
         const std::string path =
             (std::filesystem::path(argv[2]) / scene::FigureFileName(enemy, i)).string();

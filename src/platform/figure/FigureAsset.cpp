@@ -217,16 +217,31 @@ class Reader {
     std::size_t m = 0;
     const tinygltf::Mesh* mesh = FindMesh(layout.name, m);
     if (!mesh) return Error{"expected a mesh named '" + layout.name + "'", "/meshes"};
-    const std::string place = Ptr("meshes", m) + " (" + layout.name + ")";
-    if (static_cast<int>(mesh->primitives.size()) != layout.slots) {
+    FigureMesh out;
+    if (Status s = ReadMeshAt(*mesh, m, layout.name, layout, out); !s) return s;
+    const std::string far_name = layout.name + " far";
+    if (const tinygltf::Mesh* far_mesh = FindMesh(far_name, m)) {
+      auto far = std::make_shared<FigureMesh>();
+      if (Status s = ReadMeshAt(*far_mesh, m, far_name, layout, *far); !s) return s;
+      out.far = std::move(far);
+    }
+    asset_.meshes.push_back(std::move(out));
+    return {};
+  }
+
+  // Mesh `m` of the file, named `name`, checked against `layout`'s slots and blend shapes.
+  Status ReadMeshAt(const tinygltf::Mesh& mesh, std::size_t m, const std::string& name,
+                    const MeshLayout& layout, FigureMesh& out) {
+    const std::string place = Ptr("meshes", m) + " (" + name + ")";
+    if (static_cast<int>(mesh.primitives.size()) != layout.slots) {
       return Error{"expected " + std::to_string(layout.slots) +
                        " primitives, one per material slot, found " +
-                       std::to_string(mesh->primitives.size()),
+                       std::to_string(mesh.primitives.size()),
                    place};
     }
-    const std::vector<std::string> names = TargetNames(*mesh);
-    for (std::size_t p = 0; p < mesh->primitives.size(); ++p) {
-      const std::size_t targets = mesh->primitives[p].targets.size();
+    const std::vector<std::string> names = TargetNames(mesh);
+    for (std::size_t p = 0; p < mesh.primitives.size(); ++p) {
+      const std::size_t targets = mesh.primitives[p].targets.size();
       const std::string at = place + "/primitives/" + std::to_string(p);
       const std::string expected = layout.targets.empty() ? "none" : List(layout.targets);
       if (targets != layout.targets.size()) {
@@ -240,18 +255,16 @@ class Reader {
                      place + "/extras/targetNames"};
       }
     }
-    FigureMesh out;
-    out.name = layout.name;
+    out.name = name;
     out.target_names = layout.targets;
     out.target_deltas.resize(layout.targets.size());
     std::map<int, std::uint32_t> base_of_positions;
-    for (std::size_t p = 0; p < mesh->primitives.size(); ++p) {
+    for (std::size_t p = 0; p < mesh.primitives.size(); ++p) {
       const std::string at = place + "/primitives/" + std::to_string(p);
-      if (Status s = ReadPrimitive(mesh->primitives[p], at, base_of_positions, out); !s) {
+      if (Status s = ReadPrimitive(mesh.primitives[p], at, base_of_positions, out); !s) {
         return s;
       }
     }
-    asset_.meshes.push_back(std::move(out));
     return {};
   }
 

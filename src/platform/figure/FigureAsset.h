@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct FigureMesh {
   std::vector<MeshPrimitive> primitives;
   std::vector<std::string> target_names;
   std::vector<std::vector<glm::vec3>> target_deltas;  // [target][vertex]
+  /// The same mesh with fewer triangles (same skeleton, slots and blend shapes), for a figure
+  /// seen small: the file's mesh named "<name> far", or none.
+  std::shared_ptr<const FigureMesh> far;
 };
 
 /// A joint's local transform.

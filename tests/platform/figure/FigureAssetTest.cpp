@@ -37,6 +37,35 @@ TEST(FigureAsset, ReadsSkeletonMeshAndClip) {
   EXPECT_FLOAT_EQ(attack->events[0].time, 1.5f);
 }
 
+// A second copy of the tiny figure's mesh, named as the far one of it.
+tinygltf::Model WithFarBody() {
+  tinygltf::Model model = tiny_figure::Model();
+  tinygltf::Mesh far = model.meshes[0];
+  far.name = "Body far";
+  model.meshes.push_back(far);
+  return model;
+}
+
+TEST(FigureAsset, ReadsTheFarMeshBesideItsMesh) {
+  auto plain = LoadFigureFromMemory(tiny_figure::Bytes(tiny_figure::Model()), "tiny.glb",
+                                    tiny_figure::Layout());
+  ASSERT_TRUE(plain) << plain.error().Text();
+  EXPECT_EQ(plain.value().FindMesh("Body")->far, nullptr);
+
+  auto loaded =
+      LoadFigureFromMemory(tiny_figure::Bytes(WithFarBody()), "tiny.glb", tiny_figure::Layout());
+  ASSERT_TRUE(loaded) << loaded.error().Text();
+  const auto* body = loaded.value().FindMesh("Body");
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(body->far, nullptr);
+  EXPECT_EQ(body->far->name, "Body far");
+  EXPECT_EQ(body->far->positions, body->positions);
+  EXPECT_EQ(body->far->indices, body->indices);
+  ASSERT_EQ(body->far->target_deltas.size(), 1u);
+  EXPECT_EQ(body->far->target_deltas[0], body->target_deltas[0]);
+  EXPECT_EQ(body->far->far, nullptr);
+}
+
 struct BrokenCase {
   const char* what;
   std::function<void(tinygltf::Model&)> damage;
@@ -117,6 +146,20 @@ TEST(FigureAsset, RefusesWhatTheViewsCannotDrive) {
        },
        none, "tiny.glb: /meshes/0 (Body)/primitives/0/attributes/WEIGHTS_0",
        "expected skin weights summing to 1, found 2"},
+      {"a far mesh whose blend shapes are not named",
+       [](auto& m) {
+         m = WithFarBody();
+         m.meshes[1].extras = {};
+       },
+       none, "tiny.glb: /meshes/1 (Body far)/extras/targetNames",
+       "expected blend shapes named grow in extras.targetNames, found no names"},
+      {"a far mesh with another slot count",
+       [](auto& m) {
+         m = WithFarBody();
+         m.meshes[1].primitives.push_back(m.meshes[1].primitives[0]);
+       },
+       none, "tiny.glb: /meshes/1 (Body far)",
+       "expected 1 primitives, one per material slot, found 2"},
       {"cubic keys", [](auto& m) { m.animations[0].samplers[0].interpolation = "CUBICSPLINE"; },
        none, "tiny.glb: /animations/0 (attack)/channels/0/sampler",
        "expected LINEAR or STEP keys, found CUBICSPLINE"},

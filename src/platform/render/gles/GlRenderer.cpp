@@ -45,7 +45,11 @@ void main() {
   mat3 m = mat3(model);
   v_normal = m * (a_normal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
   v_local = a_position;
+#ifdef LIT_BY_VERTEX
+  v_color = vec4(LitColour(normalize(v_normal), v_world, i_color, i_params), 1.0);
+#else
   v_color = i_color;
+#endif
   v_params = i_params;
   gl_Position = view_projection * world;
 }
@@ -89,6 +93,14 @@ void Fill(ShapeInstance& instance, const glm::mat4& model, glm::vec4 color, glm:
 GlRenderer::GlRenderer(core::Scene& scene) : scene_(scene), draw_list_(scene.Service<DrawList>()) {
   const std::string shape_vertex = LitVertex(kShapeVertex);
   status_ = BuildWithFrame(shapes_, "shapes", shape_vertex.c_str(), LitFragment().c_str());
+  if (status_) {
+    const std::string box_vertex =
+        LitVertex((std::string("#define LIT_BY_VERTEX\n") + kShapeVertex).c_str(),
+                  LitColourVaries::kAcrossTriangle);
+    status_ =
+        BuildWithFrame(boxes_, "boxes", box_vertex.c_str(),
+                       LitFragment(kLitByVertexFragment, LitColourVaries::kAcrossTriangle).c_str());
+  }
   if (status_) {
     status_ = BuildWithFrame(shadows_, "shadows", shape_vertex.c_str(),
                              LitFragment(kShadowFragment).c_str());
@@ -162,10 +174,13 @@ void GlRenderer::CollectOutlines() {
 }
 
 // Each primitive's instances of `bucket` and the next kPrimitiveCount - 1 buckets, one draw each.
+// A box's faces are flat, so its light is worked out at its corners: the board's wide tiles cost
+// a fill, not a light, per pixel.
 void GlRenderer::DrawShapes(int bucket) {
   for (int p = 0; p < kPrimitiveCount; ++p) {
     const int count = static_cast<int>(buckets_[bucket + p].size());
     if (count == 0) continue;
+    glUseProgram(p == static_cast<int>(Primitive::kBox) ? boxes_.id() : shapes_.id());
     meshes_[p]->DrawInstances(firsts_[bucket + p], count);
     ++draw_calls_;
   }
@@ -241,12 +256,15 @@ void GlRenderer::Draw() {
   // winding of every triangle.
   glFrontFace(mirrored_ ? GL_CW : GL_CCW);
   glDisable(GL_BLEND);
-  glUseProgram(shapes_.id());
   DrawShapes(0);
   glCullFace(GL_FRONT);
   DrawShapes(kOutlineBucket);
   glCullFace(GL_BACK);
-  figure_draw_calls_ = skinned_.Draw(draw_list_);
+  const float target_height =
+      static_cast<float>(SceneTarget::SceneSize({screen.width(), screen.height()}).y);
+  figure_draw_calls_ = skinned_.Draw(
+      draw_list_,
+      {frame.view_projection, 0.5f * target_height * camera->projection_matrix()[1][1]});
   draw_calls_ += figure_draw_calls_;
   draw_calls_ += effects_.DrawTubes(scene_);
 

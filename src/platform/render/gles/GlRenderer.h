@@ -47,6 +47,8 @@ class GlRenderer : public core::SceneSystem {
   int draw_calls() const { return draw_calls_; }
   int figure_draw_calls() const { return figure_draw_calls_; }
   int ui_draw_calls() const { return ui_draw_calls_; }
+  /// Triangles of the last frame's skinned figures (a figure seen small draws its far mesh).
+  int figure_triangles() const { return skinned_.triangles(); }
 
   /// While off, the render phase draws nothing; the game runs on and the GPU keeps what it holds.
   void set_drawing(bool on) { drawing_ = on; }
@@ -73,6 +75,7 @@ class GlRenderer : public core::SceneSystem {
   DrawList& draw_list_;
   core::Status status_;
   ShaderProgram shapes_;
+  ShaderProgram boxes_;  // lit at their corners
   ShaderProgram shadows_;
   ShaderProgram sky_;
   GLuint frame_buffer_ = 0;  // the uniform block

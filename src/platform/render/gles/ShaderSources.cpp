@@ -5,9 +5,22 @@
 
 namespace platform::render {
 
-std::string LitVertex(const char* body) { return std::string(kLitOutputs) + body; }
+namespace {
 
-std::string LitFragment(const char* body) { return std::string(kLitInputs) + body; }
+std::string Varies(LitColourVaries colour) {
+  return colour == LitColourVaries::kPerTriangle ? "#define COLOUR_VARIES flat\n"
+                                                 : "#define COLOUR_VARIES smooth\n";
+}
+
+}  // namespace
+
+std::string LitVertex(const char* body, LitColourVaries colour) {
+  return Varies(colour) + kLitOutputs + kLitColour + body;
+}
+
+std::string LitFragment(const char* body, LitColourVaries colour) {
+  return Varies(colour) + kLitInputs + kLitColour + body;
+}
 
 core::Status BuildWithFrame(ShaderProgram& out, const char* name, const char* vertex,
                             const char* fragment, const std::vector<const char*>& captured) {

@@ -41,13 +41,15 @@ struct FrameData {
   glm::vec4 camera_up;
 };
 
-// What a vertex stage hands kLitFragment.
+// What a vertex stage hands kLitFragment. The colour and the parameters are the same at a
+// triangle's corners for everything but a shape lit at its corners: flat, they cost the software
+// rasteriser no gradients per triangle and no interpolation per pixel.
 inline constexpr const char* kLitOutputs = R"(
 out vec3 v_world;
 out vec3 v_normal;
 out vec3 v_local;
-out vec4 v_color;
-out vec4 v_params;
+COLOUR_VARIES out vec4 v_color;
+flat out vec4 v_params;
 )";
 
 // The same, as the fragment stage takes them.
@@ -55,34 +57,51 @@ inline constexpr const char* kLitInputs = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec3 v_local;
-in vec4 v_color;
-in vec4 v_params;
+COLOUR_VARIES in vec4 v_color;
+flat in vec4 v_params;
 )";
 
-// Toon-lit surfaces with a rim light, for the shapes, the tubes and the figures alike. Takes the
-// world position, the normal, the local position, the colour and (emissive, rim, pulse, -).
-inline constexpr const char* kLitFragment = R"(
-out vec4 out_color;
-void main() {
-  vec3 n = normalize(v_normal);
-  vec3 to_eye = normalize(camera_position.xyz - v_world);
+/// Whether kLitOutputs' colour is one per triangle or blends across it.
+enum class LitColourVaries { kPerTriangle, kAcrossTriangle };
+
+// Toon-lit surfaces with a rim light, for the shapes, the tubes and the figures alike: from the
+// unit normal, the world position, the colour and (emissive, rim, pulse, -). Either stage may
+// call it: it reads the frame block alone.
+inline constexpr const char* kLitColour = R"(
+vec3 LitColour(vec3 n, vec3 world, vec4 color, vec4 params) {
+  vec3 to_eye = normalize(camera_position.xyz - world);
   float facing = dot(n, sun_direction.xyz);
   // Two soft toon bands: shade, lit, and a brighter top.
   float light = 0.35 + 0.5 * smoothstep(-0.05, 0.1, facing) + 0.15 * smoothstep(0.55, 0.7, facing);
   vec3 ambient = mix(ground_color.rgb, sky_top.rgb, n.y * 0.5 + 0.5);
-  vec3 base = v_color.rgb;
+  vec3 base = color.rgb;
   vec3 lit = base * (ambient * 0.45 + sun_color.rgb * light * 0.75);
-  float rim = pow(1.0 - max(dot(n, to_eye), 0.0), 3.0);
-  lit += v_params.y * rim * vec3(1.0, 0.96, 0.88) * 0.6;
-  vec3 glow = mix(base, vec3(1.0), 0.35 * time.y * v_params.z);
-  out_color = vec4(mix(lit, glow, v_params.x), 1.0);
+  float edge = 1.0 - max(dot(n, to_eye), 0.0);
+  float rim = edge * edge * edge;
+  lit += params.y * rim * vec3(1.0, 0.96, 0.88) * 0.6;
+  vec3 glow = mix(base, vec3(1.0), 0.35 * time.y * params.z);
+  return mix(lit, glow, params.x);
 }
 )";
 
-/// A vertex stage `body` that fills kLitOutputs, with their declarations in front.
-std::string LitVertex(const char* body);
-/// A fragment stage `body` that reads kLitOutputs, with their declarations in front.
-std::string LitFragment(const char* body = kLitFragment);
+// Lit per pixel.
+inline constexpr const char* kLitFragment = R"(
+out vec4 out_color;
+void main() { out_color = vec4(LitColour(normalize(v_normal), v_world, v_color, v_params), 1.0); }
+)";
+
+// The colour as the vertex stage lit it.
+inline constexpr const char* kLitByVertexFragment = R"(
+out vec4 out_color;
+void main() { out_color = v_color; }
+)";
+
+/// A vertex stage `body` that fills kLitOutputs, with their declarations and LitColour in front.
+std::string LitVertex(const char* body, LitColourVaries colour = LitColourVaries::kPerTriangle);
+/// A fragment stage `body` that reads kLitOutputs, with their declarations and LitColour in
+/// front.
+std::string LitFragment(const char* body = kLitFragment,
+                        LitColourVaries colour = LitColourVaries::kPerTriangle);
 
 /// A program with the frame block in front of both stages, bound to its binding.
 core::Status BuildWithFrame(ShaderProgram& out, const char* name, const char* vertex,

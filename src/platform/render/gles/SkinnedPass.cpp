@@ -109,6 +109,12 @@ SkinnedGpuMesh::SkinnedGpuMesh(const figure::FigureMesh& mesh)
       }
     }
   }
+  if (!mesh.positions.empty()) {
+    const auto [low, high] =
+        std::minmax_element(mesh.positions.begin(), mesh.positions.end(),
+                            [](const glm::vec3& a, const glm::vec3& b) { return a.y < b.y; });
+    height_ = high->y - low->y;
+  }
   std::vector<Vertex> vertices(mesh.positions.size());
   for (std::size_t v = 0; v < vertices.size(); ++v) {
     Vertex& out = vertices[v];
@@ -242,18 +248,18 @@ void SkinnedPass::SetShape(const Uniforms& u, const SkinnedGpuMesh& gpu, const f
   glBindVertexArray(gpu.vertex_array());
 }
 
-void SkinnedPass::Collect(const DrawList& list) {
+void SkinnedPass::Collect(const DrawList& list, const ViewScale& view) {
   items_.clear();
   for (const SkinnedMeshRenderer* mesh : list.skinned()) {
     if (mesh->mesh() && Drawable(*mesh->mesh(), mesh->joint_matrices())) {
-      items_.push_back({mesh, nullptr});
+      items_.push_back({mesh, nullptr, mesh->mesh()});
     }
   }
   for (const Outline* outline : list.outlines()) {
     outline->game_object().GetComponentsInChildren(outlined_);
     for (const SkinnedMeshRenderer* mesh : outlined_) {
       if (mesh->enabled() && mesh->mesh() && Drawable(*mesh->mesh(), mesh->joint_matrices())) {
-        items_.push_back({mesh, outline});
+        items_.push_back({mesh, outline, mesh->mesh()});
       }
     }
   }
@@ -261,14 +267,18 @@ void SkinnedPass::Collect(const DrawList& list) {
   palettes_.resize(items_.size() * kMaxJoints);
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const glm::mat4 model = items_[i].mesh->transform().local_to_world_matrix();
+    const float height = Upload(*items_[i].drawn).height() * glm::length(glm::vec3(model[1]));
+    items_[i].drawn =
+        &MeshForHeight(*items_[i].drawn, PixelHeight(view, glm::vec3(model[3]), height));
     const auto& joints = items_[i].mesh->joint_matrices();
     for (std::size_t j = 0; j < joints.size(); ++j)
       palettes_[i * kMaxJoints + j] = model * joints[j];
   }
 }
 
-int SkinnedPass::Draw(const DrawList& list) {
-  Collect(list);
+int SkinnedPass::Draw(const DrawList& list, const ViewScale& view) {
+  triangles_ = 0;
+  Collect(list, view);
   if (items_.empty()) return 0;
   constexpr GLsizeiptr kPaletteBytes = kMaxJoints * sizeof(glm::mat4);
   const auto bytes = static_cast<GLsizeiptr>(palettes_.size() * sizeof(glm::mat4));
@@ -287,7 +297,7 @@ int SkinnedPass::Draw(const DrawList& list) {
   glCullFace(GL_BACK);
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const SkinnedMeshRenderer& renderer = *items_[i].mesh;
-    const figure::FigureMesh& mesh = *renderer.mesh();
+    const figure::FigureMesh& mesh = *items_[i].drawn;
     const SkinnedGpuMesh& gpu = Upload(mesh);
     const int shapes = std::min(renderer.blend_shape_count(), kMaxBlendShapes);
     for (int s = 0; s < shapes; ++s) {
@@ -319,6 +329,7 @@ int SkinnedPass::Draw(const DrawList& list) {
       glUniform4f(uniforms_.params, 0, 1, 0, 0);
     }
     glDrawElements(GL_TRIANGLES, gpu.index_count(), GL_UNSIGNED_INT, nullptr);
+    triangles_ += gpu.index_count() / 3;
     ++draws;
   }
   glCullFace(GL_BACK);

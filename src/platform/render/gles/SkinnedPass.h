@@ -10,6 +10,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/figure/FigureSkinning.h"
+#include "platform/render/FigureDetail.h"
 #include "platform/render/gles/ShaderProgram.h"
 
 namespace platform::render {
@@ -37,6 +38,8 @@ class SkinnedGpuMesh {
   GLsizei vertex_count() const { return vertex_count_; }
   GLsizei index_count() const { return index_count_; }
   int target_count() const { return target_count_; }
+  /// From the lowest vertex to the highest, in figure units.
+  float height() const { return height_; }
 
  private:
   GLuint vertex_array_ = 0;
@@ -45,11 +48,13 @@ class SkinnedGpuMesh {
   GLsizei vertex_count_ = 0;
   GLsizei index_count_ = 0;
   int target_count_ = 0;
+  float height_ = 0;
 };
 
 /// Draws the draw list's skinned meshes, skinned and blended on the GPU, toon-lit like the
 /// shapes, one draw per mesh (its material slots are a vertex attribute); then the outlined
-/// objects' skinned meshes again, pushed out along their normals and seen from inside.
+/// objects' skinned meshes again, pushed out along their normals and seen from inside. A figure
+/// seen small is drawn with its far mesh (MeshForHeight).
 class SkinnedPass {
  public:
   SkinnedPass();
@@ -58,8 +63,11 @@ class SkinnedPass {
   SkinnedPass& operator=(const SkinnedPass&) = delete;
 
   core::Status Build();
-  /// Draw calls made. Expects the frame block bound and depth testing on.
-  int Draw(const DrawList& list);
+  /// Draw calls made. Expects the frame block bound and depth testing on, and `view` to be the
+  /// frame's.
+  int Draw(const DrawList& list, const ViewScale& view);
+  /// Triangles of the last Draw's meshes, far or near as drawn.
+  int triangles() const { return triangles_; }
 
   /// Skins `mesh` exactly as a draw does (glTF morph weights, figure space) and reads the
   /// vertices back through transform feedback: for checking against the CPU reference.
@@ -82,11 +90,12 @@ class SkinnedPass {
   struct Item {
     const SkinnedMeshRenderer* mesh = nullptr;
     const Outline* outline = nullptr;
+    const figure::FigureMesh* drawn = nullptr;  // the renderer's mesh or its far one
   };
 
   const SkinnedGpuMesh& Upload(const figure::FigureMesh& mesh);
   static Uniforms Locate(const ShaderProgram& program);
-  void Collect(const DrawList& list);
+  void Collect(const DrawList& list, const ViewScale& view);
   void SetShape(const Uniforms& u, const SkinnedGpuMesh& gpu, const float* morph_weights,
                 int morph_count) const;
 
@@ -101,6 +110,7 @@ class SkinnedPass {
   std::vector<Item> items_;
   std::vector<SkinnedMeshRenderer*> outlined_;
   std::vector<glm::mat4> palettes_;  // kMaxJoints per item
+  int triangles_ = 0;
 };
 
 }  // namespace platform::render
