@@ -102,7 +102,8 @@ class Delegate {
 /// a listener removed during a fire is still called in that fire, one added is not. Without
 /// listeners Fire does nothing. Copying an event gives an event without listeners (a copied
 /// component must not inherit its original's subscribers). A list replaced is kept and rebuilt
-/// in place by a later change once no fire holds it, so steady subscribing allocates nothing.
+/// in place by a later change once no fire holds it, so steady subscribing and unsubscribing
+/// allocate nothing.
 template <class... Args>
 class Event {
  public:
@@ -180,20 +181,29 @@ class Event {
     } while (seen != current);
   }
 
-  // A list to build the next one in: the last one replaced, when nothing else holds it (a fire
-  // in progress keeps its snapshot), so subscribing and unsubscribing reuse two lists' storage.
+  // A list to build the next one in: one replaced earlier, when nothing else holds it (a fire
+  // in progress keeps its snapshot). Two are kept, as a change that empties the event retires
+  // both the list it replaced and the one it built, so subscribing and unsubscribing over and
+  // over reuse the storage of the same lists.
   std::shared_ptr<List> TakeSpare() {
-    std::shared_ptr<List> spare = spare_.exchange(nullptr);
-    if (spare && spare.use_count() == 1) {
-      detail::TakeOver(spare.get());
-      return spare;
+    for (AtomicSharedPtr<List>& slot : spares_) {
+      std::shared_ptr<List> spare = slot.exchange(nullptr);
+      if (spare && spare.use_count() == 1) {
+        detail::TakeOver(spare.get());
+        return spare;
+      }
     }
     return std::make_shared<List>();
   }
-  void Retire(std::shared_ptr<List> list) { spare_.store(std::move(list)); }
+  // The two latest retired are kept.
+  void Retire(std::shared_ptr<List> list) {
+    if (std::shared_ptr<List> older = spares_[0].exchange(std::move(list))) {
+      spares_[1].store(std::move(older));
+    }
+  }
 
   AtomicSharedPtr<const List> listeners_;
-  AtomicSharedPtr<List> spare_;
+  std::array<AtomicSharedPtr<List>, 2> spares_;
   // Mirrors listeners_ != nullptr: players ask every frame, and loading the list takes a lock.
   std::atomic<bool> has_listeners_{false};
 };

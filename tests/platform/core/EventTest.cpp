@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "CountingNew.h"
 #include "platform/core/Event.h"
 
 using platform::core::Delegate;
@@ -123,6 +124,27 @@ TEST(Event, CopyHasNoListeners) {
   Event<> copy = original;
   copy.Fire();
   EXPECT_TRUE(calls.empty());
+}
+
+// A fighter subscribes when it picks a target and unsubscribes when it loses it, many times a
+// battle: once both of its lists have grown, no change allocates.
+TEST(Event, SubscribingAndUnsubscribingOverAndOverAllocatesNothing) {
+  std::vector<std::string> calls;
+  calls.reserve(32);  // the listeners' own record must not count
+  Listener a{&calls, "a"}, b{&calls, "b"};
+  for (int listeners_kept : {0, 1}) {
+    Event<> event;
+    if (listeners_kept == 1) event.Add(&b, &Listener::OnFire);
+    long long steady = 0;
+    for (int round = 0; round < 6; ++round) {
+      const long long before = bench::Allocations();
+      event.Add(&a, &Listener::OnFire);
+      event.Fire();
+      event.Remove(&a, &Listener::OnFire);
+      if (round >= 2) steady += bench::Allocations() - before;
+    }
+    EXPECT_EQ(steady, 0) << listeners_kept << " kept";
+  }
 }
 
 TEST(Event, ConcurrentAddsAndRemovesLoseNothing) {
