@@ -123,6 +123,7 @@ class Event {
 
   /// Removes the most recently added occurrence of `listener`; nothing if it is absent.
   void Remove(const Listener& listener) {
+    if (RemoveLast(listener)) return;
     Update([&](List& list) {
       auto it = std::find(list.rbegin(), list.rend(), listener);
       if (it != list.rend()) list.erase(std::next(it).base());
@@ -173,8 +174,30 @@ class Event {
     // holds it any more.
     if (current) Retire(std::const_pointer_cast<List>(std::move(current)));
     if (!next) Retire(std::move(list));
-    // Republish until the flag matches a list still in place: the last updater leaves it right.
+    PublishFlag();
+  }
+
+  // Removing the only listener needs no new list: the event is left without one, and a
+  // listener that subscribes and unsubscribes once in its life allocates nothing for it.
+  bool RemoveLast(const Listener& listener) {
+    std::shared_ptr<const List> current = listeners_.load(std::memory_order_acquire);
+    while (current && current->size() == 1 && current->front() == listener) {
+      detail::DoneReading(current.get());
+      if (listeners_.compare_exchange_weak(current, nullptr, std::memory_order_acq_rel,
+                                           std::memory_order_acquire)) {
+        Retire(std::const_pointer_cast<List>(std::move(current)));
+        PublishFlag();
+        return true;
+      }
+    }
+    if (current) detail::DoneReading(current.get());
+    return false;
+  }
+
+  // Republish until the flag matches a list still in place: the last updater leaves it right.
+  void PublishFlag() {
     std::shared_ptr<const List> seen = listeners_.load();
+    std::shared_ptr<const List> current;
     do {
       has_listeners_.store(seen != nullptr);
       current = std::exchange(seen, listeners_.load());
