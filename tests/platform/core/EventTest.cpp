@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "CountingNew.h"
+#include "AllocationCount.h"
 #include "platform/core/Event.h"
 
 using platform::core::Delegate;
