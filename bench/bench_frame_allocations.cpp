@@ -39,6 +39,7 @@ constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 constexpr int kWarmUpRounds = 2;
 constexpr int kShoppingFrames = 120;
+constexpr int kLevelStartFrames = 60;
 constexpr int kOpeningFrames = 240;  // the first 4 s from the button
 constexpr int kMaxScreenFrames = 1200;
 
@@ -118,9 +119,9 @@ class PlayedGame {
     if (refs.state->Stage() == Stages::battle) Fight(bench::kMaxBattleFrames);
     if (refs.state->Stage() != Stages::run) CloseResult();
     board_->Refill(0);
-    // The new fighters take their first pose.
+    // The level start's frames: the new fighters wake, start and take their first pose.
     Count ignored;
-    Frame(ignored);
+    while (ignored.frames < kLevelStartFrames) Frame(ignored);
   }
 
   bool in_shop() const { return board_->session().refs().state->Stage() == Stages::run; }

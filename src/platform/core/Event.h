@@ -141,6 +141,18 @@ class Event {
     detail::DoneReading(snapshot.get());
   }
 
+  /// Makes room for `listeners` listeners in the lists later changes are built in, so an event
+  /// made with its object and first subscribed to in play allocates nothing for them.
+  void Reserve(std::size_t listeners) {
+    for (AtomicSharedPtr<List>& slot : spares_) {
+      std::shared_ptr<List> spare = slot.exchange(nullptr);
+      if (!spare || spare.use_count() != 1) spare = std::make_shared<List>();
+      detail::TakeOver(spare.get());
+      spare->reserve(listeners);
+      slot.store(std::move(spare));
+    }
+  }
+
   bool HasListeners() const { return has_listeners_.load(std::memory_order_acquire); }
   std::size_t ListenerCount() const {
     const auto snapshot = listeners_.load(std::memory_order_acquire);

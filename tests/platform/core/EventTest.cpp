@@ -145,6 +145,15 @@ TEST(Event, SubscribingAndUnsubscribingOverAndOverAllocatesNothing) {
     }
     EXPECT_EQ(steady, 0) << listeners_kept << " kept";
   }
+  // Room made beforehand: the first subscriptions allocate nothing either.
+  Event<> reserved;
+  reserved.Reserve(2);
+  const long long before = bench::Allocations();
+  reserved.Add(&a, &Listener::OnFire);
+  reserved.Add(&b, &Listener::OnFire);
+  reserved.Remove(&a, &Listener::OnFire);
+  reserved.Remove(&b, &Listener::OnFire);
+  EXPECT_EQ(bench::Allocations() - before, 0) << "reserved";
 }
 
 TEST(Event, ConcurrentAddsAndRemovesLoseNothing) {
