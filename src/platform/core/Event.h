@@ -217,28 +217,33 @@ class Event {
   }
 
   // A list to build the next one in: one replaced earlier, when nothing else holds it (a fire
-  // in progress keeps its snapshot). Two are kept, as a change that empties the event retires
-  // both the list it replaced and the one it built, so subscribing and unsubscribing over and
-  // over reuse the storage of the same lists.
+  // in progress keeps its snapshot). Three are kept: a change that empties the event retires
+  // both the list it replaced and the one it built, and listeners leaving in a fire need one
+  // more while that fire holds its list. So subscribing and unsubscribing over and over reuse
+  // the storage of the same lists.
   std::shared_ptr<List> TakeSpare() {
     for (AtomicSharedPtr<List>& slot : spares_) {
       std::shared_ptr<List> spare = slot.exchange(nullptr);
-      if (spare && spare.use_count() == 1) {
+      if (!spare) continue;
+      if (spare.use_count() == 1) {
         detail::TakeOver(spare.get());
         return spare;
       }
+      // Held by a fire still running: kept for a later change.
+      slot.store(std::move(spare));
     }
     return std::make_shared<List>();
   }
-  // The two latest retired are kept.
+  // The latest retired are kept, the oldest let go.
   void Retire(std::shared_ptr<List> list) {
-    if (std::shared_ptr<List> older = spares_[0].exchange(std::move(list))) {
-      spares_[1].store(std::move(older));
+    for (AtomicSharedPtr<List>& slot : spares_) {
+      list = slot.exchange(std::move(list));
+      if (!list) return;
     }
   }
 
   AtomicSharedPtr<const List> listeners_;
-  std::array<AtomicSharedPtr<List>, 2> spares_;
+  std::array<AtomicSharedPtr<List>, 3> spares_;
   // Mirrors listeners_ != nullptr: players ask every frame, and loading the list takes a lock.
   std::atomic<bool> has_listeners_{false};
 };

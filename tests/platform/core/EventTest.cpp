@@ -24,6 +24,11 @@ struct Listener {
     calls->push_back(name);
     event->Remove(victim, &Listener::OnFire);
   }
+  // Unsubscribes itself, as a fighter does from the death of the foe it aimed at.
+  void OnFireLeave() {
+    calls->push_back(name);
+    event->Remove(this, &Listener::OnFireLeave);
+  }
   // Changes the list three times while it fires: a list replaced on the way gets reused.
   void OnFireChurn() {
     calls->push_back(name);
@@ -147,13 +152,21 @@ TEST(Event, SubscribingAndUnsubscribingOverAndOverAllocatesNothing) {
   }
   // Room made beforehand: the first subscriptions allocate nothing either.
   Event<> reserved;
-  reserved.Reserve(2);
+  reserved.Reserve(3);
   const long long before = bench::Allocations();
   reserved.Add(&a, &Listener::OnFire);
   reserved.Add(&b, &Listener::OnFire);
   reserved.Remove(&a, &Listener::OnFire);
   reserved.Remove(&b, &Listener::OnFire);
   EXPECT_EQ(bench::Allocations() - before, 0) << "reserved";
+  // Every listener leaving in the fire that calls it, while that fire holds its list.
+  Listener leavers[] = {
+      {&calls, "x", &reserved}, {&calls, "y", &reserved}, {&calls, "z", &reserved}};
+  for (Listener& leaver : leavers) reserved.Add(&leaver, &Listener::OnFireLeave);
+  const long long before_fire = bench::Allocations();
+  reserved.Fire();
+  EXPECT_EQ(bench::Allocations() - before_fire, 0) << "leaving in a fire";
+  EXPECT_FALSE(reserved.HasListeners());
 }
 
 TEST(Event, ConcurrentAddsAndRemovesLoseNothing) {
