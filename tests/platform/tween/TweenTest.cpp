@@ -53,7 +53,7 @@ TEST_F(TweenTest, SteadyTweeningAllocatesNothing) {
     const long long before = bench::Allocations();
     const platform::core::ObjRef<ui::TextLabel> ref = label;
     tw::LocalRotate(object->transform(), {0, 90.0f * static_cast<float>(round), 0}, 0.5f);
-    tw::Move(object->transform(), {1, 2, 3}, 0.5f).OnComplete([this, ref, &completions] {
+    tw::Move(object->transform(), {1, 2, 3}, 0.5f).OnComplete([ref, &completions] {
       tw::Fade(*ref, 0.0f, 0.25f).OnComplete([ref, &completions] { completions += ref ? 1 : 0; });
     });
     Frames(4);
