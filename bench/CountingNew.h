@@ -3,18 +3,10 @@
 // Every allocation through the global operator new, counted. It replaces that operator, so a
 // program includes this in one of its files only.
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace bench {
-
-inline std::atomic<long long> g_allocations{0};
-
-// Allocations so far, to subtract one reading from another.
-inline long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
-
-}  // namespace bench
+#include "AllocationCount.h"
 
 // g++ takes free() in a replaced operator delete for a mismatch with the operator new it pairs.
 #if defined(__GNUC__) && !defined(__clang__)

@@ -47,6 +47,9 @@ class FullBoard {
     Fill(variant);
   }
 
+  // Every cell taken again, as at the start: the fighters standing are replaced.
+  void Refill(int variant = 0) { Fill(variant); }
+
   scene::GameSession& session() { return *session_; }
   KRU_Field& field() { return *session_->refs().field; }
 

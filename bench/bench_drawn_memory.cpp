@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "MemorySupport.h"
+#include "OrExit.h"
 #include "app/AutoplayBot.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -47,15 +48,6 @@ constexpr int kLastLevel = kUndrawnLevels + 50;
 constexpr int kSampleEvery = 5;
 constexpr long long kDrawEvery = 4;
 
-template <typename T>
-T OrExit(platform::core::Result<T> result) {
-  if (!result) {
-    std::fprintf(stderr, "bench_drawn_memory: %s\n", result.error().Text().c_str());
-    std::exit(2);
-  }
-  return std::move(result).value();
-}
-
 // What a drawn game holds besides its session, in the order it must be let go.
 struct DrawnSetup {
   std::unique_ptr<platform::render::Window> window;
@@ -68,10 +60,10 @@ struct DrawnSetup {
     options.width = kWidth;
     options.height = kHeight;
     options.offscreen = true;
-    window = OrExit(platform::render::OpenSdlWindow(options));
-    fonts = OrExit(platform::render::FontSet::Load(MB_ASSETS_DIR "/fonts"));
-    content = OrExit(scene::LoadContent(MB_ASSETS_DIR));
-    figures = OrExit(scene::LoadFigures(MB_FIGURES_DIR, *content));
+    window = bench::OrExit(platform::render::OpenSdlWindow(options));
+    fonts = bench::OrExit(platform::render::FontSet::Load(MB_ASSETS_DIR "/fonts"));
+    content = bench::OrExit(scene::LoadContent(MB_ASSETS_DIR));
+    figures = bench::OrExit(scene::LoadFigures(MB_FIGURES_DIR, *content));
   }
 
   scene::SessionOptions Session() const {

@@ -1,4 +1,5 @@
 // The player's half in the preference store: six keys per fighter plus a count.
+#include <charconv>
 #include <string>
 
 #include "field/KRU_Field.h"
@@ -29,8 +30,18 @@ constexpr struct {
     {"_x_", &SavedFighter::x},        {"_y_", &SavedFighter::z},
 };
 
-std::string RecordKey(const KRU_Storage& storage, const char* field, int n) {
-  return storage.Key(std::string(field) + std::to_string(n));
+// Written into `key`: the battle button saves the half, and its keys are built in the same
+// storage every time.
+std::string_view RecordKey(const KRU_Storage& storage, const char* field, int n, std::string& key) {
+  storage.KeyInto(key, field);
+  char digits[16];
+  key.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+  return key;
+}
+
+std::string& KeyBuffer() {
+  thread_local std::string key;
+  return key;
 }
 
 }  // namespace
@@ -45,11 +56,12 @@ void KRU_Field::SaveLevel() {
     const SavedFighter fighter{1,           unit->GetLife(), unit->type(), unit->level(),
                                unit->map_x, unit->map_z};
     for (const auto& [key, field] : kSavedFighterKeys) {
-      store.SetInt(RecordKey(storage, key, n), fighter.*field);
+      store.SetInt(RecordKey(storage, key, n, KeyBuffer()), fighter.*field);
     }
     ++n;
   }
-  store.SetInt(storage.Key("_cnt"), n);
+  storage.KeyInto(KeyBuffer(), "_cnt");
+  store.SetInt(KeyBuffer(), n);
 }
 
 void KRU_Field::LoadLevel() {
@@ -67,7 +79,7 @@ void KRU_Field::LoadLevel() {
   for (int n = 0; n < count && n < capacity; ++n) {
     SavedFighter fighter;
     for (const auto& [key, field] : kSavedFighterKeys) {
-      fighter.*field = store.GetInt(RecordKey(storage, key, n), 0);
+      fighter.*field = store.GetInt(RecordKey(storage, key, n, KeyBuffer()), 0);
     }
     const int x = fighter.x;
     const int z = fighter.z;

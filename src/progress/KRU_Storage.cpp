@@ -54,9 +54,14 @@ platform::prefs::PrefStore& KRU_Storage::prefs() const {
 }
 
 std::string KRU_Storage::Key(std::string_view suffix) const {
-  std::string key = _game_ver;
-  key += suffix;
+  std::string key;
+  KeyInto(key, suffix);
   return key;
+}
+
+void KRU_Storage::KeyInto(std::string& key, std::string_view suffix) const {
+  key.assign(_game_ver);
+  key += suffix;
 }
 
 void KRU_Storage::set_current_level(int value) {

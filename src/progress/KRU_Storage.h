@@ -87,6 +87,8 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
 
   platform::prefs::PrefStore& prefs() const;
   std::string Key(std::string_view suffix) const;
+  /// The same key written into `key`, whose storage a caller that saves often keeps.
+  void KeyInto(std::string& key, std::string_view suffix) const;
 
  protected:
   void Awake() override;

@@ -14,6 +14,12 @@ constexpr float kAttackSeconds = 1.5f;
 constexpr float kRunRhythm = 1.3f;
 }  // namespace
 
+// Its fighter subscribes to both at every blow: room for it is made with the figure.
+void KRU_Anim::Awake() {
+  evt_anim_finish_fire.Reserve(1);
+  evt_anim_hit_fire.Reserve(1);
+}
+
 void KRU_Anim::OnEnable() { Listen(true); }
 
 void KRU_Anim::OnDisable() { Listen(false); }

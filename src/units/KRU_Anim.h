@@ -36,6 +36,7 @@ class KRU_Anim : public platform::core::Behaviour<KRU_Anim> {
   int lastIdleType() const { return last_idle_type_; }
 
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

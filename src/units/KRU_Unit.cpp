@@ -31,6 +31,8 @@ namespace {
 // An attack in progress holds the attack timer here; a touch during it does not redirect.
 constexpr float kAttackRunning = 1'000'000;
 constexpr float kAttackTouchThreshold = 100'000;
+// A crowded board has a dozen foes and their shots on one fighter at most.
+constexpr std::size_t kDieListeners = 16;
 }  // namespace
 
 // A fighter is a woman or a man by which of _WOMAN_BODY and _MAN_BODY its template sets, and
@@ -48,6 +50,8 @@ void KRU_Unit::Awake() {
   if (_controller) _controller->on_controller_hit().Add(this, &KRU_Unit::OnControllerHit);
   _out = game_object().GetComponent<platform::render::Outline>();
   if (_out) _out->set_enabled(false);
+  // The foes and shots aimed at it subscribe in battle: room for them is made with the fighter.
+  evt_die.Reserve(kDieListeners);
 }
 
 KRU_Anim* KRU_Unit::anim() const { return _anim.get(); }

@@ -16,6 +16,9 @@ constexpr float kTimeSlack = 1e-5f;
 constexpr float kWeightSlack = 1e-5f;
 // A hitch on a very short looping clip must not fire its events thousands of times.
 constexpr int kMaxLapsPerUpdate = 16;
+// A figure plays one state and fades out one or two more; a clip has a few events.
+constexpr int kPreparedStates = 3;
+constexpr std::size_t kReservedEvents = 4;
 
 float Slack(float length) { return kTimeSlack * std::max(length, 1.0f); }
 
@@ -28,6 +31,8 @@ AnimationState::AnimationState(const AnimationClip& clip, const ClipTransition* 
   Reset(clip, transition);
   restarts_ = 0;
 }
+
+AnimationState::AnimationState() { events_.reserve(kReservedEvents); }
 
 void AnimationState::Reset(const AnimationClip& clip, const ClipTransition* transition) {
   clip_ = &clip;
@@ -157,7 +162,18 @@ void AnimationPlayer::Spare(std::unique_ptr<AnimationState> state) {
   spare_.push_back(std::move(state));
 }
 
+void AnimationPlayer::Prepare() {
+  if (states_.capacity() != 0) return;
+  states_.reserve(kPreparedStates);
+  retired_.reserve(kPreparedStates);
+  spare_.reserve(kPreparedStates);
+  for (int i = 0; i < kPreparedStates; ++i) {
+    spare_.push_back(std::make_unique<AnimationState>());
+  }
+}
+
 void AnimationPlayer::OnEnable() {
+  Prepare();
   system_ = &scene().Service<AnimationSystem>();
   system_->Add(*this);
 }
@@ -219,7 +235,7 @@ void AnimationPlayer::FireEvents(AnimationState& state, const AnimationState::Pa
     }
   }
   if (!pass.ended || !state.on_end_) return;
-  std::function<void()> on_end = std::move(state.on_end_);
+  const AnimationState::EndCallback on_end = std::move(state.on_end_);
   state.on_end_ = nullptr;
   on_end();
 }

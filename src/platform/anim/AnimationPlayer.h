@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/anim/Clip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/InplaceFunction.h"
 
 namespace platform::anim {
 
@@ -19,6 +19,8 @@ class AnimationSystem;
 class AnimationState {
  public:
   AnimationState(const AnimationClip& clip, const ClipTransition* transition);
+  /// A blank state with room for a clip's events, for a player's spares: reset before use.
+  AnimationState();
   AnimationState(const AnimationState&) = delete;
   AnimationState& operator=(const AnimationState&) = delete;
 
@@ -35,7 +37,8 @@ class AnimationState {
   /// Called once in the first update in which this state is current and its time has reached
   /// its length (for a looping state: passed it), after that update's events; then cleared.
   /// Every Play of the state clears it too.
-  void SetEndCallback(std::function<void()> on_end) { on_end_ = std::move(on_end); }
+  using EndCallback = core::InplaceFunction<void()>;
+  void SetEndCallback(EndCallback on_end) { on_end_ = std::move(on_end); }
 
  private:
   friend class AnimationPlayer;
@@ -63,7 +66,7 @@ class AnimationState {
   const AnimationClip* clip_ = nullptr;
   const ClipTransition* transition_ = nullptr;  // identity only, never read after construction
   std::vector<ClipEvent> events_;               // sorted by time, inside the clip
-  std::function<void()> on_end_;
+  EndCallback on_end_;
   float speed_ = 1;
   float time_ = 0;
   float weight_ = 0;
@@ -113,6 +116,9 @@ class AnimationPlayer : public core::Behaviour<AnimationPlayer> {
   bool StillPlaying(const AnimationState& state, std::uint32_t restarts) const;
   void Remove(std::size_t index);
   void Spare(std::unique_ptr<AnimationState> state);
+  // The lists and spare states a figure's cross-fades need, made as the player is first enabled
+  // (as the figure is made), not in the frames that play.
+  void Prepare();
 
   std::vector<std::unique_ptr<AnimationState>> states_;
   // Removed while callbacks run: kept alive until the update ends, so the state whose events

@@ -102,7 +102,8 @@ class Delegate {
 /// a listener removed during a fire is still called in that fire, one added is not. Without
 /// listeners Fire does nothing. Copying an event gives an event without listeners (a copied
 /// component must not inherit its original's subscribers). A list replaced is kept and rebuilt
-/// in place by a later change once no fire holds it, so steady subscribing allocates nothing.
+/// in place by a later change once no fire holds it, so steady subscribing and unsubscribing
+/// allocate nothing.
 template <class... Args>
 class Event {
  public:
@@ -122,6 +123,7 @@ class Event {
 
   /// Removes the most recently added occurrence of `listener`; nothing if it is absent.
   void Remove(const Listener& listener) {
+    if (RemoveLast(listener)) return;
     Update([&](List& list) {
       auto it = std::find(list.rbegin(), list.rend(), listener);
       if (it != list.rend()) list.erase(std::next(it).base());
@@ -137,6 +139,18 @@ class Event {
     if (!snapshot) return;
     for (const Listener& listener : *snapshot) listener(args...);
     detail::DoneReading(snapshot.get());
+  }
+
+  /// Makes room for `listeners` listeners in the lists later changes are built in, so an event
+  /// made with its object and first subscribed to in play allocates nothing for them.
+  void Reserve(std::size_t listeners) {
+    for (AtomicSharedPtr<List>& slot : spares_) {
+      std::shared_ptr<List> spare = slot.exchange(nullptr);
+      if (!spare || spare.use_count() != 1) spare = std::make_shared<List>();
+      detail::TakeOver(spare.get());
+      spare->reserve(listeners);
+      slot.store(std::move(spare));
+    }
   }
 
   bool HasListeners() const { return has_listeners_.load(std::memory_order_acquire); }
@@ -172,28 +186,64 @@ class Event {
     // holds it any more.
     if (current) Retire(std::const_pointer_cast<List>(std::move(current)));
     if (!next) Retire(std::move(list));
-    // Republish until the flag matches a list still in place: the last updater leaves it right.
+    PublishFlag();
+  }
+
+  // Removing the only listener needs no new list: the event is left without one, and a
+  // listener that subscribes and unsubscribes once in its life allocates nothing for it.
+  bool RemoveLast(const Listener& listener) {
+    std::shared_ptr<const List> current = listeners_.load(std::memory_order_acquire);
+    while (current && current->size() == 1 && current->front() == listener) {
+      detail::DoneReading(current.get());
+      if (listeners_.compare_exchange_weak(current, nullptr, std::memory_order_acq_rel,
+                                           std::memory_order_acquire)) {
+        Retire(std::const_pointer_cast<List>(std::move(current)));
+        PublishFlag();
+        return true;
+      }
+    }
+    if (current) detail::DoneReading(current.get());
+    return false;
+  }
+
+  // Republish until the flag matches a list still in place: the last updater leaves it right.
+  void PublishFlag() {
     std::shared_ptr<const List> seen = listeners_.load();
+    std::shared_ptr<const List> current;
     do {
       has_listeners_.store(seen != nullptr);
       current = std::exchange(seen, listeners_.load());
     } while (seen != current);
   }
 
-  // A list to build the next one in: the last one replaced, when nothing else holds it (a fire
-  // in progress keeps its snapshot), so subscribing and unsubscribing reuse two lists' storage.
+  // A list to build the next one in: one replaced earlier, when nothing else holds it (a fire
+  // in progress keeps its snapshot). Three are kept: a change that empties the event retires
+  // both the list it replaced and the one it built, and listeners leaving in a fire need one
+  // more while that fire holds its list. So subscribing and unsubscribing over and over reuse
+  // the storage of the same lists.
   std::shared_ptr<List> TakeSpare() {
-    std::shared_ptr<List> spare = spare_.exchange(nullptr);
-    if (spare && spare.use_count() == 1) {
-      detail::TakeOver(spare.get());
-      return spare;
+    for (AtomicSharedPtr<List>& slot : spares_) {
+      std::shared_ptr<List> spare = slot.exchange(nullptr);
+      if (!spare) continue;
+      if (spare.use_count() == 1) {
+        detail::TakeOver(spare.get());
+        return spare;
+      }
+      // Held by a fire still running: kept for a later change.
+      slot.store(std::move(spare));
     }
     return std::make_shared<List>();
   }
-  void Retire(std::shared_ptr<List> list) { spare_.store(std::move(list)); }
+  // The latest retired are kept, the oldest let go.
+  void Retire(std::shared_ptr<List> list) {
+    for (AtomicSharedPtr<List>& slot : spares_) {
+      list = slot.exchange(std::move(list));
+      if (!list) return;
+    }
+  }
 
   AtomicSharedPtr<const List> listeners_;
-  AtomicSharedPtr<List> spare_;
+  std::array<AtomicSharedPtr<List>, 3> spares_;
   // Mirrors listeners_ != nullptr: players ask every frame, and loading the list takes a lock.
   std::atomic<bool> has_listeners_{false};
 };

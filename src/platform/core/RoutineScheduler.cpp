@@ -28,7 +28,13 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
   if (!routine.valid() || routine.done()) return 0;
-  auto task = std::make_unique<RoutineTask>();
+  std::unique_ptr<RoutineTask> task;
+  if (spare_.empty()) {
+    task = std::make_unique<RoutineTask>();
+  } else {
+    task = std::move(spare_.back());
+    spare_.pop_back();
+  }
   task->owner = owner.handle();
   task->id = next_id_++;
   task->current = routine.handle_;
@@ -62,7 +68,9 @@ void RoutineScheduler::Step(RoutineTask& task) {
 
 void RoutineScheduler::Kill(std::unique_ptr<RoutineTask>& slot) {
   if (Component* owner = OwnerOf(slot->owner)) --owner->routine_count_;
-  slot.reset();  // destroys the coroutine frames, running their locals' destructors
+  std::unique_ptr<RoutineTask> task = std::move(slot);
+  *task = RoutineTask();  // destroys the coroutine frames, running their locals' destructors
+  spare_.push_back(std::move(task));
 }
 
 void RoutineScheduler::Halt(std::unique_ptr<RoutineTask>& slot) {

@@ -53,6 +53,8 @@ class RoutineScheduler {
   void Compact();
 
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
+  // Tasks of routines that ended, kept for the next ones started.
+  std::vector<std::unique_ptr<RoutineTask>> spare_;
   RoutineId next_id_ = 1;
 };
 

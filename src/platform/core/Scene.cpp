@@ -379,8 +379,9 @@ void Scene::NotifyDestroyed(GameObject& object) {
 void Scene::FlushDestroyed() {
   // OnDestroy may destroy more; keep going until nothing is left.
   while (!destroy_objects_.empty() || !destroy_components_.empty()) {
-    std::vector<ObjRef<Component>> components = std::move(destroy_components_);
-    destroy_components_.clear();
+    // Swapped with lists kept from the last flush, so neither side's storage is given up.
+    std::vector<ObjRef<Component>>& components = flushing_components_;
+    components.swap(destroy_components_);
     for (const ObjRef<Component>& ref : components) {
       Component* component = ref.get();
       if (!component) continue;
@@ -389,14 +390,16 @@ void Scene::FlushDestroyed() {
       auto& list = component->game_object().components_;
       std::erase_if(list, [&](const auto& owned) { return owned.get() == component; });
     }
-    std::vector<ObjRef<GameObject>> objects = std::move(destroy_objects_);
-    destroy_objects_.clear();
+    components.clear();
+    std::vector<ObjRef<GameObject>>& objects = flushing_objects_;
+    objects.swap(destroy_objects_);
     for (const ObjRef<GameObject>& ref : objects) {
       GameObject* object = ref.get();
       if (!object) continue;
       TearDownTree(*object);
       Detach(*object);  // the returned owner frees the tree here
     }
+    objects.clear();
   }
 }
 

@@ -187,6 +187,8 @@ class Scene {
   std::vector<ObjRef<Component>> start_queue_;
   std::vector<ObjRef<GameObject>> destroy_objects_;
   std::vector<ObjRef<Component>> destroy_components_;
+  std::vector<ObjRef<GameObject>> flushing_objects_;
+  std::vector<ObjRef<Component>> flushing_components_;
   double fixed_accumulator_ = 0.0;
   // Per hook (FixedUpdate, Update, LateUpdate), the running components that may still use it,
   // in creation order.

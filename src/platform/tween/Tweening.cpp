@@ -19,12 +19,14 @@ template <class Target, class Value, class Get, class Set>
 Tween& AddTween(Target& target, core::GameObject& owner, Value to, float duration, Get get,
                 Set set) {
   core::ObjRef<Target> ref = &target;
-  return TweensOf(owner).Add(&target, &owner, duration, [ref, to, get, set]() {
-    const Value from = get(*ref);
-    return std::function<void(float)>([ref, from, to, set](float t) {
-      if (Target* live = ref.get()) set(*live, glm::mix(from, to, t));
-    });
-  });
+  return TweensOf(owner).Add(&target, &owner, duration,
+                             [ref, to, get, set, from = Value(), started = false](float t) mutable {
+                               if (!started) {
+                                 from = get(*ref);
+                                 started = true;
+                               }
+                               if (Target* live = ref.get()) set(*live, glm::mix(from, to, t));
+                             });
 }
 
 float ShortWay(float from, float to) {
@@ -52,14 +54,17 @@ Tween& LocalMove(core::Transform& target, glm::vec3 to, float duration) {
 Tween& LocalRotate(core::Transform& target, glm::vec3 to_degrees, float duration) {
   core::ObjRef<core::Transform> ref = &target;
   return TweensOf(target.game_object())
-      .Add(&target, &target.game_object(), duration, [ref, to_degrees]() {
-        const glm::vec3 from = ref->local_euler_angles();
-        const glm::vec3 to(ShortWay(from.x, to_degrees.x), ShortWay(from.y, to_degrees.y),
-                           ShortWay(from.z, to_degrees.z));
-        return std::function<void(float)>([ref, from, to](float t) {
-          if (core::Transform* live = ref.get()) live->SetLocalEulerAngles(glm::mix(from, to, t));
-        });
-      });
+      .Add(&target, &target.game_object(), duration,
+           [ref, from = glm::vec3(), to = to_degrees, started = false](float t) mutable {
+             if (!started) {
+               from = ref->local_euler_angles();
+               to = glm::vec3(ShortWay(from.x, to.x), ShortWay(from.y, to.y),
+                              ShortWay(from.z, to.z));
+               started = true;
+             }
+             if (core::Transform* live = ref.get())
+               live->SetLocalEulerAngles(glm::mix(from, to, t));
+           });
 }
 
 Tween& Scale(core::Transform& target, float to, float duration) {

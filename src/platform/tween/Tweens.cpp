@@ -22,12 +22,19 @@ bool Alive(const core::ObjRef<core::Object>& life) {
 }  // namespace
 
 Tween& Tweens::Add(const void* target, core::ObjRef<core::Object> life, float duration,
-                   Tween::Starter start) {
-  auto tween = std::make_unique<Tween>();
+                   Tween::Apply apply) {
+  std::unique_ptr<Tween> tween;
+  if (spare_.empty()) {
+    tween = std::make_unique<Tween>();
+  } else {
+    tween = std::move(spare_.back());
+    spare_.pop_back();
+    *tween = Tween();
+  }
   tween->target_ = target;
   tween->life_ = life;
   tween->duration_ = std::max(duration, 0.0f);
-  tween->start_ = std::move(start);
+  tween->apply_ = std::move(apply);
   tween->created_frame_ = core::Time::frame_count();
   Tween& ref = *tween;
   tweens_.push_back(std::move(tween));
@@ -49,19 +56,32 @@ void Tweens::Run(core::FramePhase phase) {
     }
     Advance(tween, delta);
   }
-  std::erase_if(tweens_, [](const auto& tween) { return tween->dead_; });
+  Sweep();
+}
+
+void Tweens::Sweep() {
+  std::size_t kept = 0;
+  for (auto& tween : tweens_) {
+    if (tween->dead_) {
+      // What its callables hold goes now, not when the tween is next used.
+      *tween = Tween();
+      spare_.push_back(std::move(tween));
+    } else {
+      tweens_[kept++] = std::move(tween);
+    }
+  }
+  tweens_.resize(kept);
 }
 
 void Tweens::Advance(Tween& tween, float delta) {
   tween.elapsed_ += delta;
   if (tween.elapsed_ < 0.0f) return;  // still in its delay
-  if (!tween.apply_) tween.apply_ = tween.start_();
   const float t = tween.duration_ > 0.0f ? std::min(tween.elapsed_ / tween.duration_, 1.0f) : 1.0f;
   tween.apply_(t >= 1.0f ? 1.0f : Evaluate(tween.ease_, t));
   if (t < 1.0f) return;
   tween.dead_ = true;
   if (tween.on_complete_) {
-    std::function<void()> on_complete = std::move(tween.on_complete_);
+    const Tween::OnCompleteFunction on_complete = std::move(tween.on_complete_);
     on_complete();
   }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/core/InplaceFunction.h"
 #include "platform/core/ObjRef.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/tween/Ease.h"
@@ -15,12 +15,16 @@ namespace platform::tween {
 /// valid (it stays valid until the tween ends or is killed).
 class Tween {
  public:
+  using OnCompleteFunction = core::InplaceFunction<void(), 48>;
+  /// Sets the eased progress; the first call reads the start value.
+  using Apply = core::InplaceFunction<void(float), 64>;
+
   Tween& SetEase(Ease ease) {
     ease_ = ease;
     return *this;
   }
   /// Called once, after the end value has been applied; not called when the tween is killed.
-  Tween& OnComplete(std::function<void()> on_complete) {
+  Tween& OnComplete(OnCompleteFunction on_complete) {
     on_complete_ = std::move(on_complete);
     return *this;
   }
@@ -32,14 +36,11 @@ class Tween {
 
  private:
   friend class Tweens;
-  // Reads the start value when the tween first runs and returns the setter for eased progress.
-  using Starter = std::function<std::function<void(float)>()>;
 
   const void* target_ = nullptr;
   core::ObjRef<core::Object> life_;
-  Starter start_;
-  std::function<void(float)> apply_;
-  std::function<void()> on_complete_;
+  Apply apply_;
+  OnCompleteFunction on_complete_;
   float duration_ = 0.0f;
   float elapsed_ = 0.0f;
   Ease ease_ = Ease::kOutQuad;
@@ -49,7 +50,8 @@ class Tween {
 
 /// The scene's tweens, run in the tween phase in creation order. A tween created during a frame
 /// first advances in the next one and ends in the first frame by which its duration has
-/// passed. It dies, without completing, when the object it animates is destroyed.
+/// passed. It dies, without completing, when the object it animates is destroyed. A tween that
+/// ended is kept for the next one made, so steady tweening allocates nothing.
 class Tweens : public core::SceneSystem {
  public:
   explicit Tweens(core::Scene& /*scene*/) {}
@@ -57,7 +59,7 @@ class Tweens : public core::SceneSystem {
 
   /// `target` identifies the tween for Kill; `life` is the object whose destruction ends it.
   Tween& Add(const void* target, core::ObjRef<core::Object> life, float duration,
-             Tween::Starter start);
+             Tween::Apply apply);
   /// Stops every tween of `target` where it stands, without completing it. Returns how many.
   int Kill(const void* target);
   int CountFor(const void* target) const;
@@ -65,8 +67,11 @@ class Tweens : public core::SceneSystem {
 
  private:
   void Advance(Tween& tween, float delta);
+  // Moves the dead tweens to spare_, the living keeping their order.
+  void Sweep();
 
   std::vector<std::unique_ptr<Tween>> tweens_;
+  std::vector<std::unique_ptr<Tween>> spare_;
 };
 
 }  // namespace platform::tween

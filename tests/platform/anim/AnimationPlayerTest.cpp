@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCount.h"
+#include "CountingNew.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/ObjRef.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
@@ -93,6 +96,23 @@ TEST_F(AnimationPlayerTest, FadeMovesWeightsAtAFixedRateAndRemovesWhatFadesOut) 
   EXPECT_EQ(player->state_count(), 1);
   EXPECT_EQ(player->current()->weight(), 1.0f);
   EXPECT_EQ(&player->current()->clip(), &wave);
+}
+
+// A figure made as a fighter is: from its very first clip, playing, cross-fading three clips at
+// once and ending them through a callback that holds a live-checked reference allocate nothing.
+TEST_F(AnimationPlayerTest, AFreshPlayerPlaysAndCrossFadesWithoutAllocating) {
+  AnimationClip jump{"jump", 0.5f, false, {}};
+  int ends = 0;
+  const platform::core::ObjRef<AnimationPlayer> self = player;
+  Frames(1);  // the scene's first frame sets up the scene's own lists
+  const long long before = bench::Allocations();
+  for (const AnimationClip* clip : {&walk, &wave, &jump, &walk, &jump}) {
+    player->Play(*clip, 0.5f).SetEndCallback([self, &ends] { ends += self ? 1 : 0; });
+    Frames(1);
+  }
+  Frames(4);
+  EXPECT_EQ(bench::Allocations() - before, 0);
+  EXPECT_EQ(ends, 1);
 }
 
 TEST_F(AnimationPlayerTest, UnevenFramesStillEndTheFadeExactly) {

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "platform/core/Event.h"
 
 using platform::core::Delegate;
@@ -22,6 +23,11 @@ struct Listener {
   void OnFireRemoveVictim() {
     calls->push_back(name);
     event->Remove(victim, &Listener::OnFire);
+  }
+  // Unsubscribes itself, as a fighter does from the death of the foe it aimed at.
+  void OnFireLeave() {
+    calls->push_back(name);
+    event->Remove(this, &Listener::OnFireLeave);
   }
   // Changes the list three times while it fires: a list replaced on the way gets reused.
   void OnFireChurn() {
@@ -123,6 +129,44 @@ TEST(Event, CopyHasNoListeners) {
   Event<> copy = original;
   copy.Fire();
   EXPECT_TRUE(calls.empty());
+}
+
+// A fighter subscribes when it picks a target and unsubscribes when it loses it, many times a
+// battle: once both of its lists have grown, no change allocates.
+TEST(Event, SubscribingAndUnsubscribingOverAndOverAllocatesNothing) {
+  std::vector<std::string> calls;
+  calls.reserve(32);  // the listeners' own record must not count
+  Listener a{&calls, "a"}, b{&calls, "b"};
+  for (int listeners_kept : {0, 1}) {
+    Event<> event;
+    if (listeners_kept == 1) event.Add(&b, &Listener::OnFire);
+    long long steady = 0;
+    for (int round = 0; round < 6; ++round) {
+      const long long before = bench::Allocations();
+      event.Add(&a, &Listener::OnFire);
+      event.Fire();
+      event.Remove(&a, &Listener::OnFire);
+      if (round >= 2) steady += bench::Allocations() - before;
+    }
+    EXPECT_EQ(steady, 0) << listeners_kept << " kept";
+  }
+  // Room made beforehand: the first subscriptions allocate nothing either.
+  Event<> reserved;
+  reserved.Reserve(3);
+  const long long before = bench::Allocations();
+  reserved.Add(&a, &Listener::OnFire);
+  reserved.Add(&b, &Listener::OnFire);
+  reserved.Remove(&a, &Listener::OnFire);
+  reserved.Remove(&b, &Listener::OnFire);
+  EXPECT_EQ(bench::Allocations() - before, 0) << "reserved";
+  // Every listener leaving in the fire that calls it, while that fire holds its list.
+  Listener leavers[] = {
+      {&calls, "x", &reserved}, {&calls, "y", &reserved}, {&calls, "z", &reserved}};
+  for (Listener& leaver : leavers) reserved.Add(&leaver, &Listener::OnFireLeave);
+  const long long before_fire = bench::Allocations();
+  reserved.Fire();
+  EXPECT_EQ(bench::Allocations() - before_fire, 0) << "leaving in a fire";
+  EXPECT_FALSE(reserved.HasListeners());
 }
 
 TEST(Event, ConcurrentAddsAndRemovesLoseNothing) {

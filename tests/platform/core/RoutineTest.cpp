@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
@@ -155,6 +156,21 @@ TEST_F(RoutineTest, WaitSecondsResumesInThePredictedFrame) {
     EXPECT_EQ(r.end_frame, c.end_frame) << "seconds " << c.seconds << " delta " << c.delta;
   }
   Time::SetTimeScale(1.0f);
+}
+
+// A routine every blow and every death: once the first ones have ended, starting, waiting in and
+// ending more allocates nothing, their frames included.
+TEST_F(RoutineTest, RoutinesStartedOverAndOverAllocateNothing) {
+  long long steady = 0;
+  for (int round = 0; round < 4; ++round) {
+    const long long before = bench::Allocations();
+    runner->StartCoroutine(runner->Wait(0.5f));
+    runner->StartCoroutine(runner->Countdown(0.25f));
+    runner->steps.clear();
+    for (int frame = 0; frame < 4; ++frame) scene.Step(0.25f);
+    if (round > 0) steady += bench::Allocations() - before;
+  }
+  EXPECT_EQ(steady, 0);
 }
 
 TEST_F(RoutineTest, StartedDuringAFrameWaitsForTheNextOne) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "CountingNew.h"
+#include "platform/core/ObjRef.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Tweening.h"
@@ -41,6 +43,25 @@ class TweenTest : public ::testing::Test {
   ui::TextLabel* label = nullptr;
   ui::LayoutRect* rect = nullptr;
 };
+
+// A money pop every blow: a move, then a fade whose completion destroys the object, each with a
+// callback holding a live-checked reference. Once a first round has run, no round allocates.
+TEST_F(TweenTest, SteadyTweeningAllocatesNothing) {
+  int completions = 0;
+  long long steady = 0;
+  for (int round = 0; round < 4; ++round) {
+    const long long before = bench::Allocations();
+    const platform::core::ObjRef<ui::TextLabel> ref = label;
+    tw::LocalRotate(object->transform(), {0, 90.0f * static_cast<float>(round), 0}, 0.5f);
+    tw::Move(object->transform(), {1, 2, 3}, 0.5f).OnComplete([ref, &completions] {
+      tw::Fade(*ref, 0.0f, 0.25f).OnComplete([ref, &completions] { completions += ref ? 1 : 0; });
+    });
+    Frames(4);
+    if (round > 0) steady += bench::Allocations() - before;
+  }
+  EXPECT_EQ(completions, 4);
+  EXPECT_EQ(steady, 0);
+}
 
 TEST_F(TweenTest, EveryKindReachesItsEndValue) {
   auto& t = object->transform();
