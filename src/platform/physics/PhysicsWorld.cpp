@@ -22,7 +22,12 @@ namespace {
 constexpr float kMinMass = 1e-6f;
 // Bullet puts a body to sleep after two seconds at rest; a rag doll lies still long before that,
 // and its whole time on the board is a few seconds, so time at rest counts this many times over.
+// Slow in the air is the top of a bounce, so there the time counts less than lying on something.
 constexpr float kRestHurry = 8.0f;
+constexpr float kTouchingRestHurry = 40.0f;
+// Deeper than this into what it lies on, a body is not at rest yet, however slow: Bullet's own
+// depth past which it still pushes bodies apart.
+constexpr float kRestingDepth = 0.04f;
 // Twice Bullet's: a fallen doll still sliding or rocking this slowly is at rest to the eye, and
 // the time at rest must pass below them without a break (a quarter of a second, longer than any
 // moment at the top of a bounce).
@@ -142,6 +147,7 @@ void PhysicsWorld::Add(Joint& joint) {
   if (joint.world_) return;
   joint.world_ = this;
   joints_.push_back(&joint);
+  joints_stale_ = true;
 }
 
 void PhysicsWorld::Remove(Joint& joint) {
@@ -169,6 +175,7 @@ void PhysicsWorld::Unlink(RigidBody& body) {
 
 // Takes the collider's Bullet object out of the world, and the joints of its body with it.
 void PhysicsWorld::Leave(Collider& collider) {
+  joints_stale_ = true;
   if (RigidBody* body = collider.rigid_body_) {
     DisconnectAll(*body);
     if (body->simulated()) {
@@ -185,6 +192,7 @@ void PhysicsWorld::Leave(Collider& collider) {
 // Puts the collider's Bullet object into the world, if the collider is registered.
 void PhysicsWorld::Enter(Collider& collider) {
   if (collider.world_ != this) return;
+  joints_stale_ = true;
   const RigidBody* body = collider.rigid_body_;
   if (body && !body->kinematic_) {
     Simulate(*collider.rigid_body_);
@@ -297,8 +305,17 @@ void PhysicsWorld::SyncColliders() {
 // ---------------------------------------------------------------------------------------------
 // Joints
 
+// Only joints whose bodies came, went or turned, or whose partner was set anew, can connect or
+// disconnect; the rest keep what they have.
 void PhysicsWorld::SyncJoints() {
+  const bool stale = joints_stale_;
+  joints_stale_ = false;
   for (Joint* joint : joints_) {
+    if (!stale && joint->synced_with_ == joint->connected_body.handle()) {
+      if (joint->kinematic_) FollowKinematic(*joint);
+      continue;
+    }
+    joint->synced_with_ = joint->connected_body.handle();
     RigidBody* other = joint->connected_body.get();
     RigidBody* own =
         other && other->world_ == this && other->collider_ ? joint->OwnBody() : nullptr;
@@ -308,12 +325,15 @@ void PhysicsWorld::SyncJoints() {
       Disconnect(*joint);
     }
     if (wanted && !joint->constraint_) Connect(*joint, *own, *other);
-    if (const RigidBody* still = joint->kinematic_) {
-      // Hangs from where the kinematic body is now.
-      joint->constraint_->setPivotB(ShapeTransform(still->transform(), still->collider_->center) *
-                                    ToBullet(joint->pivot_in_kinematic_));
-    }
+    if (joint->kinematic_) FollowKinematic(*joint);
   }
+}
+
+// Hangs from where the kinematic body is now.
+void PhysicsWorld::FollowKinematic(Joint& joint) {
+  const RigidBody& still = *joint.kinematic_;
+  joint.constraint_->setPivotB(ShapeTransform(still.transform(), still.collider_->center) *
+                               ToBullet(joint.pivot_in_kinematic_));
 }
 
 void PhysicsWorld::Connect(Joint& joint, RigidBody& a, RigidBody& b) {
@@ -380,10 +400,34 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::HurryRest(float dt) {
+  MarkTouching();
   for (RigidBody* body : dynamic_) {
     btRigidBody& rigid = *body->body_;
     const btScalar rested = rigid.getDeactivationTime();
-    if (rigid.isActive() && rested > 0) rigid.setDeactivationTime(rested + dt * (kRestHurry - 1));
+    if (!rigid.isActive() || !(rested > 0)) continue;
+    const float hurry = rigid.getUserIndex() == touch_stamp_ ? kTouchingRestHurry : kRestHurry;
+    rigid.setDeactivationTime(rested + dt * (hurry - 1));
+  }
+}
+
+// Stamps every object that lies on something after the step, and with the stamp's negative
+// those still sunk into something: the solver is pushing them out, slowly, and they must not
+// fall asleep in the middle of it.
+void PhysicsWorld::MarkTouching() {
+  if (++touch_stamp_ <= 1) touch_stamp_ = 2;  // never -1, Bullet's unset index, nor its negative
+  btDispatcher& dispatcher = *bullet_->world.getDispatcher();
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    if (manifold->getNumContacts() == 0) continue;
+    btScalar deepest = 0;
+    for (int k = 0; k < manifold->getNumContacts(); ++k) {
+      deepest = std::min(deepest, manifold->getContactPoint(k).getDistance());
+    }
+    const int stamp = deepest < -kRestingDepth ? -touch_stamp_ : touch_stamp_;
+    for (const btCollisionObject* object : {manifold->getBody0(), manifold->getBody1()}) {
+      auto* marked = const_cast<btCollisionObject*>(object);
+      if (marked->getUserIndex() != -touch_stamp_) marked->setUserIndex(stamp);
+    }
   }
 }
 

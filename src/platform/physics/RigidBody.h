@@ -104,6 +104,7 @@ class Joint : public core::Component {
   RigidBody* body_b_ = nullptr;
   RigidBody* kinematic_ = nullptr;  // the one the constraint follows, when one is kinematic
   glm::vec3 pivot_in_kinematic_{0.0f};
+  core::ObjHandle synced_with_;  // connected_body when the world last looked at this joint
 };
 
 }  // namespace platform::physics

@@ -185,6 +185,24 @@ TEST(RigidBody, ABodyAtRestFallsAsleepWithinASecondAndWakesWhenPushed) {
   EXPECT_GT(box.transform().position().z, resting.z + 1);
 }
 
+// Slow for a moment at the top of a throw, a body is not at rest: only lying on something is.
+TEST(RigidBody, ABodyThrownUpDoesNotFallAsleepAtTheTopButLandsAndSleeps) {
+  Scene scene;
+  AddBoard(scene);
+  GameObject& box = AddBody(scene, "box", {0, 0.5f, 0}, false);
+  scene.Begin();
+  StepFrames(scene, 30);
+  BodyOf(box).AddForce({0, 1200, 0});  // 20 m/s up: about 1.4 s in the air
+  float top = 0;
+  for (int frame = 0; frame < 150; ++frame) {
+    StepFrames(scene, 1);
+    top = std::max(top, box.transform().position().y);
+  }
+  EXPECT_GT(top, 6.0f);
+  EXPECT_NEAR(box.transform().position().y, 0.5f, kRestEps);
+  EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0)) << "asleep on the board";
+}
+
 struct FallCase {
   const char* name;
   glm::vec3 parent_position;
@@ -318,7 +336,7 @@ TEST(RigidBody, AJointConnectsOnlyWhileSomethingCanMove) {
   GameObject& b = AddBody(scene, "b", {0, 4.5f, 0}, true);
   Joint& joint = HangBelow(b, a);
   GameObject& unbound = AddBody(scene, "unbound", {5, 5, 0}, false);
-  unbound.AddComponent<Joint>();  // no partner: nothing to do, nothing to break
+  Joint& late = unbound.AddComponent<Joint>();  // no partner: nothing to do, nothing to break
   scene.Begin();
   StepFrames(scene, 2);
   EXPECT_FALSE(joint.connected());  // two kinematic bodies
@@ -336,6 +354,12 @@ TEST(RigidBody, AJointConnectsOnlyWhileSomethingCanMove) {
   BodyOf(a).set_enabled(true);
   StepFrames(scene, 1);
   EXPECT_TRUE(joint.connected());
+
+  // A partner given while nothing else changes is joined at the next step.
+  EXPECT_FALSE(late.connected());
+  late.connected_body = &BodyOf(a);
+  StepFrames(scene, 1);
+  EXPECT_TRUE(late.connected());
 }
 
 TEST(RigidBody, TemplateInstancesGetBodiesAndJointsOfTheirOwn) {
