@@ -25,6 +25,9 @@ constexpr float kMinMass = 1e-6f;
 // Slow in the air is the top of a bounce, so there the time counts less than lying on something.
 constexpr float kRestHurry = 8.0f;
 constexpr float kTouchingRestHurry = 40.0f;
+// Bullet's own time at rest before sleep: a body that meets no other bodies and has lain still
+// this long is pinned where it lies, even while the rest of its island moves.
+constexpr float kPinnedAfter = 2.0f;
 // Deeper than this into what it lies on, a body is not at rest yet, however slow: Bullet's own
 // depth past which it still pushes bodies apart.
 constexpr float kRestingDepth = 0.04f;
@@ -220,6 +223,12 @@ void PhysicsWorld::Refilter(Collider& collider) {
 
 // Puts a dynamic body into the world, at rest where its object is, awake.
 void PhysicsWorld::Simulate(RigidBody& body) {
+  Launch(body);
+  dynamic_.push_back(&body);
+}
+
+void PhysicsWorld::Launch(RigidBody& body) {
+  body.pinned_ = false;
   Collider& collider = *body.collider_;
   if (!body.body_) {
     body.body_ = std::make_unique<btRigidBody>(
@@ -249,7 +258,25 @@ void PhysicsWorld::Simulate(RigidBody& body) {
   const int meets =
       body.hits_bodies ? btBroadphaseProxy::AllFilter : btBroadphaseProxy::StaticFilter | kRayGroup;
   bullet_->world.addRigidBody(&rigid, btBroadphaseProxy::DefaultFilter, meets);
-  dynamic_.push_back(&body);
+}
+
+// A body that meets nothing but static colliders and rays, lying still on one: it stays in the
+// world as a static object only rays meet, out of its island, and costs the steps nothing.
+// Joints still hold to it; a force or the loss of a joint launches it again from where it is.
+void PhysicsWorld::Pin(RigidBody& body) {
+  btRigidBody& rigid = *body.body_;
+  bullet_->world.removeRigidBody(&rigid);
+  const btVector3 zero(0.0f, 0.0f, 0.0f);
+  rigid.setLinearVelocity(zero);
+  rigid.setAngularVelocity(zero);
+  rigid.setMassProps(0.0f, zero);  // static: asleep for good, immovable by what it is joined to
+  bullet_->world.addRigidBody(&rigid, btBroadphaseProxy::DefaultFilter, kRayGroup);
+  body.pinned_ = true;
+}
+
+void PhysicsWorld::Unpin(RigidBody& body) {
+  bullet_->world.removeRigidBody(body.body_.get());
+  Launch(body);
 }
 
 void PhysicsWorld::SetMass(RigidBody& body) {
@@ -273,6 +300,9 @@ void PhysicsWorld::Sync(Collider& collider) {
   btCollisionWorld& home = simulated ? bullet_->world : HomeOf(collider);
   collider.SyncShape();
   bool moved = false;
+  if (simulated && body->pinned_ && object.getCollisionShape() != collider.shape_.get()) {
+    Unpin(*body);  // launched again with the new shape
+  }
   if (object.getCollisionShape() != collider.shape_.get()) {
     object.setCollisionShape(collider.shape_.get());
     if (simulated) SetMass(*body);
@@ -360,7 +390,11 @@ void PhysicsWorld::Disconnect(Joint& joint) {
   bullet_->world.removeConstraint(joint.constraint_.get());
   // A body asleep on its joint must notice that nothing holds it any more.
   for (RigidBody* body : {joint.body_a_, joint.body_b_}) {
-    if (body->body_) body->body_->activate(true);
+    if (body->pinned_) {
+      Unpin(*body);
+    } else if (body->body_) {
+      body->body_->activate(true);
+    }
   }
   joint.constraint_.reset();
   joint.body_a_ = nullptr;
@@ -380,6 +414,7 @@ void PhysicsWorld::DisconnectAll(const RigidBody& body) {
 void PhysicsWorld::Step(float dt) {
   for (RigidBody* body : dynamic_) {
     if (body->pending_force_ == glm::vec3(0.0f)) continue;
+    if (body->pinned_) Unpin(*body);
     body->body_->applyCentralForce(ToBullet(body->pending_force_));
     body->body_->activate(true);
     body->pending_force_ = glm::vec3(0.0f);
@@ -405,8 +440,9 @@ void PhysicsWorld::HurryRest(float dt) {
     btRigidBody& rigid = *body->body_;
     const btScalar rested = rigid.getDeactivationTime();
     if (!rigid.isActive() || !(rested > 0)) continue;
-    const float hurry = rigid.getUserIndex() == touch_stamp_ ? kTouchingRestHurry : kRestHurry;
-    rigid.setDeactivationTime(rested + dt * (hurry - 1));
+    const bool lying = rigid.getUserIndex() == touch_stamp_;
+    rigid.setDeactivationTime(rested + dt * ((lying ? kTouchingRestHurry : kRestHurry) - 1));
+    if (lying && !body->hits_bodies && rigid.getDeactivationTime() >= kPinnedAfter) Pin(*body);
   }
 }
 

@@ -82,6 +82,9 @@ class PhysicsWorld : public core::SceneSystem {
   void Reconfigure(RigidBody& body);
   void Refilter(Collider& collider);
   void Simulate(RigidBody& body);
+  void Launch(RigidBody& body);
+  void Pin(RigidBody& body);
+  void Unpin(RigidBody& body);
   void SetMass(RigidBody& body);
 
   void Sync(Collider& collider);

@@ -167,22 +167,54 @@ TEST(RigidBody, ANonSolidColliderTakesRaysButLetsBodiesThrough) {
 }
 
 // A fallen rag doll lies on the board for a few seconds only: it must stop costing the steps
-// well within them.
+// well within them. One that meets no other bodies is pinned where it lies instead of asleep.
 TEST(RigidBody, ABodyAtRestFallsAsleepWithinASecondAndWakesWhenPushed) {
+  for (const bool hits_bodies : {true, false}) {
+    SCOPED_TRACE(hits_bodies);
+    Scene scene;
+    AddBoard(scene);
+    GameObject& box = AddBody(scene, "box", {0, 1.5f, 0}, false);
+    BodyOf(box).hits_bodies = hits_bodies;
+    scene.Begin();
+    StepFrames(scene, 75);
+    const glm::vec3 resting = box.transform().position();
+    EXPECT_NEAR(resting.y, 0.5f, kRestEps);
+    StepFrames(scene, 30);
+    EXPECT_EQ(box.transform().position(), resting);
+    EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0));
+
+    BodyOf(box).AddForce({0, 0, 600});
+    StepFrames(scene, 30);
+    EXPECT_GT(box.transform().position().z, resting.z + 1);
+    StepFrames(scene, 120);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, kRestEps) << "lands again";
+  }
+}
+
+// The hips of a fallen doll lie still while its head still swings: the joint holds on, and the
+// swinging part comes down and to rest beside them.
+TEST(RigidBody, APartLyingStillStillHoldsThePartJoinedToIt) {
   Scene scene;
   AddBoard(scene);
-  GameObject& box = AddBody(scene, "box", {0, 1.5f, 0}, false);
+  GameObject& base = AddBody(scene, "base", {0, 0.5f, 0}, false);
+  GameObject& top = AddBody(scene, "top", {0, 1.5f, 0}, false);
+  auto& joint = top.AddComponent<Joint>();
+  joint.connected_body = &BodyOf(base);
+  joint.anchor = {0, -0.5f, 0};
+  for (GameObject* part : {&base, &top}) BodyOf(*part).hits_bodies = false;
   scene.Begin();
-  StepFrames(scene, 75);
-  const glm::vec3 resting = box.transform().position();
-  EXPECT_NEAR(resting.y, 0.5f, kRestEps);
-  StepFrames(scene, 30);
-  EXPECT_EQ(box.transform().position(), resting);
-  EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0));
-
-  BodyOf(box).AddForce({0, 0, 600});
-  StepFrames(scene, 30);
-  EXPECT_GT(box.transform().position().z, resting.z + 1);
+  StepFrames(scene, 10);
+  BodyOf(top).AddForce({300, 0, 0});  // topples it
+  StepFrames(scene, 240);
+  EXPECT_TRUE(joint.connected());
+  const glm::vec3 pivot_on_base = base.transform().TransformPoint({0, 0.5f, 0});
+  ExpectNear(top.transform().TransformPoint(joint.anchor), pivot_on_base, 0.05f);
+  EXPECT_LT(top.transform().position().y, 1.0f) << "came down";
+  for (GameObject* part : {&base, &top}) {
+    SCOPED_TRACE(part->name());
+    EXPECT_EQ(BodyOf(*part).velocity(), glm::vec3(0)) << "at rest";
+    EXPECT_GT(part->transform().position().y, 0.0f) << "on the board";
+  }
 }
 
 // Slow for a moment at the top of a throw, a body is not at rest: only lying on something is.
