@@ -231,11 +231,16 @@ void ControllerRegistry::GatherNearby(const CharacterController& mover, const Ci
 // finite) is always taken, as the grid takes it.
 void ControllerRegistry::GatherFiled(const CharacterController& mover, const Circle& start,
                                      float reach, float limit) {
+  // Hot: plain floats through local pointers, which nothing in the loop can move.
+  const glm::vec2* filed = filed_centers_.data();
+  CharacterController* const* all = controllers_.data();
+  const std::size_t count = filed_centers_.size();
   const float limit2 = limit * limit;
-  for (std::size_t i = 0; i < filed_centers_.size(); ++i) {
-    const glm::vec2 offset = filed_centers_[i] - start.center;
-    if (glm::dot(offset, offset) > limit2 || controllers_[i] == &mover) continue;
-    ConsiderNearby(*controllers_[i], start, reach);
+  for (std::size_t i = 0; i < count; ++i) {
+    const float dx = filed[i].x - start.center.x;
+    const float dz = filed[i].y - start.center.y;
+    if (dx * dx + dz * dz > limit2 || all[i] == &mover) continue;
+    ConsiderNearby(*all[i], start, reach);
   }
 }
 
