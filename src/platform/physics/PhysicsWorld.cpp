@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -184,6 +185,7 @@ void PhysicsWorld::Leave(Collider& collider) {
     if (body->simulated()) {
       bullet_->world.removeRigidBody(body->body_.get());
       std::erase(dynamic_, body);
+      body->pinned_ = false;
     }
   }
   if (InWorld(collider.body_.get())) {
@@ -450,7 +452,9 @@ void PhysicsWorld::HurryRest(float dt) {
 // those still sunk into something: the solver is pushing them out, slowly, and they must not
 // fall asleep in the middle of it.
 void PhysicsWorld::MarkTouching() {
-  if (++touch_stamp_ <= 1) touch_stamp_ = 2;  // never -1, Bullet's unset index, nor its negative
+  // Never -1, Bullet's unset index, nor its negative.
+  touch_stamp_ = touch_stamp_ < std::numeric_limits<int>::max() ? touch_stamp_ + 1 : 2;
+  touch_stamp_ = std::max(touch_stamp_, 2);
   btDispatcher& dispatcher = *bullet_->world.getDispatcher();
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);

@@ -217,6 +217,30 @@ TEST(RigidBody, APartLyingStillStillHoldsThePartJoinedToIt) {
   }
 }
 
+// A doll part pinned at rest and then made kinematic is kinematic only: losing a joint later
+// does not set it falling.
+TEST(RigidBody, APinnedBodyTurnedKinematicStaysKinematicWhenAJointGoes) {
+  Scene scene;
+  AddBoard(scene);
+  GameObject& part = AddBody(scene, "part", {0, 0.5f, 0}, false);
+  BodyOf(part).hits_bodies = false;
+  scene.Begin();
+  StepFrames(scene, 30);  // lies still: pinned
+  BodyOf(part).SetKinematic(true);
+  part.transform().SetPosition({0, 5, 0});
+  GameObject& hanging = AddBody(scene, "hanging", {0, 3.5f, 0}, false);
+  HangBelow(hanging, part);
+  StepFrames(scene, 10);
+  scene.Destroy(hanging);
+  StepFrames(scene, 60);
+  EXPECT_EQ(part.transform().position(), glm::vec3(0, 5, 0));
+  const std::vector<RaycastHit> hits = CastDown(scene, 0, 0);
+  EXPECT_EQ(std::count_if(hits.begin(), hits.end(),
+                          [&](const RaycastHit& hit) { return hit.game_object == &part; }),
+            1);
+  EXPECT_NEAR(hits.front().point.y, 5.5f, 1e-3f) << "where it was put";
+}
+
 // Slow for a moment at the top of a throw, a body is not at rest: only lying on something is.
 TEST(RigidBody, ABodyThrownUpDoesNotFallAsleepAtTheTopButLandsAndSleeps) {
   Scene scene;
