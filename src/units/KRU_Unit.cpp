@@ -270,7 +270,17 @@ void KRU_Unit::OnUnitTouch(KRU_Unit* obj) {
 }
 
 void KRU_Unit::OnControllerHit(platform::physics::CharacterController& other) {
-  if (auto* touched = other.game_object().GetComponent<KRU_Unit>()) touched->OnUnitTouch(this);
+  if (auto* touched = UnitOf(other)) touched->OnUnitTouch(this);
+}
+
+KRU_Unit* KRU_Unit::UnitOf(platform::physics::CharacterController& mover) {
+  for (const Met& met : _met) {
+    if (met.mover.get() == &mover) return met.unit.get();
+  }
+  KRU_Unit* unit = mover.game_object().GetComponent<KRU_Unit>();
+  _met[_met_next] = {&mover, unit};
+  _met_next = (_met_next + 1) % _met.size();
+  return unit;
 }
 
 void KRU_Unit::HitAttack() {

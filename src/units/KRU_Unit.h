@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -107,6 +109,7 @@ class KRU_Unit : public platform::core::Behaviour<KRU_Unit> {
   platform::core::Routine CR_Die(float time);
   void StartParticle(int earn);
   void OnControllerHit(platform::physics::CharacterController& other);
+  KRU_Unit* UnitOf(platform::physics::CharacterController& mover);
   void ListenToAnim(bool hit, bool finish);
   bool IsMale() const;
 
@@ -131,4 +134,11 @@ class KRU_Unit : public platform::core::Behaviour<KRU_Unit> {
   Ref<platform::physics::Collider> _collider;
   Ref<platform::physics::CharacterController> _controller;
   glm::vec3 _move{0};
+  // The fighters whose movers this one met lately: a push meets the same few again and again.
+  struct Met {
+    Ref<platform::physics::CharacterController> mover;
+    Ref<KRU_Unit> unit;
+  };
+  std::array<Met, 4> _met;
+  std::size_t _met_next = 0;
 };

@@ -167,7 +167,13 @@ void Transform::SetRotation(glm::quat world_rotation) {
 
 glm::quat Transform::LocalFromWorld(glm::quat world_rotation) const {
   const Transform* p = parent();
-  return glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation);
+  return LocalFromWorld(world_rotation, p,
+                        p ? glm::inverse(p->rotation()) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+glm::quat Transform::LocalFromWorld(glm::quat world_rotation, const Transform* parent,
+                                    glm::quat parent_inverse) {
+  return glm::normalize(parent ? parent_inverse * world_rotation : world_rotation);
 }
 
 glm::vec3 Transform::RefreshScale() const {
@@ -185,24 +191,33 @@ void Transform::LookAlong(glm::vec3 direction, glm::vec3 world_up) {
   if (glm::dot(direction, direction) < 1e-12f) return;
   const Transform* p = parent();
   const glm::quat parent_rotation = p ? p->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  const bool same_inputs = last_look_.valid && last_look_.had_parent == (p != nullptr) &&
-                           SameBits(last_look_.direction, direction) &&
-                           SameBits(last_look_.up, world_up) &&
+  const bool same_parent = last_look_.valid && last_look_.had_parent == (p != nullptr) &&
                            SameBits(last_look_.parent_rotation, parent_rotation);
-  if (!same_inputs) {
-    last_look_ = {true,     p != nullptr,    direction,
-                  world_up, parent_rotation, LocalLookRotation(direction, world_up)};
+  if (!same_parent || !SameBits(last_look_.direction, direction) ||
+      !SameBits(last_look_.up, world_up)) {
+    // A fighter turns every frame while what carries it does not: the inverse is kept too.
+    const glm::quat parent_inverse = same_parent    ? last_look_.parent_inverse
+                                     : p != nullptr ? glm::inverse(parent_rotation)
+                                                    : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    last_look_ = {true,
+                  p != nullptr,
+                  direction,
+                  world_up,
+                  parent_rotation,
+                  parent_inverse,
+                  LocalLookRotation(direction, world_up, p, parent_inverse)};
   }
   AssignLocalRotation(last_look_.local_rotation);
 }
 
 // The local rotation SetRotation would give for a world rotation looking along `direction`.
-glm::quat Transform::LocalLookRotation(glm::vec3 direction, glm::vec3 world_up) const {
+glm::quat Transform::LocalLookRotation(glm::vec3 direction, glm::vec3 world_up,
+                                       const Transform* parent, glm::quat parent_inverse) {
   const glm::vec3 forward = glm::normalize(direction);
   glm::vec3 up = world_up;
   // Looking straight along the up vector: any roll works, pick a stable one.
   if (glm::length(glm::cross(up, forward)) < 1e-6f) up = glm::vec3(0, 0, 1);
-  return LocalFromWorld(glm::quatLookAtLH(forward, up));
+  return LocalFromWorld(glm::quatLookAtLH(forward, up), parent, parent_inverse);
 }
 
 // Applied level by level rather than through 4x4 matrices: the same maps, at a fraction of the

@@ -107,7 +107,10 @@ class Transform {
   void InvalidateChildren(std::uint8_t stale);
   void InvalidateSubtree(std::uint8_t stale);
   glm::quat LocalFromWorld(glm::quat world_rotation) const;
-  glm::quat LocalLookRotation(glm::vec3 direction, glm::vec3 world_up) const;
+  static glm::quat LocalFromWorld(glm::quat world_rotation, const Transform* parent,
+                                  glm::quat parent_inverse);
+  static glm::quat LocalLookRotation(glm::vec3 direction, glm::vec3 world_up,
+                                     const Transform* parent, glm::quat parent_inverse);
 
   // The inputs and result of the last LookAt: fighters and bars often turn the same way again.
   struct LastLook {
@@ -116,6 +119,7 @@ class Transform {
     glm::vec3 direction{0.0f};
     glm::vec3 up{0.0f};
     glm::quat parent_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat parent_inverse{1.0f, 0.0f, 0.0f, 0.0f};  // of parent_rotation
     glm::quat local_rotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
 

@@ -22,6 +22,8 @@ constexpr float kTangentCosine = 1e-5f;
 constexpr float kNever = 2.0f;
 // Below this the grid's cells would be too many for a step to cross.
 constexpr float kMinCellSize = 0.25f;
+// Up to this many a look over every filed centre costs less than the grid's cells.
+constexpr std::size_t kFlatCrowd = 64;
 
 struct Capsule {
   glm::vec3 center;  // world
@@ -141,6 +143,7 @@ void ControllerRegistry::Remove(CharacterController& controller) {
   controller.registry_ = nullptr;
   std::erase(controllers_, &controller);
   grid_.Remove(controller, controller.grid_slot_);
+  if (flat_) grid_stale_ = true;  // the list's places moved up
 }
 
 // Where the grid files a controller: under its centre, or, with a radius that reaches any
@@ -155,7 +158,11 @@ glm::vec2 ControllerRegistry::FileUnder(const CharacterController& controller) {
 
 void ControllerRegistry::Moved(CharacterController& controller) {
   if (grid_stale_ || controller.registry_ != this) return;
-  grid_.Place(controller, controller.grid_slot_, FileUnder(controller));
+  if (flat_) {
+    filed_centers_[controller.filed_index_] = FileUnder(controller);
+  } else {
+    grid_.Place(controller, controller.grid_slot_, FileUnder(controller));
+  }
 }
 
 void ControllerRegistry::RebuildGrid() {
@@ -164,13 +171,15 @@ void ControllerRegistry::RebuildGrid() {
   for (const CharacterController* controller : controllers_) {
     filed_centers_.push_back(FileUnder(*controller));
   }
+  flat_ = controllers_.size() <= kFlatCrowd;
   // Cells as wide as four of the widest: the square round a step's reach then touches two or
   // three cells a side, and what they bring is sifted cheaply by where it was filed.
-  grid_.Reset(std::max(4.0f * max_radius_, kMinCellSize), controllers_.size());
+  grid_.Reset(std::max(4.0f * max_radius_, kMinCellSize), flat_ ? 0 : controllers_.size());
   for (std::size_t i = 0; i < controllers_.size(); ++i) {
     CharacterController& controller = *controllers_[i];
     controller.grid_slot_.Forget();
-    grid_.Place(controller, controller.grid_slot_, filed_centers_[i]);
+    controller.filed_index_ = i;
+    if (!flat_) grid_.Place(controller, controller.grid_slot_, filed_centers_[i]);
   }
   grid_stale_ = false;
 }
@@ -199,6 +208,10 @@ void ControllerRegistry::GatherNearby(const CharacterController& mover, const Ci
   if (grid_stale_) RebuildGrid();
   // Widened past rounding, so that nothing the filter below would take lies outside it.
   const float limit = (reach + start.radius + max_radius_ + kSkin) * 1.001f + kSkin;
+  if (flat_) {
+    GatherFiled(mover, start, reach, limit);
+    return;
+  }
   if (grid_.Gather(start.center, limit, near_)) {
     for (const ControllerGrid::Entry& entry : near_) {
       if (entry.controller != &mover) ConsiderNearby(*entry.controller, start, reach);
@@ -211,6 +224,23 @@ void ControllerRegistry::GatherNearby(const CharacterController& mover, const Ci
   }
   for (CharacterController* other : controllers_) {
     if (other != &mover) ConsiderNearby(*other, start, reach);
+  }
+}
+
+// In the list's order, which is the enabling order: nothing to sort. A centre filed apart (not
+// finite) is always taken, as the grid takes it.
+void ControllerRegistry::GatherFiled(const CharacterController& mover, const Circle& start,
+                                     float reach, float limit) {
+  // Hot: plain floats through local pointers, which nothing in the loop can move.
+  const glm::vec2* filed = filed_centers_.data();
+  CharacterController* const* all = controllers_.data();
+  const std::size_t count = filed_centers_.size();
+  const float limit2 = limit * limit;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float dx = filed[i].x - start.center.x;
+    const float dz = filed[i].y - start.center.y;
+    if (dx * dx + dz * dz > limit2 || all[i] == &mover) continue;
+    ConsiderNearby(*all[i], start, reach);
   }
 }
 

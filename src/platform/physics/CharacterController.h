@@ -72,6 +72,7 @@ class CharacterController : public core::Component {
 
   ControllerRegistry* registry_ = nullptr;  // set while enabled
   ControllerGrid::Slot grid_slot_;          // where the registry's grid has it
+  std::size_t filed_index_ = 0;             // where the registry's flat list has it
   core::Event<CharacterController&> on_controller_hit_;
   // What each depth of nested moves touched, kept between moves for their capacity.
   std::vector<std::vector<CharacterController*>> touched_;
@@ -80,8 +81,9 @@ class CharacterController : public core::Component {
 
 /// The scene's enabled controllers, in the order they were enabled
 /// (scene.Service<ControllerRegistry>()). A Move looks for what is in its way in a grid of where
-/// the controllers are, so it costs the same in a small crowd and a large one. Every Move keeps
-/// the grid up to date and every phase of the frame has it rebuilt before the next Move, so a
+/// the controllers are, so it costs the same in a small crowd and a large one; a small crowd is
+/// filed in a flat list instead, which a look over it all beats. Every Move keeps the grid (or
+/// list) up to date and every phase of the frame has it rebuilt before the next Move, so a
 /// controller placed by hand (a new position or scale, a parent that moved) is found where it
 /// is from the next phase on: within the components' updates, only Move places controllers.
 /// Those found near where they were filed are then met where they really are.
@@ -114,6 +116,8 @@ class ControllerRegistry : public core::SceneSystem {
   glm::vec2 Sweep(const CharacterController& mover, const Circle& start, glm::vec2 motion,
                   std::vector<CharacterController*>& touched);
   void GatherNearby(const CharacterController& mover, const Circle& start, float reach);
+  /// The flat list's share of GatherNearby: those filed within `limit`, in enabling order.
+  void GatherFiled(const CharacterController& mover, const Circle& start, float reach, float limit);
   /// Appends `other` to nearby_ when its circle comes within `reach` of `start`'s.
   void ConsiderNearby(CharacterController& other, const Circle& start, float reach);
   glm::vec2 FileUnder(const CharacterController& controller);
@@ -123,8 +127,9 @@ class ControllerRegistry : public core::SceneSystem {
   std::uint64_t next_order_ = 0;
   ControllerGrid grid_;
   bool grid_stale_ = true;
+  bool flat_ = false;  // filed in filed_centers_ (by controllers_' order) rather than the grid
   float max_radius_ = 0.0f;                  // of every controller filed since the rebuild
-  std::vector<glm::vec2> filed_centers_;     // scratch of RebuildGrid, kept for its capacity
+  std::vector<glm::vec2> filed_centers_;     // where each of controllers_ was filed
   std::vector<ControllerGrid::Entry> near_;  // scratch of GatherNearby, kept for its capacity
   std::vector<Circle> nearby_;               // scratch of Sweep, kept for its capacity
 };

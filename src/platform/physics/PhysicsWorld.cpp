@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -22,7 +23,15 @@ namespace {
 constexpr float kMinMass = 1e-6f;
 // Bullet puts a body to sleep after two seconds at rest; a rag doll lies still long before that,
 // and its whole time on the board is a few seconds, so time at rest counts this many times over.
+// Slow in the air is the top of a bounce, so there the time counts less than lying on something.
 constexpr float kRestHurry = 8.0f;
+constexpr float kTouchingRestHurry = 40.0f;
+// Bullet's own time at rest before sleep: a body that meets no other bodies and has lain still
+// this long is pinned where it lies, even while the rest of its island moves.
+constexpr float kPinnedAfter = 2.0f;
+// Deeper than this into what it lies on, a body is not at rest yet, however slow: Bullet's own
+// depth past which it still pushes bodies apart.
+constexpr float kRestingDepth = 0.04f;
 // Twice Bullet's: a fallen doll still sliding or rocking this slowly is at rest to the eye, and
 // the time at rest must pass below them without a break (a quarter of a second, longer than any
 // moment at the top of a bounce).
@@ -142,6 +151,7 @@ void PhysicsWorld::Add(Joint& joint) {
   if (joint.world_) return;
   joint.world_ = this;
   joints_.push_back(&joint);
+  joints_stale_ = true;
 }
 
 void PhysicsWorld::Remove(Joint& joint) {
@@ -169,11 +179,13 @@ void PhysicsWorld::Unlink(RigidBody& body) {
 
 // Takes the collider's Bullet object out of the world, and the joints of its body with it.
 void PhysicsWorld::Leave(Collider& collider) {
+  joints_stale_ = true;
   if (RigidBody* body = collider.rigid_body_) {
     DisconnectAll(*body);
     if (body->simulated()) {
       bullet_->world.removeRigidBody(body->body_.get());
       std::erase(dynamic_, body);
+      body->pinned_ = false;
     }
   }
   if (InWorld(collider.body_.get())) {
@@ -185,6 +197,7 @@ void PhysicsWorld::Leave(Collider& collider) {
 // Puts the collider's Bullet object into the world, if the collider is registered.
 void PhysicsWorld::Enter(Collider& collider) {
   if (collider.world_ != this) return;
+  joints_stale_ = true;
   const RigidBody* body = collider.rigid_body_;
   if (body && !body->kinematic_) {
     Simulate(*collider.rigid_body_);
@@ -212,6 +225,12 @@ void PhysicsWorld::Refilter(Collider& collider) {
 
 // Puts a dynamic body into the world, at rest where its object is, awake.
 void PhysicsWorld::Simulate(RigidBody& body) {
+  Launch(body);
+  dynamic_.push_back(&body);
+}
+
+void PhysicsWorld::Launch(RigidBody& body) {
+  body.pinned_ = false;
   Collider& collider = *body.collider_;
   if (!body.body_) {
     body.body_ = std::make_unique<btRigidBody>(
@@ -241,7 +260,25 @@ void PhysicsWorld::Simulate(RigidBody& body) {
   const int meets =
       body.hits_bodies ? btBroadphaseProxy::AllFilter : btBroadphaseProxy::StaticFilter | kRayGroup;
   bullet_->world.addRigidBody(&rigid, btBroadphaseProxy::DefaultFilter, meets);
-  dynamic_.push_back(&body);
+}
+
+// A body that meets nothing but static colliders and rays, lying still on one: it stays in the
+// world as a static object only rays meet, out of its island, and costs the steps nothing.
+// Joints still hold to it; a force or the loss of a joint launches it again from where it is.
+void PhysicsWorld::Pin(RigidBody& body) {
+  btRigidBody& rigid = *body.body_;
+  bullet_->world.removeRigidBody(&rigid);
+  const btVector3 zero(0.0f, 0.0f, 0.0f);
+  rigid.setLinearVelocity(zero);
+  rigid.setAngularVelocity(zero);
+  rigid.setMassProps(0.0f, zero);  // static: asleep for good, immovable by what it is joined to
+  bullet_->world.addRigidBody(&rigid, btBroadphaseProxy::DefaultFilter, kRayGroup);
+  body.pinned_ = true;
+}
+
+void PhysicsWorld::Unpin(RigidBody& body) {
+  bullet_->world.removeRigidBody(body.body_.get());
+  Launch(body);
 }
 
 void PhysicsWorld::SetMass(RigidBody& body) {
@@ -265,6 +302,9 @@ void PhysicsWorld::Sync(Collider& collider) {
   btCollisionWorld& home = simulated ? bullet_->world : HomeOf(collider);
   collider.SyncShape();
   bool moved = false;
+  if (simulated && body->pinned_ && object.getCollisionShape() != collider.shape_.get()) {
+    Unpin(*body);  // launched again with the new shape
+  }
   if (object.getCollisionShape() != collider.shape_.get()) {
     object.setCollisionShape(collider.shape_.get());
     if (simulated) SetMass(*body);
@@ -297,8 +337,17 @@ void PhysicsWorld::SyncColliders() {
 // ---------------------------------------------------------------------------------------------
 // Joints
 
+// Only joints whose bodies came, went or turned, or whose partner was set anew, can connect or
+// disconnect; the rest keep what they have.
 void PhysicsWorld::SyncJoints() {
+  const bool stale = joints_stale_;
+  joints_stale_ = false;
   for (Joint* joint : joints_) {
+    if (!stale && joint->synced_with_ == joint->connected_body.handle()) {
+      if (joint->kinematic_) FollowKinematic(*joint);
+      continue;
+    }
+    joint->synced_with_ = joint->connected_body.handle();
     RigidBody* other = joint->connected_body.get();
     RigidBody* own =
         other && other->world_ == this && other->collider_ ? joint->OwnBody() : nullptr;
@@ -308,12 +357,15 @@ void PhysicsWorld::SyncJoints() {
       Disconnect(*joint);
     }
     if (wanted && !joint->constraint_) Connect(*joint, *own, *other);
-    if (const RigidBody* still = joint->kinematic_) {
-      // Hangs from where the kinematic body is now.
-      joint->constraint_->setPivotB(ShapeTransform(still->transform(), still->collider_->center) *
-                                    ToBullet(joint->pivot_in_kinematic_));
-    }
+    if (joint->kinematic_) FollowKinematic(*joint);
   }
+}
+
+// Hangs from where the kinematic body is now.
+void PhysicsWorld::FollowKinematic(Joint& joint) {
+  const RigidBody& still = *joint.kinematic_;
+  joint.constraint_->setPivotB(ShapeTransform(still.transform(), still.collider_->center) *
+                               ToBullet(joint.pivot_in_kinematic_));
 }
 
 void PhysicsWorld::Connect(Joint& joint, RigidBody& a, RigidBody& b) {
@@ -340,7 +392,11 @@ void PhysicsWorld::Disconnect(Joint& joint) {
   bullet_->world.removeConstraint(joint.constraint_.get());
   // A body asleep on its joint must notice that nothing holds it any more.
   for (RigidBody* body : {joint.body_a_, joint.body_b_}) {
-    if (body->body_) body->body_->activate(true);
+    if (body->pinned_) {
+      Unpin(*body);
+    } else if (body->body_) {
+      body->body_->activate(true);
+    }
   }
   joint.constraint_.reset();
   joint.body_a_ = nullptr;
@@ -360,6 +416,7 @@ void PhysicsWorld::DisconnectAll(const RigidBody& body) {
 void PhysicsWorld::Step(float dt) {
   for (RigidBody* body : dynamic_) {
     if (body->pending_force_ == glm::vec3(0.0f)) continue;
+    if (body->pinned_) Unpin(*body);
     body->body_->applyCentralForce(ToBullet(body->pending_force_));
     body->body_->activate(true);
     body->pending_force_ = glm::vec3(0.0f);
@@ -380,10 +437,37 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::HurryRest(float dt) {
+  MarkTouching();
   for (RigidBody* body : dynamic_) {
     btRigidBody& rigid = *body->body_;
     const btScalar rested = rigid.getDeactivationTime();
-    if (rigid.isActive() && rested > 0) rigid.setDeactivationTime(rested + dt * (kRestHurry - 1));
+    if (!rigid.isActive() || !(rested > 0)) continue;
+    const bool lying = rigid.getUserIndex() == touch_stamp_;
+    rigid.setDeactivationTime(rested + dt * ((lying ? kTouchingRestHurry : kRestHurry) - 1));
+    if (lying && !body->hits_bodies && rigid.getDeactivationTime() >= kPinnedAfter) Pin(*body);
+  }
+}
+
+// Stamps every object that lies on something after the step, and with the stamp's negative
+// those still sunk into something: the solver is pushing them out, slowly, and they must not
+// fall asleep in the middle of it.
+void PhysicsWorld::MarkTouching() {
+  // Never -1, Bullet's unset index, nor its negative.
+  touch_stamp_ = touch_stamp_ < std::numeric_limits<int>::max() ? touch_stamp_ + 1 : 2;
+  touch_stamp_ = std::max(touch_stamp_, 2);
+  btDispatcher& dispatcher = *bullet_->world.getDispatcher();
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    if (manifold->getNumContacts() == 0) continue;
+    btScalar deepest = 0;
+    for (int k = 0; k < manifold->getNumContacts(); ++k) {
+      deepest = std::min(deepest, manifold->getContactPoint(k).getDistance());
+    }
+    const int stamp = deepest < -kRestingDepth ? -touch_stamp_ : touch_stamp_;
+    for (const btCollisionObject* object : {manifold->getBody0(), manifold->getBody1()}) {
+      auto* marked = const_cast<btCollisionObject*>(object);
+      if (marked->getUserIndex() != -touch_stamp_) marked->setUserIndex(stamp);
+    }
   }
 }
 

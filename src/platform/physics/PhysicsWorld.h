@@ -82,6 +82,9 @@ class PhysicsWorld : public core::SceneSystem {
   void Reconfigure(RigidBody& body);
   void Refilter(Collider& collider);
   void Simulate(RigidBody& body);
+  void Launch(RigidBody& body);
+  void Pin(RigidBody& body);
+  void Unpin(RigidBody& body);
   void SetMass(RigidBody& body);
 
   void Sync(Collider& collider);
@@ -89,11 +92,13 @@ class PhysicsWorld : public core::SceneSystem {
   btCollisionWorld& HomeOf(const Collider& collider);
   void SyncColliders();
   void SyncJoints();
+  void FollowKinematic(Joint& joint);
   void Connect(Joint& joint, RigidBody& a, RigidBody& b);
   void Disconnect(Joint& joint);
   void DisconnectAll(const RigidBody& body);
   void Step(float dt);
   void HurryRest(float dt);
+  void MarkTouching();
   void WriteBack();
 
   struct Bullet;
@@ -104,6 +109,9 @@ class PhysicsWorld : public core::SceneSystem {
   std::vector<RigidBody*> dynamic_;       // simulated
   std::vector<Joint*> joints_;
   std::vector<std::tuple<int, std::size_t, RigidBody*>> write_order_;  // scratch of WriteBack
+  // Something a joint depends on came or went since the joints were last looked at.
+  bool joints_stale_ = true;
+  int touch_stamp_ = 0;  // marks, in their user index, the objects touching after a step
   glm::vec3 gravity_ = kDefaultGravity;
 };
 

@@ -36,7 +36,8 @@ class RigidBody : public core::Component {
   float mass = 1.0f;
   /// Read whenever the body turns dynamic. False: it passes through other dynamic bodies and
   /// lands on static colliders only, so it comes to rest and sleeps on its own, whatever falls
-  /// beside it (a body it is jointed to still holds it).
+  /// beside it (a body it is jointed to still holds it). Lying still on a collider it is then
+  /// held there at once, asleep even while the bodies joined to it still move.
   bool hits_bodies = true;
 
   bool is_kinematic() const { return kinematic_; }
@@ -65,6 +66,7 @@ class RigidBody : public core::Component {
   std::unique_ptr<btRigidBody> body_;
   glm::vec3 pending_force_{0.0f};
   bool kinematic_ = false;
+  bool pinned_ = false;  // simulated, but held still as a static object (see PhysicsWorld::Pin)
 };
 
 /// A ball joint between this object's RigidBody and `connected_body`, pinned at `anchor`. It
@@ -104,6 +106,7 @@ class Joint : public core::Component {
   RigidBody* body_b_ = nullptr;
   RigidBody* kinematic_ = nullptr;  // the one the constraint follows, when one is kinematic
   glm::vec3 pivot_in_kinematic_{0.0f};
+  core::ObjHandle synced_with_;  // connected_body when the world last looked at this joint
 };
 
 }  // namespace platform::physics

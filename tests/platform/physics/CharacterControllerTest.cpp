@@ -149,31 +149,42 @@ TEST(CharacterController, SlidesRoundACapsuleToReachWhatIsBehindIt) {
   EXPECT_LT(glm::distance(mover.transform().position(), target), 0.05f);
 }
 
+// A small crowd is looked over as a flat list, a large one through the grid: both must hold.
 TEST(CharacterController, ACrowdNeverEndsUpOverlapping) {
-  Scene scene;
-  std::vector<GameObject*> crowd;
-  for (int i = 0; i < 30; ++i) {
-    const glm::vec3 place{static_cast<float>(i % 6) * 1.2f, 0, static_cast<float>(i / 6) * 1.2f};
-    crowd.push_back(&AddFighter(scene, std::to_string(i), place, 0.4f + 0.02f * (i % 5)));
-  }
-  scene.Begin();
+  for (const int size : {30, 90}) {
+    SCOPED_TRACE(size);
+    Scene scene;
+    std::vector<GameObject*> crowd;
+    const int row = size / 5;
+    for (int i = 0; i < size; ++i) {
+      const glm::vec3 place{static_cast<float>(i % row) * 1.2f, 0,
+                            static_cast<float>(i / row) * 1.2f};
+      crowd.push_back(&AddFighter(scene, std::to_string(i), place, 0.4f + 0.02f * (i % 5)));
+    }
+    scene.Begin();
 
-  std::minstd_rand random(7);
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  std::uniform_int_distribution<int> pick(0, 29);
-  for (int move = 0; move < 3000; ++move) {
-    GameObject& mover = *crowd[static_cast<std::size_t>(pick(random))];
-    // Mostly steps towards the middle, so the crowd packs; now and then a long dash.
-    const glm::vec3 to_middle = glm::vec3(3, 0, 2.4f) - mover.transform().position();
-    const float reach = move % 50 == 0 ? 8.0f : 0.15f;
-    const glm::vec3 motion = glm::vec3(unit(random), 0, unit(random)) * reach + to_middle * 0.05f;
-    ControllerOf(mover).Move(motion);
-    for (GameObject* other : crowd) {
-      if (other == &mover) continue;
-      const float touching = ControllerOf(mover).radius + ControllerOf(*other).radius;
-      ASSERT_GE(FlatDistance(mover, *other), touching)
-          << "move " << move << ": "
-          << "fighter " << mover.name() << " into " << other->name();
+    std::minstd_rand random(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> pick(0, size - 1);
+    const glm::vec3 middle{0.6f * static_cast<float>(row), 0, 2.4f};
+    for (int move = 0; move < 3000; ++move) {
+      GameObject& mover = *crowd[static_cast<std::size_t>(pick(random))];
+      // Mostly steps towards the middle, so the crowd packs; now and then a long dash.
+      const glm::vec3 to_middle = middle - mover.transform().position();
+      const float reach = move % 50 == 0 ? 8.0f : 0.15f;
+      const glm::vec3 motion = glm::vec3(unit(random), 0, unit(random)) * reach + to_middle * 0.05f;
+      ControllerOf(mover).Move(motion);
+      for (GameObject* other : crowd) {
+        if (other == &mover || !ControllerOf(*other).enabled()) continue;
+        if (!ControllerOf(mover).enabled()) break;  // fallen: neither moves nor blocks
+        const float touching = ControllerOf(mover).radius + ControllerOf(*other).radius;
+        ASSERT_GE(FlatDistance(mover, *other), touching)
+            << "move " << move << ": "
+            << "fighter " << mover.name() << " into " << other->name();
+      }
+      // A death now and then: the rest are filed anew.
+      if (move % 500 == 499)
+        ControllerOf(*crowd[static_cast<std::size_t>(move / 500)]).set_enabled(false);
     }
   }
 }

@@ -167,22 +167,96 @@ TEST(RigidBody, ANonSolidColliderTakesRaysButLetsBodiesThrough) {
 }
 
 // A fallen rag doll lies on the board for a few seconds only: it must stop costing the steps
-// well within them.
+// well within them. One that meets no other bodies is pinned where it lies instead of asleep.
 TEST(RigidBody, ABodyAtRestFallsAsleepWithinASecondAndWakesWhenPushed) {
+  for (const bool hits_bodies : {true, false}) {
+    SCOPED_TRACE(hits_bodies);
+    Scene scene;
+    AddBoard(scene);
+    GameObject& box = AddBody(scene, "box", {0, 1.5f, 0}, false);
+    BodyOf(box).hits_bodies = hits_bodies;
+    scene.Begin();
+    StepFrames(scene, 75);
+    const glm::vec3 resting = box.transform().position();
+    EXPECT_NEAR(resting.y, 0.5f, kRestEps);
+    StepFrames(scene, 30);
+    EXPECT_EQ(box.transform().position(), resting);
+    EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0));
+
+    BodyOf(box).AddForce({0, 0, 600});
+    StepFrames(scene, 30);
+    EXPECT_GT(box.transform().position().z, resting.z + 1);
+    StepFrames(scene, 120);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, kRestEps) << "lands again";
+  }
+}
+
+// The hips of a fallen doll lie still while its head still swings: the joint holds on, and the
+// swinging part comes down and to rest beside them.
+TEST(RigidBody, APartLyingStillStillHoldsThePartJoinedToIt) {
   Scene scene;
   AddBoard(scene);
-  GameObject& box = AddBody(scene, "box", {0, 1.5f, 0}, false);
+  GameObject& base = AddBody(scene, "base", {0, 0.5f, 0}, false);
+  GameObject& top = AddBody(scene, "top", {0, 1.5f, 0}, false);
+  auto& joint = top.AddComponent<Joint>();
+  joint.connected_body = &BodyOf(base);
+  joint.anchor = {0, -0.5f, 0};
+  for (GameObject* part : {&base, &top}) BodyOf(*part).hits_bodies = false;
   scene.Begin();
-  StepFrames(scene, 75);
-  const glm::vec3 resting = box.transform().position();
-  EXPECT_NEAR(resting.y, 0.5f, kRestEps);
-  StepFrames(scene, 30);
-  EXPECT_EQ(box.transform().position(), resting);
-  EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0));
+  StepFrames(scene, 10);
+  BodyOf(top).AddForce({300, 0, 0});  // topples it
+  StepFrames(scene, 240);
+  EXPECT_TRUE(joint.connected());
+  const glm::vec3 pivot_on_base = base.transform().TransformPoint({0, 0.5f, 0});
+  ExpectNear(top.transform().TransformPoint(joint.anchor), pivot_on_base, 0.05f);
+  EXPECT_LT(top.transform().position().y, 1.0f) << "came down";
+  for (GameObject* part : {&base, &top}) {
+    SCOPED_TRACE(part->name());
+    EXPECT_EQ(BodyOf(*part).velocity(), glm::vec3(0)) << "at rest";
+    EXPECT_GT(part->transform().position().y, 0.0f) << "on the board";
+  }
+}
 
-  BodyOf(box).AddForce({0, 0, 600});
+// A doll part pinned at rest and then made kinematic is kinematic only: losing a joint later
+// does not set it falling.
+TEST(RigidBody, APinnedBodyTurnedKinematicStaysKinematicWhenAJointGoes) {
+  Scene scene;
+  AddBoard(scene);
+  GameObject& part = AddBody(scene, "part", {0, 0.5f, 0}, false);
+  BodyOf(part).hits_bodies = false;
+  scene.Begin();
+  StepFrames(scene, 30);  // lies still: pinned
+  BodyOf(part).SetKinematic(true);
+  part.transform().SetPosition({0, 5, 0});
+  GameObject& hanging = AddBody(scene, "hanging", {0, 3.5f, 0}, false);
+  HangBelow(hanging, part);
+  StepFrames(scene, 10);
+  scene.Destroy(hanging);
+  StepFrames(scene, 60);
+  EXPECT_EQ(part.transform().position(), glm::vec3(0, 5, 0));
+  const std::vector<RaycastHit> hits = CastDown(scene, 0, 0);
+  EXPECT_EQ(std::count_if(hits.begin(), hits.end(),
+                          [&](const RaycastHit& hit) { return hit.game_object == &part; }),
+            1);
+  EXPECT_NEAR(hits.front().point.y, 5.5f, 1e-3f) << "where it was put";
+}
+
+// Slow for a moment at the top of a throw, a body is not at rest: only lying on something is.
+TEST(RigidBody, ABodyThrownUpDoesNotFallAsleepAtTheTopButLandsAndSleeps) {
+  Scene scene;
+  AddBoard(scene);
+  GameObject& box = AddBody(scene, "box", {0, 0.5f, 0}, false);
+  scene.Begin();
   StepFrames(scene, 30);
-  EXPECT_GT(box.transform().position().z, resting.z + 1);
+  BodyOf(box).AddForce({0, 1200, 0});  // 20 m/s up: about 1.4 s in the air
+  float top = 0;
+  for (int frame = 0; frame < 150; ++frame) {
+    StepFrames(scene, 1);
+    top = std::max(top, box.transform().position().y);
+  }
+  EXPECT_GT(top, 6.0f);
+  EXPECT_NEAR(box.transform().position().y, 0.5f, kRestEps);
+  EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0)) << "asleep on the board";
 }
 
 struct FallCase {
@@ -318,7 +392,7 @@ TEST(RigidBody, AJointConnectsOnlyWhileSomethingCanMove) {
   GameObject& b = AddBody(scene, "b", {0, 4.5f, 0}, true);
   Joint& joint = HangBelow(b, a);
   GameObject& unbound = AddBody(scene, "unbound", {5, 5, 0}, false);
-  unbound.AddComponent<Joint>();  // no partner: nothing to do, nothing to break
+  Joint& late = unbound.AddComponent<Joint>();  // no partner: nothing to do, nothing to break
   scene.Begin();
   StepFrames(scene, 2);
   EXPECT_FALSE(joint.connected());  // two kinematic bodies
@@ -336,6 +410,12 @@ TEST(RigidBody, AJointConnectsOnlyWhileSomethingCanMove) {
   BodyOf(a).set_enabled(true);
   StepFrames(scene, 1);
   EXPECT_TRUE(joint.connected());
+
+  // A partner given while nothing else changes is joined at the next step.
+  EXPECT_FALSE(late.connected());
+  late.connected_body = &BodyOf(a);
+  StepFrames(scene, 1);
+  EXPECT_TRUE(late.connected());
 }
 
 TEST(RigidBody, TemplateInstancesGetBodiesAndJointsOfTheirOwn) {
