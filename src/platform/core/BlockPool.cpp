@@ -13,6 +13,12 @@ constexpr std::size_t kClassCount = kLargestKept / kGrain + 1;
 
 std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
 
+// A small block is taken from the heap at its class's full size even when the pool is gone, so
+// it may join its class on whichever thread frees it.
+std::size_t HeapSize(std::size_t size) {
+  return kBlocksKept && size <= kLargestKept ? ClassOf(size) * kGrain : size;
+}
+
 // A kept block holds the link to the next one of its class.
 struct FreeBlock {
   FreeBlock* next;
@@ -36,7 +42,7 @@ class Pool {
 
   void* Take(std::size_t size) {
     FreeBlock*& head = heads_[ClassOf(size)];
-    if (!head) return ::operator new(ClassOf(size) * kGrain);
+    if (!head) return ::operator new(HeapSize(size));
     return std::exchange(head, head->next);
   }
   void Give(void* block, std::size_t size) {
@@ -59,7 +65,7 @@ bool Kept(std::size_t size) { return kBlocksKept && size <= kLargestKept && !t_p
 
 void* TakeBlock(std::size_t size) {
   if (size == 0) size = 1;
-  return Kept(size) ? ThreadPool().Take(size) : ::operator new(size);
+  return Kept(size) ? ThreadPool().Take(size) : ::operator new(HeapSize(size));
 }
 
 void GiveBlock(void* block, std::size_t size) noexcept {
