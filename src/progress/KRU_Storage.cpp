@@ -108,14 +108,20 @@ void KRU_Storage::Load() {
 }
 
 void KRU_Storage::Save() {
-  auto& store = prefs();
+  char type_opened[] = "_type_opened_0";
   for (int n = 0; n < 4; ++n) {
-    store.SetInt(Key("_type_opened_" + std::to_string(n)), _types_opened[n]);
+    type_opened[sizeof type_opened - 2] = static_cast<char>('0' + n);
+    SaveInt(type_opened, _types_opened[n]);
   }
-  store.SetInt(Key("_money"), _money);
-  store.SetInt(Key("_current_level"), _current_level);
-  store.SetInt(Key("_cost"), _current_cost);
-  store.SetInt(Key("_cost_level"), _cost_level);
+  SaveInt("_money", _money);
+  SaveInt("_current_level", _current_level);
+  SaveInt("_cost", _current_cost);
+  SaveInt("_cost_level", _cost_level);
+}
+
+void KRU_Storage::SaveInt(std::string_view suffix, int value) {
+  KeyInto(_save_key, suffix);
+  prefs().SetInt(_save_key, value);
 }
 
 void KRU_Storage::SpendMoney(int type) {

@@ -95,6 +95,7 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
 
  private:
   void LoadSpecification(KRU_Unit_Specification& stats, int type, int level);
+  void SaveInt(std::string_view suffix, int value);
   std::string SpecKey(std::string_view stat, int type, int level) const;
   KRU_Unit& Template(bool enemy) const;
   platform::core::Routine CR_ShowCard();
@@ -106,6 +107,7 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
   };
 
   std::string _game_ver = "KRU_merge_096_";
+  std::string _save_key;  // kept: money changes save every time, the result screen's count-up too
   int _current_level = 0;
   int _money = 0;
   int _level_earned = 0;

@@ -6,12 +6,20 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
 namespace platform::core {
 
+class GameObject;
 class Scene;
+
+// A tree's lists live in the block pool too, so a copy's lists reuse those of one destroyed.
+using ObjectList =
+    std::vector<std::unique_ptr<GameObject>, BlockAllocator<std::unique_ptr<GameObject>>>;
+using ComponentList =
+    std::vector<std::unique_ptr<Component>, BlockAllocator<std::unique_ptr<Component>>>;
 
 /// A node of the scene graph: name, tag, active flag, a transform, components and children.
 /// Owned by its parent, or by the scene when it is a root; never constructed by game code
@@ -47,8 +55,8 @@ class GameObject final : public Object {
   const Transform& transform() const { return transform_; }
   Scene& scene() const { return *scene_; }
   GameObject* parent() const { return parent_; }
-  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ObjectList& children() const { return children_; }
+  const ComponentList& components() const { return components_; }
 
   /// Adds a component; in a running scene it wakes at once (if the object is active).
   template <class T, class... Args>
@@ -119,8 +127,8 @@ class GameObject final : public Object {
 
   Scene* scene_;
   GameObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ObjectList children_;
+  ComponentList components_;
   Transform transform_;
   std::string name_;
   std::string tag_ = "Untagged";

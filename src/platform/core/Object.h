@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+
+#include "platform/core/BlockPool.h"
 
 namespace platform::core {
 
@@ -31,6 +35,17 @@ class Object {
   virtual ~Object();
 
   ObjHandle handle() const { return handle_; }
+
+  // Game objects and components live in the engine's block pool: a copy of a template made
+  // after warm-up takes the memory of one destroyed earlier. Its handle is new all the same.
+  static void* operator new(std::size_t size) { return TakeBlock(size); }
+  static void operator delete(void* memory, std::size_t size) noexcept { GiveBlock(memory, size); }
+  static void* operator new(std::size_t size, std::align_val_t align) {
+    return ::operator new(size, align);
+  }
+  static void operator delete(void* memory, std::align_val_t align) noexcept {
+    ::operator delete(memory, align);
+  }
 
   /// The object behind a handle, or nullptr once it has been destroyed.
   static Object* Resolve(ObjHandle handle) {

@@ -1,73 +1,18 @@
 #include "platform/core/Routine.h"
 
-#include <array>
 #include <cstdio>
 #include <exception>
-#include <new>
-#include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Time.h"
 
 namespace platform::core {
 
-namespace {
-
-// Frames up to kLargestKept bytes, in classes of kFrameGrain bytes; larger ones are not kept.
-constexpr std::size_t kFrameGrain = 64;
-constexpr std::size_t kLargestKept = 4096;
-
-// Set once the thread's pool is gone: frames freed later (a static scene torn down after the
-// thread's own objects) go straight back to the heap.
-thread_local bool t_pool_gone = false;
-
-class FramePool {
- public:
-  FramePool() = default;
-  FramePool(const FramePool&) = delete;
-  FramePool& operator=(const FramePool&) = delete;
-  ~FramePool() {
-    for (auto& blocks : free_) {
-      for (void* block : blocks) ::operator delete(block);
-    }
-    t_pool_gone = true;
-  }
-
-  void* Take(std::size_t size) {
-    std::vector<void*>& blocks = free_[ClassOf(size)];
-    if (blocks.empty()) return ::operator new(RoundUp(size));
-    void* block = blocks.back();
-    blocks.pop_back();
-    return block;
-  }
-  void Give(void* block, std::size_t size) { free_[ClassOf(size)].push_back(block); }
-
-  static bool Kept(std::size_t size) { return size <= kLargestKept && !t_pool_gone; }
-
- private:
-  static std::size_t ClassOf(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
-  static std::size_t RoundUp(std::size_t size) { return ClassOf(size) * kFrameGrain; }
-
-  std::array<std::vector<void*>, kLargestKept / kFrameGrain + 1> free_;
-};
-
-FramePool& ThreadFrames() {
-  thread_local FramePool pool;
-  return pool;
-}
-
-}  // namespace
-
-void* Routine::promise_type::operator new(std::size_t size) {
-  return FramePool::Kept(size) ? ThreadFrames().Take(size) : ::operator new(size);
-}
+void* Routine::promise_type::operator new(std::size_t size) { return TakeBlock(size); }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-  if (FramePool::Kept(size)) {
-    ThreadFrames().Give(frame, size);
-  } else {
-    ::operator delete(frame);
-  }
+  GiveBlock(frame, size);
 }
 
 void Routine::FinalAwaiter::await_suspend(Handle handle) noexcept {

@@ -34,8 +34,8 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
-    // Frames come from blocks kept per size by the thread: a routine started every blow or
-    // death reuses the frame of one that ended.
+    // Frames come from the engine's block pool: a routine started every blow or death reuses
+    // the frame of one that ended.
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
   };

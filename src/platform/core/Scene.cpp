@@ -76,7 +76,7 @@ std::size_t Scene::IndexOf(const Component& component) {
 // ---------------------------------------------------------------------------------------------
 // Hierarchy
 
-std::vector<std::unique_ptr<GameObject>>& Scene::SiblingsOf(const GameObject& object) {
+ObjectList& Scene::SiblingsOf(const GameObject& object) {
   if (object.parent_) return object.parent_->children_;
   const bool in_roots = std::any_of(roots_.begin(), roots_.end(),
                                     [&](const auto& root) { return root.get() == &object; });

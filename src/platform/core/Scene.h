@@ -101,7 +101,7 @@ class Scene {
     }
     return nullptr;
   }
-  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  const ObjectList& roots() const { return roots_; }
 
   RoutineScheduler& routines() { return routines_; }
   DelayedCalls& delayed_calls() { return delayed_calls_; }
@@ -145,7 +145,7 @@ class Scene {
   }
 
   static std::size_t IndexOf(const Component& component);
-  std::vector<std::unique_ptr<GameObject>>& SiblingsOf(const GameObject& object);
+  ObjectList& SiblingsOf(const GameObject& object);
   std::unique_ptr<GameObject> Detach(GameObject& object);
   void Reparent(GameObject& object, GameObject* new_parent);
   void Attach(GameObject& object, std::unique_ptr<Component> component);
@@ -182,8 +182,8 @@ class Scene {
   std::vector<std::pair<const void*, std::unique_ptr<SceneSystem>>> systems_;
   RoutineScheduler routines_;
   DelayedCalls delayed_calls_;
-  std::vector<std::unique_ptr<GameObject>> roots_;
-  std::vector<std::unique_ptr<GameObject>> templates_;
+  ObjectList roots_;
+  ObjectList templates_;
   std::vector<ObjRef<Component>> start_queue_;
   std::vector<ObjRef<GameObject>> destroy_objects_;
   std::vector<ObjRef<Component>> destroy_components_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AllocationCount.h"
+#include "platform/core/BlockPool.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
@@ -161,6 +162,8 @@ TEST_F(RoutineTest, WaitSecondsResumesInThePredictedFrame) {
 // A routine every blow and every death: once the first ones have ended, starting, waiting in and
 // ending more allocates nothing, their frames included.
 TEST_F(RoutineTest, RoutinesStartedOverAndOverAllocateNothing) {
+  if (!platform::core::kBlocksKept)
+    GTEST_SKIP() << "sanitized builds take every frame from the heap";
   long long steady = 0;
   for (int round = 0; round < 4; ++round) {
     const long long before = bench::Allocations();
