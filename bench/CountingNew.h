@@ -8,6 +8,15 @@
 
 #include "AllocationCount.h"
 
+#if defined(__SANITIZE_THREAD__)
+#define BENCH_NO_COUNTING 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define BENCH_NO_COUNTING 1
+#endif
+#endif
+
+#ifndef BENCH_NO_COUNTING
 // g++ takes free() in a replaced operator delete for a mismatch with the operator new it pairs.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -19,3 +28,4 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif

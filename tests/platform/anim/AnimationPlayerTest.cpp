@@ -101,6 +101,7 @@ TEST_F(AnimationPlayerTest, FadeMovesWeightsAtAFixedRateAndRemovesWhatFadesOut) 
 // A figure made as a fighter is: from its very first clip, playing, cross-fading three clips at
 // once and ending them through a callback that holds a live-checked reference allocate nothing.
 TEST_F(AnimationPlayerTest, AFreshPlayerPlaysAndCrossFadesWithoutAllocating) {
+  if (!bench::kCountsAllocations) GTEST_SKIP() << "nothing is counted under the thread sanitizer";
   AnimationClip jump{"jump", 0.5f, false, {}};
   int ends = 0;
   const platform::core::ObjRef<AnimationPlayer> self = player;

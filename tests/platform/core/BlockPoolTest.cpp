@@ -69,6 +69,7 @@ TEST_F(BlockPool, ACopyInTheMemoryOfADestroyedOneIsFreshAndOldReferencesReadNone
 }
 
 TEST_F(BlockPool, CopiesAfterWarmUpTakeNothingFromTheHeap) {
+  if (!bench::kCountsAllocations) GTEST_SKIP() << "nothing is counted under the thread sanitizer";
   if (!platform::core::kBlocksKept)
     GTEST_SKIP() << "sanitized builds take every block from the heap";
   long long steady = 0;

@@ -134,6 +134,7 @@ TEST(Event, CopyHasNoListeners) {
 // A fighter subscribes when it picks a target and unsubscribes when it loses it, many times a
 // battle: once both of its lists have grown, no change allocates.
 TEST(Event, SubscribingAndUnsubscribingOverAndOverAllocatesNothing) {
+  if (!bench::kCountsAllocations) GTEST_SKIP() << "nothing is counted under the thread sanitizer";
   std::vector<std::string> calls;
   calls.reserve(32);  // the listeners' own record must not count
   Listener a{&calls, "a"}, b{&calls, "b"};

@@ -162,6 +162,7 @@ TEST_F(RoutineTest, WaitSecondsResumesInThePredictedFrame) {
 // A routine every blow and every death: once the first ones have ended, starting, waiting in and
 // ending more allocates nothing, their frames included.
 TEST_F(RoutineTest, RoutinesStartedOverAndOverAllocateNothing) {
+  if (!bench::kCountsAllocations) GTEST_SKIP() << "nothing is counted under the thread sanitizer";
   if (!platform::core::kBlocksKept)
     GTEST_SKIP() << "sanitized builds take every frame from the heap";
   long long steady = 0;

@@ -47,6 +47,7 @@ class TweenTest : public ::testing::Test {
 // A money pop every blow: a move, then a fade whose completion destroys the object, each with a
 // callback holding a live-checked reference. Once a first round has run, no round allocates.
 TEST_F(TweenTest, SteadyTweeningAllocatesNothing) {
+  if (!bench::kCountsAllocations) GTEST_SKIP() << "nothing is counted under the thread sanitizer";
   int completions = 0;
   long long steady = 0;
   for (int round = 0; round < 4; ++round) {
