@@ -94,6 +94,8 @@ void PhysicsWorld::SetGravity(glm::vec3 gravity) {
   bullet_->world.setGravity(ToBullet(gravity));
 }
 
+void PhysicsWorld::SetStepsPerSimulation(int steps) { steps_per_simulation_ = std::max(steps, 1); }
+
 int PhysicsWorld::body_count() const {
   return static_cast<int>(std::count_if(bodies_.begin(), bodies_.end(),
                                         [](const RigidBody* body) { return body->collider_; }));
@@ -413,11 +415,18 @@ void PhysicsWorld::DisconnectAll(const RigidBody& body) {
 // ---------------------------------------------------------------------------------------------
 // Stepping
 
-void PhysicsWorld::Step(float dt) {
+void PhysicsWorld::Step(float fixed_dt) {
+  time_waited_ += fixed_dt;
+  if (++steps_waited_ < steps_per_simulation_) return;
+  const float dt = time_waited_;
+  time_waited_ = 0.0f;
+  steps_waited_ = 0;
+  // Over a longer step the same push is a smaller force.
+  const float force_share = fixed_dt / dt;
   for (RigidBody* body : dynamic_) {
     if (body->pending_force_ == glm::vec3(0.0f)) continue;
     if (body->pinned_) Unpin(*body);
-    body->body_->applyCentralForce(ToBullet(body->pending_force_));
+    body->body_->applyCentralForce(ToBullet(body->pending_force_ * force_share));
     body->body_->activate(true);
     body->pending_force_ = glm::vec3(0.0f);
   }

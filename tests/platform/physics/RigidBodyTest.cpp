@@ -347,6 +347,29 @@ TEST(RigidBody, AddForceChangesVelocityByForceOverMassForOneFixedStep) {
   }
 }
 
+// Simulated every other fixed step: nothing moves in between, then the body moves by both steps'
+// time, and a push changes its velocity as much as at every step.
+TEST(RigidBody, SimulatedEveryOtherStepABodyMovesByBothStepsWithTheSamePush) {
+  Scene scene;
+  GameObject& box = AddBody(scene, "box", {0, 5, 0}, false);
+  auto& world = scene.Service<PhysicsWorld>();
+  world.SetGravity({0, 0, 0});
+  world.SetStepsPerSimulation(2);
+  scene.Begin();
+  auto& body = BodyOf(box);
+  body.AddForce({6, 0, 0});
+  const float step = Time::fixed_delta_time();
+
+  scene.Step(kFrame);
+  EXPECT_EQ(body.velocity(), glm::vec3(0)) << "waits for the second step";
+  EXPECT_EQ(box.transform().position(), glm::vec3(0, 5, 0));
+  scene.Step(kFrame);
+  ExpectNear(body.velocity(), {6 * step, 0, 0}, 1e-5f);
+  ExpectNear(box.transform().position(), {6 * step * 2 * step, 5, 0}, 1e-6f);
+  StepFrames(scene, 2);
+  ExpectNear(box.transform().position(), {6 * step * 4 * step, 5, 0}, 1e-6f);
+}
+
 TEST(RigidBody, KinematicBodiesIgnoreForcesAndGravity) {
   Scene scene;
   GameObject& box = AddBody(scene, "box", {0, 5, 0}, true);
