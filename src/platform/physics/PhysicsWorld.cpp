@@ -29,6 +29,9 @@ constexpr float kTouchingRestHurry = 40.0f;
 // Bullet's own time at rest before sleep: a body that meets no other bodies and has lain still
 // this long is pinned where it lies, even while the rest of its island moves.
 constexpr float kPinnedAfter = 2.0f;
+// A body that meets no other bodies and still lies on something this long after its launch is
+// pinned however it still rocks: a doll's light head would otherwise swing on for a second.
+constexpr float kSettledAfter = 1.0f;
 // Deeper than this into what it lies on, a body is not at rest yet, however slow: Bullet's own
 // depth past which it still pushes bodies apart.
 constexpr float kRestingDepth = 0.04f;
@@ -127,6 +130,9 @@ void PhysicsWorld::Add(RigidBody& body) {
   if (body.world_) return;
   body.world_ = this;
   bodies_.push_back(&body);
+  // A doll's parts turn dynamic as it falls, in play: room for them is made as they come.
+  dynamic_.reserve(bodies_.capacity());
+  write_order_.reserve(bodies_.capacity());
   Collider* collider = body.game_object().GetComponent<Collider>();
   if (!collider || collider->world_ != this) return;  // waits for its collider
   if (collider->rigid_body_) {
@@ -233,6 +239,7 @@ void PhysicsWorld::Simulate(RigidBody& body) {
 
 void PhysicsWorld::Launch(RigidBody& body) {
   body.pinned_ = false;
+  body.time_moving_ = 0.0f;
   Collider& collider = *body.collider_;
   if (!body.body_) {
     body.body_ = std::make_unique<btRigidBody>(
@@ -449,8 +456,15 @@ void PhysicsWorld::HurryRest(float dt) {
   MarkTouching();
   for (RigidBody* body : dynamic_) {
     btRigidBody& rigid = *body->body_;
+    if (!rigid.isActive()) continue;
+    body->time_moving_ += dt;
+    const bool on_something = std::abs(rigid.getUserIndex()) == touch_stamp_;
+    if (on_something && !body->hits_bodies && body->time_moving_ >= kSettledAfter) {
+      Pin(*body);
+      continue;
+    }
     const btScalar rested = rigid.getDeactivationTime();
-    if (!rigid.isActive() || !(rested > 0)) continue;
+    if (!(rested > 0)) continue;
     const bool lying = rigid.getUserIndex() == touch_stamp_;
     rigid.setDeactivationTime(rested + dt * ((lying ? kTouchingRestHurry : kRestHurry) - 1));
     if (lying && !body->hits_bodies && rigid.getDeactivationTime() >= kPinnedAfter) Pin(*body);
