@@ -259,6 +259,25 @@ TEST(RigidBody, ABodyThrownUpDoesNotFallAsleepAtTheTopButLandsAndSleeps) {
   EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0)) << "asleep on the board";
 }
 
+// A part that meets no bodies and has lain on the board a second is pinned while it still slides.
+TEST(RigidBody, APartSlidingOnTheBoardForASecondIsPinnedWhereItIs) {
+  Scene scene;
+  AddBoard(scene);
+  GameObject& box = AddBody(scene, "box", {0, 0.5f, 0}, false);
+  BodyOf(box).hits_bodies = false;
+  scene.Begin();
+  StepFrames(scene, 30);
+  BodyOf(box).AddForce({600, 0, 0});  // 10 m/s along the board: a slide of nearly two seconds
+  StepFrames(scene, 30);
+  EXPECT_GT(BodyOf(box).velocity().x, 5.0f) << "still sliding after half a second";
+  StepFrames(scene, 32);
+  EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0)) << "pinned";
+  const glm::vec3 pinned = box.transform().position();
+  EXPECT_NEAR(pinned.y, 0.5f, kRestEps);
+  StepFrames(scene, 10);
+  EXPECT_EQ(box.transform().position(), pinned);
+}
+
 struct FallCase {
   const char* name;
   glm::vec3 parent_position;
