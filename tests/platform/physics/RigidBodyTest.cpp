@@ -59,6 +59,16 @@ void StepFrames(Scene& scene, int frames) {
   for (int i = 0; i < frames; ++i) scene.Step(kFrame);
 }
 
+// A part that meets no bodies, lying still on the board of a begun scene: pinned there.
+GameObject& PinOnBoard(Scene& scene) {
+  AddBoard(scene);
+  GameObject& part = AddBody(scene, "part", {0, 0.5f, 0}, false);
+  BodyOf(part).hits_bodies = false;
+  scene.Begin();
+  StepFrames(scene, 30);
+  return part;
+}
+
 std::vector<RaycastHit> CastDown(Scene& scene, float x, float z) {
   return RaycastAll(scene, Ray{{x, 50, z}, {0, -1, 0}}, 100.0f);
 }
@@ -221,11 +231,7 @@ TEST(RigidBody, APartLyingStillStillHoldsThePartJoinedToIt) {
 // does not set it falling.
 TEST(RigidBody, APinnedBodyTurnedKinematicStaysKinematicWhenAJointGoes) {
   Scene scene;
-  AddBoard(scene);
-  GameObject& part = AddBody(scene, "part", {0, 0.5f, 0}, false);
-  BodyOf(part).hits_bodies = false;
-  scene.Begin();
-  StepFrames(scene, 30);  // lies still: pinned
+  GameObject& part = PinOnBoard(scene);
   BodyOf(part).SetKinematic(true);
   part.transform().SetPosition({0, 5, 0});
   GameObject& hanging = AddBody(scene, "hanging", {0, 3.5f, 0}, false);
@@ -262,11 +268,7 @@ TEST(RigidBody, ABodyThrownUpDoesNotFallAsleepAtTheTopButLandsAndSleeps) {
 // A part that meets no bodies and has lain on the board a second is pinned while it still slides.
 TEST(RigidBody, APartSlidingOnTheBoardForASecondIsPinnedWhereItIs) {
   Scene scene;
-  AddBoard(scene);
-  GameObject& box = AddBody(scene, "box", {0, 0.5f, 0}, false);
-  BodyOf(box).hits_bodies = false;
-  scene.Begin();
-  StepFrames(scene, 30);
+  GameObject& box = PinOnBoard(scene);
   BodyOf(box).AddForce({600, 0, 0});  // 10 m/s along the board: a slide of nearly two seconds
   StepFrames(scene, 30);
   EXPECT_GT(BodyOf(box).velocity().x, 5.0f) << "still sliding after half a second";
