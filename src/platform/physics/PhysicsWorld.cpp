@@ -29,8 +29,8 @@ constexpr float kTouchingRestHurry = 40.0f;
 // Bullet's own time at rest before sleep: a body that meets no other bodies and has lain still
 // this long is pinned where it lies, even while the rest of its island moves.
 constexpr float kPinnedAfter = 2.0f;
-// A body that meets no other bodies and has lain on something this long since its launch is
-// pinned however it still slides or rocks: a doll's light head would swing on for a second.
+// A body that meets no other bodies and lies on something this long after its launch is pinned
+// however it still slides or rocks: a fallen doll's light head would swing on for a second.
 constexpr float kSettledAfter = 1.0f;
 // Deeper than this into what it lies on, a body is not at rest yet, however slow: Bullet's own
 // depth past which it still pushes bodies apart.
@@ -239,7 +239,7 @@ void PhysicsWorld::Simulate(RigidBody& body) {
 
 void PhysicsWorld::Launch(RigidBody& body) {
   body.pinned_ = false;
-  body.time_lying_ = 0.0f;
+  body.time_moving_ = 0.0f;
   Collider& collider = *body.collider_;
   if (!body.body_) {
     body.body_ = std::make_unique<btRigidBody>(
@@ -457,8 +457,9 @@ void PhysicsWorld::HurryRest(float dt) {
   for (RigidBody* body : dynamic_) {
     btRigidBody& rigid = *body->body_;
     if (!rigid.isActive()) continue;
-    if (std::abs(rigid.getUserIndex()) == touch_stamp_) body->time_lying_ += dt;
-    if (!body->hits_bodies && body->time_lying_ >= kSettledAfter) {
+    body->time_moving_ += dt;
+    const bool on_something = std::abs(rigid.getUserIndex()) == touch_stamp_;
+    if (on_something && !body->hits_bodies && body->time_moving_ >= kSettledAfter) {
       Pin(*body);
       continue;
     }

@@ -265,7 +265,7 @@ TEST(RigidBody, ABodyThrownUpDoesNotFallAsleepAtTheTopButLandsAndSleeps) {
   EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0)) << "asleep on the board";
 }
 
-// A part that meets no bodies and has lain on the board a second is pinned while it still slides.
+// A part that meets no bodies, still sliding on the board a second after its push, is pinned.
 TEST(RigidBody, APartSlidingOnTheBoardForASecondIsPinnedWhereItIs) {
   Scene scene;
   GameObject& box = PinOnBoard(scene);
