@@ -1,9 +1,7 @@
 #include "platform/core/Transform.h"
 
-#include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -23,16 +21,9 @@ float Wrap360(float degrees) {
 
 // Bit for bit, so a cached result is only reused for exactly the inputs that made it (and a
 // write of the value already held changes nothing).
-// Word by word: a call to memcmp costs more than these few words.
 template <typename T>
 bool SameBits(const T& a, const T& b) {
-  static_assert(sizeof(T) % sizeof(std::uint32_t) == 0);
-  using Words = std::array<std::uint32_t, sizeof(T) / sizeof(std::uint32_t)>;
-  const Words x = std::bit_cast<Words>(a);
-  const Words y = std::bit_cast<Words>(b);
-  std::uint32_t differ = 0;
-  for (std::size_t i = 0; i < x.size(); ++i) differ |= x[i] ^ y[i];
-  return differ == 0;
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace
