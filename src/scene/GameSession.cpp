@@ -2,6 +2,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/InstallId.h"
 #include "platform/prefs/PrefsCommitSystem.h"
 #include "platform/render/DrawList.h"
@@ -64,6 +65,8 @@ GameSession::GameSession(std::unique_ptr<Content> content, platform::prefs::Pref
     if (options.figures) scene_->Service<platform::render::PortraitList>();
   }
   Build(*scene_);
+  // The only bodies are the fallen dolls, which decide nothing: 30 Hz is plenty for a fall.
+  scene_->Service<platform::physics::PhysicsWorld>().SetStepsPerSimulation(2);
   scene_->Begin();
 }
 

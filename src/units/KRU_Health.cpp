@@ -5,10 +5,35 @@
 
 #include "platform/core/RequireRefs.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 
 using platform::core::GameObject;
 using platform::core::ObjRef;
+using platform::render::Camera;
+
+namespace {
+
+// Every bar faces the same camera, and finding it scans the scene's systems: it is looked up
+// once a frame for all of them. Per thread, as the simulator runs games side by side.
+Camera* CameraOfTheFrame(platform::core::Scene& scene) {
+  struct Found {
+    const platform::core::Scene* scene = nullptr;
+    std::int64_t frame = -1;
+    ObjRef<Camera> camera;
+  };
+  thread_local Found found;
+  const std::int64_t frame = platform::core::Time::frame_count();
+  Camera* camera = found.camera.get();
+  if (found.scene == &scene && found.frame == frame && camera && !camera->destroy_pending()) {
+    return camera;
+  }
+  camera = Camera::main(scene);
+  found = {&scene, frame, camera};
+  return camera;
+}
+
+}  // namespace
 
 void KRU_Health::Awake() {
   platform::core::RequireRefs(
@@ -47,7 +72,7 @@ void KRU_Health::SetProgress(float prg) {
 }
 
 void KRU_Health::Update() {
-  if (auto* camera = platform::render::Camera::main(scene())) {
+  if (Camera* camera = CameraOfTheFrame(scene())) {
     transform().LookAlong(camera->transform().forward());
   }
 }

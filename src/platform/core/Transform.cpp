@@ -193,31 +193,36 @@ void Transform::LookAlong(glm::vec3 direction, glm::vec3 world_up) {
   const glm::quat parent_rotation = p ? p->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   const bool same_parent = last_look_.valid && last_look_.had_parent == (p != nullptr) &&
                            SameBits(last_look_.parent_rotation, parent_rotation);
-  if (!same_parent || !SameBits(last_look_.direction, direction) ||
-      !SameBits(last_look_.up, world_up)) {
+  // A bar faces the camera the same way while the fighter carrying it turns: the look itself is
+  // kept apart from what the parent makes of it.
+  const bool same_look = last_look_.valid && SameBits(last_look_.direction, direction) &&
+                         SameBits(last_look_.up, world_up);
+  if (!same_parent || !same_look) {
     // A fighter turns every frame while what carries it does not: the inverse is kept too.
     const glm::quat parent_inverse = same_parent    ? last_look_.parent_inverse
                                      : p != nullptr ? glm::inverse(parent_rotation)
                                                     : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::quat world_rotation =
+        same_look ? last_look_.world_rotation : WorldLookRotation(direction, world_up);
     last_look_ = {true,
                   p != nullptr,
                   direction,
                   world_up,
                   parent_rotation,
                   parent_inverse,
-                  LocalLookRotation(direction, world_up, p, parent_inverse)};
+                  world_rotation,
+                  LocalFromWorld(world_rotation, p, parent_inverse)};
   }
   AssignLocalRotation(last_look_.local_rotation);
 }
 
-// The local rotation SetRotation would give for a world rotation looking along `direction`.
-glm::quat Transform::LocalLookRotation(glm::vec3 direction, glm::vec3 world_up,
-                                       const Transform* parent, glm::quat parent_inverse) {
+// The world rotation looking along `direction`.
+glm::quat Transform::WorldLookRotation(glm::vec3 direction, glm::vec3 world_up) {
   const glm::vec3 forward = glm::normalize(direction);
   glm::vec3 up = world_up;
   // Looking straight along the up vector: any roll works, pick a stable one.
   if (glm::length(glm::cross(up, forward)) < 1e-6f) up = glm::vec3(0, 0, 1);
-  return LocalFromWorld(glm::quatLookAtLH(forward, up), parent, parent_inverse);
+  return glm::quatLookAtLH(forward, up);
 }
 
 // Applied level by level rather than through 4x4 matrices: the same maps, at a fraction of the

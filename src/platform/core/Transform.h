@@ -109,8 +109,7 @@ class Transform {
   glm::quat LocalFromWorld(glm::quat world_rotation) const;
   static glm::quat LocalFromWorld(glm::quat world_rotation, const Transform* parent,
                                   glm::quat parent_inverse);
-  static glm::quat LocalLookRotation(glm::vec3 direction, glm::vec3 world_up,
-                                     const Transform* parent, glm::quat parent_inverse);
+  static glm::quat WorldLookRotation(glm::vec3 direction, glm::vec3 world_up);
 
   // The inputs and result of the last LookAt: fighters and bars often turn the same way again.
   struct LastLook {
@@ -120,6 +119,7 @@ class Transform {
     glm::vec3 up{0.0f};
     glm::quat parent_rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::quat parent_inverse{1.0f, 0.0f, 0.0f, 0.0f};  // of parent_rotation
+    glm::quat world_rotation{1.0f, 0.0f, 0.0f, 0.0f};  // along direction, before the parent's
     glm::quat local_rotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
 

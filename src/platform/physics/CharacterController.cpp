@@ -24,6 +24,8 @@ constexpr float kNever = 2.0f;
 constexpr float kMinCellSize = 0.25f;
 // Up to this many a look over every filed centre costs less than the grid's cells.
 constexpr std::size_t kFlatCrowd = 64;
+// More than a capsule can touch at once in a crowd of equals (six round it, and a spare).
+constexpr std::size_t kTouchedRoom = 8;
 
 struct Capsule {
   glm::vec3 center;  // world
@@ -71,8 +73,16 @@ void AddOnce(std::vector<CharacterController*>& list, CharacterController* contr
 
 }  // namespace
 
+CharacterController::CharacterController() : touched_(1) { touched_[0].reserve(kTouchedRoom); }
+
 CharacterController::CharacterController(const CharacterController& other)
-    : Component(other), radius(other.radius), height(other.height), center(other.center) {}
+    : Component(other),
+      radius(other.radius),
+      height(other.height),
+      center(other.center),
+      touched_(1) {
+  touched_[0].reserve(kTouchedRoom);
+}
 
 CharacterController::~CharacterController() {
   if (registry_) registry_->Remove(*this);
@@ -134,7 +144,11 @@ void ControllerRegistry::Add(CharacterController& controller) {
   controller.grid_slot_ = {};
   controller.grid_slot_.order = next_order_++;
   controllers_.push_back(&controller);
-  nearby_.reserve(controllers_.size());
+  // Room for every controller the list has room for, so that the moves allocate nothing.
+  const std::size_t room = controllers_.capacity();
+  nearby_.reserve(room);
+  near_.reserve(room);
+  filed_centers_.reserve(room);
   grid_stale_ = true;
 }
 

@@ -40,7 +40,7 @@ class ControllerRegistry;
 /// CapsuleCollider's does. It only moves through Move and nothing else collides with it.
 class CharacterController : public core::Component {
  public:
-  CharacterController() = default;
+  CharacterController();
   CharacterController(const CharacterController& other);  // settings only
   ~CharacterController() override;
 
@@ -74,7 +74,8 @@ class CharacterController : public core::Component {
   ControllerGrid::Slot grid_slot_;          // where the registry's grid has it
   std::size_t filed_index_ = 0;             // where the registry's flat list has it
   core::Event<CharacterController&> on_controller_hit_;
-  // What each depth of nested moves touched, kept between moves for their capacity.
+  // What each depth of nested moves touched, kept between moves for their capacity; the first
+  // depth has room from the start, so a new fighter's first moves allocate nothing.
   std::vector<std::vector<CharacterController*>> touched_;
   std::size_t depth_ = 0;
 };

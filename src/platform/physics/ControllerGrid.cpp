@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t kMinBuckets = 64;
 // Buckets per controller: sparse enough that far cells rarely share a bucket with near ones.
 constexpr std::size_t kBucketsPerController = 8;
+// Room made in each bucket as it is made: a crowded cell rarely holds more.
+constexpr std::size_t kBucketRoom = 4;
 // Cell coordinates stay well inside 32 bits, so hashing and counting them never overflow.
 constexpr double kMaxCell = 1 << 30;
 
@@ -31,6 +33,9 @@ void ControllerGrid::Reset(float cell_size, std::size_t expected) {
   const std::size_t count = std::bit_ceil(std::max(kMinBuckets, kBucketsPerController * expected));
   if (buckets_.size() != count) {
     buckets_.resize(count);  // the buckets kept keep their capacity
+    for (std::vector<Entry>& bucket : buckets_) bucket.reserve(kBucketRoom);
+    apart_.reserve(kBucketRoom);
+    filled_.reserve(count);
     visits_.assign(count, 0);
     visit_ = 0;
   }

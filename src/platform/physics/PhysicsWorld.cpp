@@ -29,6 +29,9 @@ constexpr float kTouchingRestHurry = 40.0f;
 // Bullet's own time at rest before sleep: a body that meets no other bodies and has lain still
 // this long is pinned where it lies, even while the rest of its island moves.
 constexpr float kPinnedAfter = 2.0f;
+// A body that meets no other bodies and lies on something this long after its launch is pinned
+// however it still slides or rocks: a fallen doll's light head would swing on for a second.
+constexpr float kSettledAfter = 1.0f;
 // Deeper than this into what it lies on, a body is not at rest yet, however slow: Bullet's own
 // depth past which it still pushes bodies apart.
 constexpr float kRestingDepth = 0.04f;
@@ -94,6 +97,8 @@ void PhysicsWorld::SetGravity(glm::vec3 gravity) {
   bullet_->world.setGravity(ToBullet(gravity));
 }
 
+void PhysicsWorld::SetStepsPerSimulation(int steps) { steps_per_simulation_ = std::max(steps, 1); }
+
 int PhysicsWorld::body_count() const {
   return static_cast<int>(std::count_if(bodies_.begin(), bodies_.end(),
                                         [](const RigidBody* body) { return body->collider_; }));
@@ -125,6 +130,9 @@ void PhysicsWorld::Add(RigidBody& body) {
   if (body.world_) return;
   body.world_ = this;
   bodies_.push_back(&body);
+  // A doll's parts turn dynamic as it falls, in play: room for them is made as they come.
+  dynamic_.reserve(bodies_.capacity());
+  write_order_.reserve(bodies_.capacity());
   Collider* collider = body.game_object().GetComponent<Collider>();
   if (!collider || collider->world_ != this) return;  // waits for its collider
   if (collider->rigid_body_) {
@@ -231,6 +239,7 @@ void PhysicsWorld::Simulate(RigidBody& body) {
 
 void PhysicsWorld::Launch(RigidBody& body) {
   body.pinned_ = false;
+  body.time_moving_ = 0.0f;
   Collider& collider = *body.collider_;
   if (!body.body_) {
     body.body_ = std::make_unique<btRigidBody>(
@@ -413,11 +422,18 @@ void PhysicsWorld::DisconnectAll(const RigidBody& body) {
 // ---------------------------------------------------------------------------------------------
 // Stepping
 
-void PhysicsWorld::Step(float dt) {
+void PhysicsWorld::Step(float fixed_dt) {
+  time_waited_ += fixed_dt;
+  if (++steps_waited_ < steps_per_simulation_) return;
+  const float dt = time_waited_;
+  time_waited_ = 0.0f;
+  steps_waited_ = 0;
+  // Over a longer step the same push is a smaller force.
+  const float force_share = fixed_dt / dt;
   for (RigidBody* body : dynamic_) {
     if (body->pending_force_ == glm::vec3(0.0f)) continue;
     if (body->pinned_) Unpin(*body);
-    body->body_->applyCentralForce(ToBullet(body->pending_force_));
+    body->body_->applyCentralForce(ToBullet(body->pending_force_ * force_share));
     body->body_->activate(true);
     body->pending_force_ = glm::vec3(0.0f);
   }
@@ -440,8 +456,15 @@ void PhysicsWorld::HurryRest(float dt) {
   MarkTouching();
   for (RigidBody* body : dynamic_) {
     btRigidBody& rigid = *body->body_;
+    if (!rigid.isActive()) continue;
+    body->time_moving_ += dt;
+    const bool on_something = std::abs(rigid.getUserIndex()) == touch_stamp_;
+    if (on_something && !body->hits_bodies && body->time_moving_ >= kSettledAfter) {
+      Pin(*body);
+      continue;
+    }
     const btScalar rested = rigid.getDeactivationTime();
-    if (!rigid.isActive() || !(rested > 0)) continue;
+    if (!(rested > 0)) continue;
     const bool lying = rigid.getUserIndex() == touch_stamp_;
     rigid.setDeactivationTime(rested + dt * ((lying ? kTouchingRestHurry : kRestHurry) - 1));
     if (lying && !body->hits_bodies && rigid.getDeactivationTime() >= kPinnedAfter) Pin(*body);

@@ -56,6 +56,11 @@ class PhysicsWorld : public core::SceneSystem {
   glm::vec3 gravity() const { return gravity_; }
   void SetGravity(glm::vec3 gravity);
 
+  /// Above one, the dynamic bodies are simulated once every `steps` fixed steps, over all their
+  /// time at once: coarser, for bodies that only need to look right. A force still changes
+  /// velocity by force / mass * fixed step.
+  void SetStepsPerSimulation(int steps);
+
   /// Colliders currently in the world, with or without a rigid body.
   int collider_count() const { return static_cast<int>(colliders_.size()); }
   /// Rigid bodies that have their collider, kinematic or dynamic.
@@ -111,7 +116,10 @@ class PhysicsWorld : public core::SceneSystem {
   std::vector<std::tuple<int, std::size_t, RigidBody*>> write_order_;  // scratch of WriteBack
   // Something a joint depends on came or went since the joints were last looked at.
   bool joints_stale_ = true;
-  int touch_stamp_ = 0;  // marks, in their user index, the objects touching after a step
+  int touch_stamp_ = 0;
+  int steps_per_simulation_ = 1;
+  int steps_waited_ = 0;      // fixed steps since the last simulation step
+  float time_waited_ = 0.0f;  // marks, in their user index, the objects touching after a step
   glm::vec3 gravity_ = kDefaultGravity;
 };
 

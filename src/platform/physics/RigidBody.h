@@ -67,6 +67,7 @@ class RigidBody : public core::Component {
   glm::vec3 pending_force_{0.0f};
   bool kinematic_ = false;
   bool pinned_ = false;  // simulated, but held still as a static object (see PhysicsWorld::Pin)
+  float time_moving_ = 0.0f;  // simulated time since it was last launched
 };
 
 /// A ball joint between this object's RigidBody and `connected_body`, pinned at `anchor`. It

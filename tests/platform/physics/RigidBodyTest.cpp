@@ -59,6 +59,16 @@ void StepFrames(Scene& scene, int frames) {
   for (int i = 0; i < frames; ++i) scene.Step(kFrame);
 }
 
+// A part that meets no bodies, lying still on the board of a begun scene: pinned there.
+GameObject& PinOnBoard(Scene& scene) {
+  AddBoard(scene);
+  GameObject& part = AddBody(scene, "part", {0, 0.5f, 0}, false);
+  BodyOf(part).hits_bodies = false;
+  scene.Begin();
+  StepFrames(scene, 30);
+  return part;
+}
+
 std::vector<RaycastHit> CastDown(Scene& scene, float x, float z) {
   return RaycastAll(scene, Ray{{x, 50, z}, {0, -1, 0}}, 100.0f);
 }
@@ -221,11 +231,7 @@ TEST(RigidBody, APartLyingStillStillHoldsThePartJoinedToIt) {
 // does not set it falling.
 TEST(RigidBody, APinnedBodyTurnedKinematicStaysKinematicWhenAJointGoes) {
   Scene scene;
-  AddBoard(scene);
-  GameObject& part = AddBody(scene, "part", {0, 0.5f, 0}, false);
-  BodyOf(part).hits_bodies = false;
-  scene.Begin();
-  StepFrames(scene, 30);  // lies still: pinned
+  GameObject& part = PinOnBoard(scene);
   BodyOf(part).SetKinematic(true);
   part.transform().SetPosition({0, 5, 0});
   GameObject& hanging = AddBody(scene, "hanging", {0, 3.5f, 0}, false);
@@ -257,6 +263,21 @@ TEST(RigidBody, ABodyThrownUpDoesNotFallAsleepAtTheTopButLandsAndSleeps) {
   EXPECT_GT(top, 6.0f);
   EXPECT_NEAR(box.transform().position().y, 0.5f, kRestEps);
   EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0)) << "asleep on the board";
+}
+
+// A part that meets no bodies, still sliding on the board a second after its push, is pinned.
+TEST(RigidBody, APartSlidingOnTheBoardForASecondIsPinnedWhereItIs) {
+  Scene scene;
+  GameObject& box = PinOnBoard(scene);
+  BodyOf(box).AddForce({600, 0, 0});  // 10 m/s along the board: a slide of nearly two seconds
+  StepFrames(scene, 30);
+  EXPECT_GT(BodyOf(box).velocity().x, 5.0f) << "still sliding after half a second";
+  StepFrames(scene, 32);
+  EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0)) << "pinned";
+  const glm::vec3 pinned = box.transform().position();
+  EXPECT_NEAR(pinned.y, 0.5f, kRestEps);
+  StepFrames(scene, 10);
+  EXPECT_EQ(box.transform().position(), pinned);
 }
 
 struct FallCase {
@@ -345,6 +366,29 @@ TEST(RigidBody, AddForceChangesVelocityByForceOverMassForOneFixedStep) {
     scene.Step(kFrame);  // the force was for one step only
     ExpectNear(body.velocity(), expected, 1e-5f);
   }
+}
+
+// Simulated every other fixed step: nothing moves in between, then the body moves by both steps'
+// time, and a push changes its velocity as much as at every step.
+TEST(RigidBody, SimulatedEveryOtherStepABodyMovesByBothStepsWithTheSamePush) {
+  Scene scene;
+  GameObject& box = AddBody(scene, "box", {0, 5, 0}, false);
+  auto& world = scene.Service<PhysicsWorld>();
+  world.SetGravity({0, 0, 0});
+  world.SetStepsPerSimulation(2);
+  scene.Begin();
+  auto& body = BodyOf(box);
+  body.AddForce({6, 0, 0});
+  const float step = Time::fixed_delta_time();
+
+  scene.Step(kFrame);
+  EXPECT_EQ(body.velocity(), glm::vec3(0)) << "waits for the second step";
+  EXPECT_EQ(box.transform().position(), glm::vec3(0, 5, 0));
+  scene.Step(kFrame);
+  ExpectNear(body.velocity(), {6 * step, 0, 0}, 1e-5f);
+  ExpectNear(box.transform().position(), {6 * step * 2 * step, 5, 0}, 1e-6f);
+  StepFrames(scene, 2);
+  ExpectNear(box.transform().position(), {6 * step * 4 * step, 5, 0}, 1e-6f);
 }
 
 TEST(RigidBody, KinematicBodiesIgnoreForcesAndGravity) {
