@@ -119,6 +119,21 @@ build_gtest() {
   mark gtest "$version wasm-exceptions"
 }
 
+# Google Benchmark from Debian's source package of the native one, so the benchmarks run under Node
+# too and time the same code side by side with the native build.
+build_gbench() {
+  local version dir
+  version="$(native_version libbenchmark-dev)"
+  built gbench "$version wasm-exceptions" && return
+  echo "web-deps: benchmark $version"
+  dir="$(unpack benchmark "$version")"
+  # Debian's rules name the version; the source has no git history to read it from.
+  cmake_install "$dir" "$cache/gbench-build" -DGIT_VERSION="${version%%-*}" -DBENCHMARK_ENABLE_TESTING=OFF \
+    -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_LTO=OFF \
+    -DCMAKE_CXX_FLAGS=-fwasm-exceptions
+  mark gbench "$version wasm-exceptions"
+}
+
 # Header-only libraries are the native packages' own headers; only their folders are linked, as
 # the system include folder would bring the host's C library into the browser build.
 link_headers() {
@@ -132,4 +147,5 @@ build_sqlite
 build_bullet
 build_sdl
 build_gtest
+build_gbench
 link_headers
