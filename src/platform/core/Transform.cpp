@@ -1,9 +1,11 @@
 #include "platform/core/Transform.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
+#include <type_traits>
 
 #include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
@@ -23,7 +25,20 @@ float Wrap360(float degrees) {
 // write of the value already held changes nothing).
 template <typename T>
 bool SameBits(const T& a, const T& b) {
+#if defined(__EMSCRIPTEN__)
+  // WebAssembly calls memcmp out of line, at a cost felt in every frame; words compare inline.
+  static_assert(sizeof(T) % sizeof(std::uint32_t) == 0 && std::is_trivially_copyable_v<T>);
+  constexpr std::size_t kWords = sizeof(T) / sizeof(std::uint32_t);
+  std::uint32_t wa[kWords];
+  std::uint32_t wb[kWords];
+  std::memcpy(wa, &a, sizeof(T));
+  std::memcpy(wb, &b, sizeof(T));
+  std::uint32_t differ = 0;
+  for (std::size_t i = 0; i < kWords; ++i) differ |= wa[i] ^ wb[i];
+  return differ == 0;
+#else
   return std::memcmp(&a, &b, sizeof(T)) == 0;
+#endif
 }
 
 }  // namespace
