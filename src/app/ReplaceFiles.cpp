@@ -70,6 +70,21 @@ Status CheckReplaceable(const fs::path& path) {
   return {};
 }
 
+Status PrepareOutFolder(const fs::path& out, std::span<const char* const> names) {
+  std::error_code error;
+  fs::create_directories(out, error);
+  if (!error && !fs::is_directory(out, error)) {
+    error = std::make_error_code(std::errc::not_a_directory);
+  }
+  if (error) {
+    return Error{error.message()}.Within("cannot make the output folder '" + out.string() + "'");
+  }
+  for (const char* name : names) {
+    if (const Status why = CheckReplaceable(out / name); !why) return why;
+  }
+  return {};
+}
+
 Status ReplaceFiles(std::span<const FileText> files) {
   std::vector<fs::path> targets(files.size());
   std::vector<fs::path> partials;

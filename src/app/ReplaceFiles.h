@@ -24,4 +24,10 @@ platform::core::Status ReplaceFiles(std::span<const FileText> files);
 // is a regular one or not there, and one can be made beside it (and is removed again).
 platform::core::Status CheckReplaceable(const std::filesystem::path& path);
 
+// Makes the folder `out` and checks each of `names` in it with CheckReplaceable, before the work
+// that makes their texts. Fails with "cannot make the output folder '<out>': <reason>" or
+// CheckReplaceable's line.
+platform::core::Status PrepareOutFolder(const std::filesystem::path& out,
+                                        std::span<const char* const> names);
+
 }  // namespace app

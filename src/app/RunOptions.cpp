@@ -142,8 +142,12 @@ std::string Usage() {
          "  --jobs J              threads, 1 to 256 (default: all cores)\n"
          "  --max-tries T         tries at one level before a game gives up, 1 to 1000 "
          "(default 20)\n"
-         "  --out DIR             folder for balance.csv and balance.svg (default .)\n"
+         "  --out DIR             folder for balance.csv, balance.svg and report.html\n"
+         "                        (default .)\n"
          "  --assets DIR          content folder (default: the game's assets)\n"
+         "usage: merge_battle simulate --compare BEFORE.csv AFTER.csv [--out DIR]\n"
+         "                        report.html of two tables side by side, the levels whose\n"
+         "                        win rate moved marked\n"
          "\n"
          "A bad option, a broken content file or an output file that cannot be written stops\n"
          "the start with one line on standard error and exit code 2.\n";

@@ -10,6 +10,9 @@
 #include <thread>
 
 #include "app/AutoplayBot.h"
+#include "app/BalanceReport.h"
+#include "app/BalanceTable.h"
+#include "app/CompareRuns.h"
 #include "app/ParseNumber.h"
 #include "app/ReplaceFiles.h"
 #include "app/RunOptions.h"
@@ -19,6 +22,7 @@
 #include "platform/prefs/MemoryPrefStore.h"
 #include "progress/KRU_Storage.h"
 #include "scene/Content.h"
+#include "scene/ContentFingerprint.h"
 #include "scene/GameSession.h"
 
 namespace app {
@@ -36,6 +40,7 @@ constexpr int kMaxJobs = 256;
 constexpr int kMaxTries = 1000;
 constexpr const char* kCsvName = "balance.csv";
 constexpr const char* kSvgName = "balance.svg";
+constexpr const char* kOutputNames[] = {kCsvName, kSvgName, kReportName};
 
 // What one game did on one level.
 struct LevelRecord {
@@ -122,22 +127,6 @@ Result<SimulateOptions> ParseSimulateOptions(const std::vector<std::string>& arg
 
 namespace {
 
-// Makes the output folder and checks both files can be written, before the run spends its time.
-Status PrepareOutFolder(const std::filesystem::path& out) {
-  std::error_code error;
-  std::filesystem::create_directories(out, error);
-  if (!error && !std::filesystem::is_directory(out, error)) {
-    error = std::make_error_code(std::errc::not_a_directory);
-  }
-  if (error) {
-    return Error{error.message()}.Within("cannot make the output folder '" + out.string() + "'");
-  }
-  for (const char* name : {kCsvName, kSvgName}) {
-    if (const Status why = CheckReplaceable(out / name); !why) return why;
-  }
-  return {};
-}
-
 // One whole game from a fresh store, up to and including level `last`. `stuck` gets the bot's
 // reason when it gave up.
 std::vector<LevelRecord> PlayGame(const SimulateOptions& o, std::uint64_t seed,
@@ -177,16 +166,11 @@ std::vector<LevelRecord> PlayGame(const SimulateOptions& o, std::uint64_t seed,
   return records;
 }
 
-struct Row {
-  int level = 0, games = 0;
-  double tries = 0, first_try = 0, battle = 0, earnings = 0, money = 0, price = 0;
-};
-
-std::vector<Row> Summarise(const SimulateOptions& o,
-                           const std::vector<std::vector<LevelRecord>>& games) {
-  std::vector<Row> rows;
+std::vector<BalanceRow> Summarise(const SimulateOptions& o,
+                                  const std::vector<std::vector<LevelRecord>>& games) {
+  std::vector<BalanceRow> rows;
   for (int level = o.first; level <= o.last; ++level) {
-    Row row;
+    BalanceRow row;
     row.level = level;
     int left = 0, battles = 0;
     for (const auto& game : games) {
@@ -220,24 +204,11 @@ std::vector<Row> Summarise(const SimulateOptions& o,
   return rows;
 }
 
-std::string CsvText(const std::vector<Row>& rows) {
-  std::string text =
-      "level,games,tries,first_try_win_rate,battle_seconds,earnings,money_on_leaving,"
-      "price_on_leaving\n";
-  char line[256];
-  for (const Row& r : rows) {
-    std::snprintf(line, sizeof line, "%d,%d,%.3f,%.3f,%.2f,%.0f,%.0f,%.0f\n", r.level, r.games,
-                  r.tries, r.first_try, r.battle, r.earnings, r.money, r.price);
-    text += line;
-  }
-  return text;
-}
-
 // Tries per level as bars, the first-try win rate as a line over them.
-std::string SvgText(const std::vector<Row>& rows) {
+std::string SvgText(const std::vector<BalanceRow>& rows) {
   constexpr double kWidth = 900, kHeight = 420, kLeft = 60, kBottom = 360, kTop = 40;
   double max_tries = 3;
-  for (const Row& r : rows) max_tries = std::max(max_tries, r.tries);
+  for (const BalanceRow& r : rows) max_tries = std::max(max_tries, r.tries);
   const double slot = (kWidth - kLeft - 20) / static_cast<double>(rows.size());
   std::ostringstream out;
   out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << kHeight
@@ -248,7 +219,7 @@ std::string SvgText(const std::vector<Row>& rows) {
          "first-try win rate (line)</text>\n";
   std::string line;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& r = rows[i];
+    const BalanceRow& r = rows[i];
     const double x = kLeft + slot * static_cast<double>(i);
     const double h = (kBottom - kTop) * r.tries / max_tries;
     char buffer[320];
@@ -295,11 +266,11 @@ int PlayAll(const SimulateOptions& o, std::vector<std::vector<LevelRecord>>& gam
   return std::max(1, static_cast<int>(workers.size()));
 }
 
-void PrintTable(const SimulateOptions& o, const std::vector<Row>& rows,
+void PrintTable(const SimulateOptions& o, const std::vector<BalanceRow>& rows,
                 const std::vector<std::string>& stuck) {
   std::printf("%5s %6s %6s %9s %9s %12s %14s %12s\n", "level", "games", "tries", "first-try",
               "battle s", "earnings", "money leaving", "price");
-  for (const Row& r : rows) {
+  for (const BalanceRow& r : rows) {
     std::printf("%5d %6d %6.2f %8.0f%% %9.1f %12.0f %14.0f %12.0f\n", r.level, r.games, r.tries,
                 r.first_try * 100, r.battle, r.earnings, r.money, r.price);
   }
@@ -311,20 +282,50 @@ void PrintTable(const SimulateOptions& o, const std::vector<Row>& rows,
   }
 }
 
-// Both files written in full and in place, or one line naming the one that was not, the old
-// pair left as it was.
-Status WriteOutputs(const std::filesystem::path& out, const std::vector<Row>& rows) {
-  const FileText files[] = {{out / kCsvName, CsvText(rows)}, {out / kSvgName, SvgText(rows)}};
+Report SimulationReport(const SimulateOptions& o, const std::vector<BalanceRow>& rows,
+                        const std::string& fingerprint) {
+  const std::string seeds = std::to_string(o.seed) + " to " +
+                            std::to_string(o.seed + static_cast<std::uint64_t>(o.runs) - 1);
+  return {"Balance of levels " + std::to_string(o.first) + " to " + std::to_string(o.last),
+          {{"levels", std::to_string(o.first) + "-" + std::to_string(o.last)},
+           {"runs", std::to_string(o.runs) + " (one game each, seeds " + seeds + ")"},
+           {"seed", std::to_string(o.seed)},
+           {"max tries", std::to_string(o.max_tries) + " per level"},
+           {"content", o.assets},
+           {"content fingerprint", fingerprint}},
+          {{"seed " + std::to_string(o.seed) + ", " + std::to_string(o.runs) + " runs", rows}}};
+}
+
+// All files written in full and in place, or one line naming the one that was not, the old
+// ones left as they were.
+Status WriteOutputs(const SimulateOptions& o, const std::vector<BalanceRow>& rows,
+                    const std::string& fingerprint) {
+  const std::filesystem::path out = o.out;
+  const FileText files[] = {
+      {out / kCsvName, BalanceCsv(rows)},
+      {out / kSvgName, SvgText(rows)},
+      {out / kReportName, ReportHtml(SimulationReport(o, rows, fingerprint))}};
   return ReplaceFiles(files);
+}
+
+int Compare(const std::vector<std::string>& args) {
+  const Result<CompareOptions> parsed = ParseCompareOptions(args);
+  if (!parsed) return Fail(parsed.error().Text());
+  const Result<std::string> written = WriteComparison(parsed.value());
+  if (!written) return Fail(written.error().Text());
+  std::printf("compared %s with %s; wrote %s\n", parsed->before.c_str(), parsed->after.c_str(),
+              written.value().c_str());
+  return 0;
 }
 
 }  // namespace
 
 int RunSimulate(const std::vector<std::string>& args) {
+  if (std::find(args.begin(), args.end(), "--compare") != args.end()) return Compare(args);
   Result<SimulateOptions> parsed = ParseSimulateOptions(args);
   if (!parsed) return Fail(parsed.error().Text());
   SimulateOptions& o = parsed.value();
-  if (const Status prepared = PrepareOutFolder(o.out); !prepared) {
+  if (const Status prepared = PrepareOutFolder(o.out, kOutputNames); !prepared) {
     return Fail(prepared.error().Text());
   }
   if (o.assets.empty()) o.assets = DefaultAssetsDir();
@@ -332,6 +333,8 @@ int RunSimulate(const std::vector<std::string>& args) {
   if (const auto loaded = scene::LoadContent(o.assets); !loaded) {
     return Fail(loaded.error().Text());
   }
+  const Result<std::string> fingerprint = scene::ContentFingerprint(o.assets);
+  if (!fingerprint) return Fail(fingerprint.error().Text());
 
   std::vector<std::vector<LevelRecord>> games(static_cast<std::size_t>(o.runs));
   std::vector<std::string> stuck(static_cast<std::size_t>(o.runs));
@@ -340,14 +343,15 @@ int RunSimulate(const std::vector<std::string>& args) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  const std::vector<Row> rows = Summarise(o, games);
+  const std::vector<BalanceRow> rows = Summarise(o, games);
   PrintTable(o, rows, stuck);
-  if (const Status written = WriteOutputs(o.out, rows); !written) {
+  if (const Status written = WriteOutputs(o, rows, fingerprint.value()); !written) {
     return Fail(written.error().Text());
   }
-  std::printf("simulated %d runs in %.2f s (%.2f runs per second on %d threads); wrote %s\n",
-              o.runs, seconds, o.runs / seconds, jobs,
-              (std::filesystem::path(o.out) / kCsvName).string().c_str());
+  const std::filesystem::path out = o.out;
+  std::printf("simulated %d runs in %.2f s (%.2f runs per second on %d threads); wrote %s and %s\n",
+              o.runs, seconds, o.runs / seconds, jobs, (out / kCsvName).string().c_str(),
+              (out / kReportName).string().c_str());
   return 0;
 }
 
