@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 #include <string_view>
+#include <system_error>
 
 #include "app/ParseNumber.h"
 
@@ -98,6 +99,10 @@ std::string BalanceCsv(const std::vector<BalanceRow>& rows) {
 }
 
 Result<std::vector<BalanceRow>> ReadBalanceCsv(const std::filesystem::path& file) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(file, ignored)) {
+    return Error{"expected a file, got a folder", file.string()};
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) return Error{"cannot open it", file.string()};
   const auto at = [&](int line) { return file.string() + " line " + std::to_string(line); };

@@ -167,7 +167,8 @@ void LevelAxis(std::string& out, const ChartSpec& spec) {
   for (std::size_t i = 0; i < spec.levels.size(); ++i) {
     if (spec.levels[i] % step != 0) continue;
     Line(out, X(spec, i), bottom, X(spec, i), bottom + 4, kAxisColour);
-    Text(out, X(spec, i), bottom + 16, "middle", std::to_string(spec.levels[i]));
+    Text(out, X(spec, i), bottom + 16, "middle", std::to_string(spec.levels[i]),
+         " class=\"level-tick\"");
   }
   Text(out, kLeft + kPlotWidth / 2, kHeight - 12, "middle", spec.x_title, " class=\"axis-title\"");
 }

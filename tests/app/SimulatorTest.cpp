@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Simulator.h"
+#include "scene/ContentFingerprint.h"
 #include "support/FillingDisk.h"
 #include "support/TempDir.h"
 
@@ -22,6 +23,9 @@ class Simulate : public testing::Test {
     std::vector<std::string> args = {"simulate", "--assets",
                                      std::string(MB_TEST_DATA_DIR) + "/tiny"};
     args.insert(args.end(), options.begin(), options.end());
+    return RunArgs(args);
+  }
+  int RunArgs(const std::vector<std::string>& args) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     int code = -1;
@@ -92,14 +96,22 @@ TEST_F(Simulate, AnOutputThatCannotBeWrittenExitsTwoWithOneLineBeforeTheRun) {
   }
 }
 
+int Count(const std::string& text, const std::string& needle) {
+  int count = 0;
+  for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A disk that fills while the files are written leaves the last good pair in place, whole, and
-// nothing beside it.
-TEST_F(Simulate, ADiskThatFillsKeepsTheLastGoodPair) {
+// A disk that fills while the files are written leaves the last good files in place, whole, and
+// nothing beside them.
+TEST_F(Simulate, ADiskThatFillsKeepsTheLastGoodFiles) {
   const std::vector<std::string> args = {"simulate",
                                          "--assets",
                                          std::string(MB_TEST_DATA_DIR) + "/tiny",
@@ -114,21 +126,27 @@ TEST_F(Simulate, ADiskThatFillsKeepsTheLastGoodPair) {
   const auto simulate = [&] { return app::RunSimulate(args); };
   ASSERT_EQ(test_support::RunOnAFillingDisk(RLIM_INFINITY, simulate).code, 0);
   const std::size_t csv_size = fs::file_size(dir_ / "balance.csv");
-  ASSERT_LT(csv_size + 1, fs::file_size(dir_ / "balance.svg"))
-      << "the limit lets the table through";
+  const std::size_t svg_size = fs::file_size(dir_ / "balance.svg");
+  ASSERT_LT(csv_size + 1, svg_size) << "the limit lets the table through";
+  ASSERT_LT(svg_size + 1, fs::file_size(dir_ / "report.html")) << "and then the chart";
   const std::string csv = "the last good table\n";
   const std::string svg = "<svg>the last good chart</svg>\n";
+  const std::string html = "<p>the last good report</p>\n";
   std::ofstream(dir_ / "balance.csv") << csv;
   std::ofstream(dir_ / "balance.svg") << svg;
+  std::ofstream(dir_ / "report.html") << html;
 
-  for (const std::size_t limit : {std::size_t{16}, csv_size + 1}) {
+  const std::pair<std::size_t, const char*> limits[] = {
+      {16, "balance.csv"}, {csv_size + 1, "balance.svg"}, {svg_size + 1, "report.html"}};
+  for (const auto& [limit, name] : limits) {
     const auto [code, err] = test_support::RunOnAFillingDisk(limit, simulate);
     EXPECT_EQ(code, 2) << limit;
-    const std::string failed = (dir_ / (limit == 16 ? "balance.csv" : "balance.svg")).string();
+    const std::string failed = (dir_ / name).string();
     EXPECT_EQ(err, "merge_battle: cannot write '" + failed + "': File too large\n") << limit;
     EXPECT_EQ(ReadText(dir_ / "balance.csv"), csv) << limit;
     EXPECT_EQ(ReadText(dir_ / "balance.svg"), svg) << limit;
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2)
+    EXPECT_EQ(ReadText(dir_ / "report.html"), html) << limit;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 3)
         << "no partial file left";
   }
 }
@@ -147,6 +165,84 @@ TEST_F(Simulate, ReportsLevelsBeyondTheLastLayoutWithNoGames) {
   EXPECT_EQ(lines[3].rfind("3,0,", 0), 0u);
   EXPECT_EQ(lines.back().rfind("998,0,", 0), 0u);
   EXPECT_TRUE(fs::exists(dir_ / "balance.svg"));
+}
+
+TEST_F(Simulate, WritesAReportWithTheRunsSettingsBesideTheTable) {
+  ASSERT_EQ(Run({"--levels", "0-2", "--runs", "2", "--seed", "7", "--out", dir_.path().string()}),
+            0)
+      << err_;
+  EXPECT_NE(out_.find("and " + (dir_ / "report.html").string()), std::string::npos) << out_;
+  const std::string html = ReadText(dir_ / "report.html");
+  const std::string fingerprint =
+      scene::ContentFingerprint(std::string(MB_TEST_DATA_DIR) + "/tiny").value();
+  for (const std::string& setting :
+       {std::string("<th>seed</th><td>7</td>"),
+        std::string("<th>runs</th><td>2 (one game each, seeds 7 to 8)</td>"),
+        std::string("<th>levels</th><td>0-2</td>"),
+        "<th>content fingerprint</th><td>" + fingerprint + "</td>"}) {
+    EXPECT_NE(html.find(setting), std::string::npos) << setting;
+  }
+  EXPECT_EQ(Count(html.substr(html.find("<tbody>")), "<tr"), 3) << "a row per level";
+}
+
+// Two tables, A before and B after: level 1's win rate moved beyond its 200 games, level 0's
+// did not, and level 2 is in B only.
+TEST_F(Simulate, CompareMarksTheLevelsWhoseWinRateMoved) {
+  const std::string header =
+      "level,games,tries,first_try_win_rate,battle_seconds,earnings,money_on_leaving,"
+      "price_on_leaving\n";
+  std::ofstream(dir_ / "a.csv") << header << "0,200,2.000,0.000,12.84,2000,2057,160\n"
+                                << "1,200,1.055,0.630,16.84,11236,11441,1684\n";
+  std::ofstream(dir_ / "b.csv") << header << "0,200,2.000,0.010,12.84,2000,2057,160\n"
+                                << "1,200,1.055,0.780,16.84,11236,11441,1684\n"
+                                << "2,190,1.100,0.900,18.00,39963,42071,7666\n";
+  const fs::path out = dir_ / "compared";
+  ASSERT_EQ(RunArgs({"simulate", "--compare", (dir_ / "a.csv").string(), (dir_ / "b.csv").string(),
+                     "--out", out.string()}),
+            0)
+      << err_;
+  EXPECT_EQ(err_, "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1)
+      << "the report alone: the tables are the user's";
+  const std::string html = ReadText(out / "report.html");
+  EXPECT_NE(html.find("<tr class=\"moved\"><td>1</td><td>200 \u2192 200</td><td>63.0 % \u2192 "
+                      "78.0 %</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<td>up (z = 3.3)</td>"), std::string::npos);
+  EXPECT_EQ(Count(html, "class=\"moved\""), 1);
+  EXPECT_EQ(Count(html, "class=\"mark\""), 1) << "shaded in the win rate's chart";
+  EXPECT_NE(html.find("<td>2</td><td>0 \u2192 190</td><td>\u2013 \u2192 90.0 %</td>"),
+            std::string::npos);
+}
+
+// A table that does not read stops the comparison with its file, line and what was expected,
+// and the report already there stays as it was.
+TEST_F(Simulate, CompareRefusesABadTableOrOptionAndWritesNothing) {
+  const std::string good =
+      "level,games,tries,first_try_win_rate,battle_seconds,earnings,money_on_leaving,"
+      "price_on_leaving\n0,200,2.000,0.000,12.84,2000,2057,160\n";
+  std::ofstream(dir_ / "good.csv") << good;
+  std::ofstream(dir_ / "short.csv") << good << "1,200,1.055\n";
+  std::ofstream(dir_ / "report.html") << "the last report";
+  const std::string a = (dir_ / "good.csv").string(), bad = (dir_ / "short.csv").string();
+  const std::string out = dir_.path().string();
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--compare", a, bad, "--out", out}, bad + " line 3: expected 8 fields, got 3"},
+      {{"--compare", bad, a, "--out", out}, bad + " line 3: expected 8 fields, got 3"},
+      {{"--compare", a, (dir_ / "none.csv").string(), "--out", out},
+       (dir_ / "none.csv").string() + ": cannot open it"},
+      {{"--compare", a}, "--compare needs two tables: before.csv after.csv"},
+      {{"--compare", a, a, "--out"}, "option --out needs a value"},
+      {{"--compare", a, a, "--runs", "2"}, "unknown option '--runs' for simulate --compare"},
+  };
+  for (const auto& [options, message] : cases) {
+    std::vector<std::string> args = {"simulate"};
+    args.insert(args.end(), options.begin(), options.end());
+    EXPECT_EQ(RunArgs(args), 2) << message;
+    EXPECT_EQ(err_, "merge_battle: " + message + "\n");
+    EXPECT_EQ(out_, "");
+    EXPECT_EQ(ReadText(dir_ / "report.html"), "the last report") << message;
+  }
 }
 
 }  // namespace
