@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
-all=(scene fighters levels presets materials ads figure font wav script options store)
+all=(scene fighters levels presets materials ads figure font wav script options store balance)
 targets=("${@:-${all[@]}}")
 jobs="${FUZZ_JOBS:-${#targets[@]}}"
 

@@ -1,11 +1,12 @@
 // A command line, one argument per line, through the game's option parser and the
-// simulator's.
+// simulator's two.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "app/CompareRuns.h"
 #include "app/RunOptions.h"
 #include "app/Simulator.h"
 
@@ -21,5 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   args.insert(args.begin(), "simulate");
   (void)app::ParseSimulateOptions(args);
+  (void)app::ParseCompareOptions(args);
   return 0;
 }
