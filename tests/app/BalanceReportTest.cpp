@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -134,7 +133,6 @@ TEST(BalanceReport, AWinRateMovesWhenItsChangeIsBeyondTheNoiseOfItsGames) {
 
 // Level labels never run into each other, however many levels the axis holds.
 TEST(BalanceReport, LevelTicksKeepApartAtAnyNumberOfLevels) {
-  const std::regex tick("<text x=\"([0-9.]+)\"[^>]*class=\"level-tick\">([0-9]+)</text>");
   for (const int last : {0, 23, 150, 999}) {
     app::ChartSpec spec{"Tries", "level", "tries", app::ChartUnit::kTries, {}, {}, {}, {}};
     for (int level = 0; level <= last; ++level) spec.levels.push_back(level);
@@ -142,8 +140,9 @@ TEST(BalanceReport, LevelTicksKeepApartAtAnyNumberOfLevels) {
         {"run", "#2563eb", std::vector<std::optional<double>>(spec.levels.size(), 1.0)});
     const std::string svg = app::SvgChart(spec);
     std::vector<double> xs;
-    for (std::sregex_iterator it(svg.begin(), svg.end(), tick), end; it != end; ++it) {
-      xs.push_back(std::stod((*it)[1].str()));
+    const std::string tick = "class=\"level-tick\"", x = "<text x=\"";
+    for (auto at = svg.find(tick); at != std::string::npos; at = svg.find(tick, at + 1)) {
+      xs.push_back(std::stod(svg.substr(svg.rfind(x, at) + x.size())));
     }
     ASSERT_GE(xs.size(), last == 0 ? 1u : 5u) << last;
     const double widest = 6.5 * static_cast<double>(std::to_string(last).size());
