@@ -66,8 +66,8 @@ Value FigureValue(const Figure& figure, const RunView& run, int level) {
   return figure.member ? Field(run, level, figure.member) : Spent(run, level);
 }
 
-constexpr const char* kColours[] = {"#2563eb", "#ea580c"};  // blue, then orange: told apart by
-                                                            // colour-blind eyes too
+// Blue, then orange: a pair colour-blind eyes tell apart too.
+constexpr const char* kColours[] = {"#2563eb", "#ea580c"};
 
 std::vector<int> AllLevels(const Report& report) {
   std::vector<int> levels;
