@@ -54,7 +54,7 @@ Pixels Look(const platform::render::RgbaImage& image) {
 }
 
 // The report as Chromium draws it: a page, not a blank, with the charts' lines in both columns.
-// The screenshot stays in the test's folder as report_in_chromium.png for a person to look at.
+// The screenshot stays in the build's tests/app as report_in_chromium.png for a person to look at.
 TEST(ReportInChromium, DrawsItsChartsInBothColumns) {
   const std::string chromium = FindChromium();
   if (chromium.empty()) GTEST_SKIP() << "no chromium on PATH and no CHROMIUM named";
@@ -77,7 +77,8 @@ TEST(ReportInChromium, DrawsItsChartsInBothColumns) {
   const auto image = platform::render::ReadPng(shot.string());
   ASSERT_TRUE(image) << image.error().Text();
   std::error_code ignored;
-  fs::copy_file(shot, "report_in_chromium.png", fs::copy_options::overwrite_existing, ignored);
+  fs::copy_file(shot, fs::path(MB_TEST_OUTPUT_DIR) / "report_in_chromium.png",
+                fs::copy_options::overwrite_existing, ignored);
 
   EXPECT_EQ(image->width, 1240);
   const Pixels seen = Look(image.value());
