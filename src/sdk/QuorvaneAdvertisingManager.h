@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/sdk/AdMediationSdk.h"
 #include "platform/sdk/AttributionSdk.h"
 #include "platform/sdk/SdkSecret.h"
@@ -111,9 +113,9 @@ class QuorvaneAdvertisingManager : public platform::core::Behaviour<QuorvaneAdve
   void LoadRewardedAd();
   void EndShownVideo();
   void RefreshPending(RewardedVideoAdType type);
-  void SubscribeRevenue(bool on);
-  void SubscribeInterstitial(bool on);
-  void SubscribeRewarded(bool on);
+  void SubscribeRevenue();
+  void SubscribeInterstitial();
+  void SubscribeRewarded();
 
   void OnInterstitialLoadedEvent(const std::string& unit, const platform::sdk::AdInfo& info);
   void OnInterstitialLoadFailedEvent(const std::string& unit, const platform::sdk::AdError& e);
@@ -155,10 +157,11 @@ class QuorvaneAdvertisingManager : public platform::core::Behaviour<QuorvaneAdve
   bool rewardedAdsInitialized = false;
 
   bool duplicate_ = false;
-  bool initialized_subscribed_ = false;
-  bool revenue_subscribed_ = false;
-  bool interstitial_subscribed_ = false;
-  bool rewarded_subscribed_ = false;
+  // The SDK's events outlive every manager; these leave them when the manager goes.
+  platform::core::Subscription initialized_event_;
+  std::array<platform::core::Subscription, 4> revenue_events_;
+  std::array<platform::core::Subscription, 6> interstitial_events_;
+  std::array<platform::core::Subscription, 7> rewarded_events_;
   bool attribution_listening_ = false;
 };
 

@@ -11,7 +11,7 @@ namespace {
 class Tutorial : public GameFixture {
  protected:
   void StartWithHints(int stored, const scene::SessionOptions& options = {}) {
-    if (stored > 0) SetPref("_tutor", stored);
+    if (stored > 0) SetPref(Saved::tutor, stored);
     Start(TinyDir(), options);
     for (int k = 0; k < 8; ++k) {
       hints_[k] = &session().scene().CreateObject("Hint" + std::to_string(k));
@@ -46,13 +46,13 @@ TEST_F(Tutorial, AFreshGameShowsTheFirstHintAndAdvancesOnTheFailScreen) {
   StartWithHints(0);
   EXPECT_EQ(tutor().step(), 0);
   EXPECT_EQ(ShownHint(), 0);
-  EXPECT_FALSE(HasPref("_tutor"));
+  EXPECT_FALSE(HasPref(Saved::tutor));
   gui().evt_win_fin.Fire();  // a won level closed at step 0 changes nothing
   EXPECT_EQ(tutor().step(), 0);
   gui().evt_fail_fin.Fire();
   EXPECT_EQ(tutor().step(), 1) << "the fail screen's two handlers advance one step only";
   EXPECT_EQ(ShownHint(), 1);
-  EXPECT_EQ(Pref("_tutor"), 1);
+  EXPECT_EQ(Pref(Saved::tutor), 1);
   EXPECT_EQ(TutorialLines(), (std::vector<std::string>{"Tutorial 1"}));
 }
 
