@@ -35,6 +35,7 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
   float _CARD_PAUSE = 1;
   platform::core::ObjRef<KRU_Cards> _CARDS;
 
+  // evt_storag_*: the storage's events.
   platform::core::Event<> evt_storag_loaded;
   platform::core::Event<> evt_storag_change_money;
   // Money earned in a battle, before the level hands it over.
@@ -102,6 +103,7 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
 
   // After a merge: presents the new level on a card, once per player body type and level.
   // Cards earned while another one waits or shows follow it in the order earned.
+  // `strange` is the fighter's strength (its attack).
   void TryShowCard(int type, int level, int life, int strange);
   // The presenter hid its last page: the next waiting card, if any, comes up.
   void OnCardClosed();

@@ -104,13 +104,7 @@ TEST_F(Tutorial, AnotherPurchaseAtTheDraggingStepDoesNotAdvance) {
 
 TEST_F(Tutorial, TheFirstFingerPointsFromTheBoughtFighterToTheOtherInLayoutUnits) {
   // A fighter already waits at (2, 2) next to the layout's one at (3, 2).
-  SetPref("_cnt", 2);
-  SetPref("_enemy_0", 1);
-  SetPref("_x_0", 2);
-  SetPref("_y_0", 2);
-  SetPref("_enemy_1", 1);
-  SetPref("_x_1", 3);
-  SetPref("_y_1", 2);
+  SaveLayout({{0, 0, 2, 2}, {0, 0, 3, 2}});
   scene::SessionOptions screen;
   screen.screen_width = 608;
   screen.screen_height = 1080;
@@ -138,13 +132,7 @@ TEST_F(Tutorial, TheSecondFingerRunsBetweenTheFourthColumnsBackAndFrontCells) {
 // onto the one it points to.
 TEST_F(Tutorial, TheFingerIsDrawnOnTheFightersOnEveryScreen) {
   // A fighter already waits at (2, 2) next to the layout's one at (3, 2).
-  SetPref("_cnt", 2);
-  SetPref("_enemy_0", 1);
-  SetPref("_x_0", 2);
-  SetPref("_y_0", 2);
-  SetPref("_enemy_1", 1);
-  SetPref("_x_1", 3);
-  SetPref("_y_1", 2);
+  SaveLayout({{0, 0, 2, 2}, {0, 0, 3, 2}});
   for (const test_support::ScreenShape shape : test_support::kScreenShapes) {
     for (const int step : {2, 3}) {
       scene::SessionOptions screen;

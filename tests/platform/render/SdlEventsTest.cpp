@@ -15,23 +15,12 @@ using Kind = WindowEvent::Kind;
 const WindowScale kScale{{540, 960}, {1080, 1920}};
 
 SDL_Event Finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, float x, float y) {
-  SDL_Event event{};
-  event.type = type;
-  event.tfinger.touchId = touch;
-  event.tfinger.fingerId = finger;
-  event.tfinger.x = x;
-  event.tfinger.y = y;
-  return event;
+  return SDL_Event{.tfinger = {.type = type, .touchId = touch, .fingerId = finger, .x = x, .y = y}};
 }
 
 SDL_Event Button(Uint8 button, Uint32 which, int x, int y) {
-  SDL_Event event{};
-  event.type = SDL_MOUSEBUTTONDOWN;
-  event.button.button = button;
-  event.button.which = which;
-  event.button.x = x;
-  event.button.y = y;
-  return event;
+  return SDL_Event{
+      .button = {.type = SDL_MOUSEBUTTONDOWN, .which = which, .button = button, .x = x, .y = y}};
 }
 
 SDL_Event WindowChange(Uint8 change) {
