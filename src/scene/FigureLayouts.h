@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "flow/Names.h"
+#include "game/flow/Names.h"
 #include "platform/figure/FigureAsset.h"
 
 namespace scene {
