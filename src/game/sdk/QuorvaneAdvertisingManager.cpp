@@ -71,8 +71,8 @@ void Manager::Start() {
 }
 
 void Manager::FixedUpdate() {
-  _timeSinceLastInterstitialAd += platform::core::Time::fixed_unscaled_delta_time();
-  _shouldShowInterstitialAd = _timeSinceLastInterstitialAd >= minTimeBetweenInterstitialAds;
+  time_since_interstitial_ += platform::core::Time::fixed_unscaled_delta_time();
+  _shouldShowInterstitialAd = time_since_interstitial_ >= minTimeBetweenInterstitialAds;
 }
 
 void Manager::OnDestroy() {
@@ -178,7 +178,7 @@ void Manager::OnInterstitialClickedEvent(const std::string&, const AdInfo&) {}
 void Manager::OnInterstitialHiddenEvent(const std::string&, const AdInfo&) {
   InterstitialAdFinished().Fire();
   _shouldShowInterstitialAd = false;
-  _timeSinceLastInterstitialAd = 0.0f;
+  time_since_interstitial_ = 0.0f;
   LoadInterstitial();
 }
 

@@ -59,7 +59,7 @@ class QuorvaneAdvertisingManager : public platform::core::Behaviour<QuorvaneAdve
 
   // Game code may ask before an interstitial whether the interval has passed.
   bool ShouldShowInterstitialAd() const { return _shouldShowInterstitialAd; }
-  float timeSinceLastInterstitialAd() const { return _timeSinceLastInterstitialAd; }
+  float timeSinceLastInterstitialAd() const { return time_since_interstitial_; }
 
   // Switches both device identifiers and logs the setting.
   void SetDeviceIdentifierCollection(bool collect);
@@ -153,7 +153,7 @@ class QuorvaneAdvertisingManager : public platform::core::Behaviour<QuorvaneAdve
   bool _shouldShowInterstitialAd = false;
   std::int32_t interstitialAdsRetryAttempt = 0;
   std::int32_t rewardedVideoAdsRetryAttempt = 0;
-  float _timeSinceLastInterstitialAd = 0.0f;
+  float time_since_interstitial_ = 0.0f;
   bool rewardedAdsInitialized = false;
 
   bool duplicate_ = false;
