@@ -96,18 +96,18 @@ std::string Charts(const Report& report, const std::vector<int>& levels,
   std::string out = "<div class=\"charts\">\n";
   for (const Figure& figure : kFigures) {
     if (!figure.title) continue;
-    ChartSpec spec{figure.title, "level", figure.y_title, figure.unit, levels, {}, {}, {}};
+    ChartPlan plan{figure.title, "level", figure.y_title, figure.unit, levels, {}, {}, {}};
     for (std::size_t r = 0; r < report.runs.size(); ++r) {
       const RunView run(report.runs[r]);
       ChartSeries series{report.runs[r].name, kColours[r % std::size(kColours)], {}};
       for (const int level : levels) series.values.push_back(FigureValue(figure, run, level));
-      spec.series.push_back(std::move(series));
+      plan.series.push_back(std::move(series));
     }
     if (figure.member == &BalanceRow::first_try) {
-      for (const WinRateChange& change : changes) spec.marked.push_back(change.moved);
-      spec.marked_name = "moved beyond the noise";
+      for (const WinRateChange& change : changes) plan.marked.push_back(change.moved);
+      plan.marked_name = "moved beyond the noise";
     }
-    out += "<figure>" + SvgChart(spec) + "</figure>\n";
+    out += "<figure>" + SvgChart(plan) + "</figure>\n";
   }
   return out + "</div>\n";
 }

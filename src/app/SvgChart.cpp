@@ -67,10 +67,10 @@ struct Scale {
 
 // From zero (or the lowest value below it) to a round number over the highest, in about five
 // steps; a share always spans 0 to 100 %.
-Scale ValueScale(const ChartSpec& spec) {
-  if (spec.unit == ChartUnit::kPercent) return {0, 1, 0.2};
+Scale ValueScale(const ChartPlan& plan) {
+  if (plan.unit == ChartUnit::kPercent) return {0, 1, 0.2};
   double low = 0, high = 0;
-  for (const ChartSeries& series : spec.series) {
+  for (const ChartSeries& series : plan.series) {
     for (const auto& value : series.values) {
       if (!value) continue;
       low = std::min(low, *value);
@@ -87,12 +87,12 @@ Scale ValueScale(const ChartSpec& spec) {
   return scale;
 }
 
-double SlotWidth(const ChartSpec& spec) {
-  return kPlotWidth / static_cast<double>(std::max<std::size_t>(1, spec.levels.size()));
+double SlotWidth(const ChartPlan& plan) {
+  return kPlotWidth / static_cast<double>(std::max<std::size_t>(1, plan.levels.size()));
 }
 
-double X(const ChartSpec& spec, std::size_t index) {
-  return kLeft + SlotWidth(spec) * (static_cast<double>(index) + 0.5);
+double X(const ChartPlan& plan, std::size_t index) {
+  return kLeft + SlotWidth(plan) * (static_cast<double>(index) + 0.5);
 }
 
 void Text(std::string& out, double x, double y, std::string_view anchor, std::string_view text,
@@ -113,7 +113,7 @@ void Swatch(std::string& out, double x, std::string_view colour) {
 }
 
 // Entries side by side under the title, each a swatch and its name.
-void Legend(std::string& out, const ChartSpec& spec) {
+void Legend(std::string& out, const ChartPlan& plan) {
   out += "<g class=\"legend\">\n";
   double x = kLeft;
   const auto entry = [&](std::string_view colour, std::string_view name) {
@@ -121,62 +121,62 @@ void Legend(std::string& out, const ChartSpec& spec) {
     Text(out, x + 17, 47.5, "start", name);
     x += 17 + kDigitWidth * static_cast<double>(name.size()) + 22;
   };
-  for (const ChartSeries& series : spec.series) entry(series.colour, series.name);
-  if (std::find(spec.marked.begin(), spec.marked.end(), true) != spec.marked.end()) {
-    entry(kMarkColour, spec.marked_name);
+  for (const ChartSeries& series : plan.series) entry(series.colour, series.name);
+  if (std::find(plan.marked.begin(), plan.marked.end(), true) != plan.marked.end()) {
+    entry(kMarkColour, plan.marked_name);
   }
   out += "</g>\n";
 }
 
-void Marks(std::string& out, const ChartSpec& spec) {
-  const double slot = SlotWidth(spec);
-  for (std::size_t i = 0; i < spec.marked.size() && i < spec.levels.size(); ++i) {
-    if (!spec.marked[i]) continue;
-    out += "<rect class=\"mark\" x=\"" + Number("%.1f", X(spec, i) - slot / 2) + "\" y=\"" +
+void Marks(std::string& out, const ChartPlan& plan) {
+  const double slot = SlotWidth(plan);
+  for (std::size_t i = 0; i < plan.marked.size() && i < plan.levels.size(); ++i) {
+    if (!plan.marked[i]) continue;
+    out += "<rect class=\"mark\" x=\"" + Number("%.1f", X(plan, i) - slot / 2) + "\" y=\"" +
            Number("%.1f", kTop) + "\" width=\"" + Number("%.1f", slot) + "\" height=\"" +
            Number("%.1f", kPlotHeight) + "\" fill=\"" + kMarkColour + "\"/>\n";
   }
 }
 
-void ValueAxis(std::string& out, const ChartSpec& spec, const Scale& scale) {
+void ValueAxis(std::string& out, const ChartPlan& plan, const Scale& scale) {
   const double first = std::ceil(scale.low / scale.step - 1e-9);
   const int steps = static_cast<int>(std::lround(scale.high / scale.step - first));
   for (int i = 0; i <= steps; ++i) {
     const double value = scale.step * (first + i);
     const double y = scale.Y(value);
     Line(out, kLeft, y, kLeft + kPlotWidth, y, std::abs(value) < 1e-12 ? kAxisColour : kGridColour);
-    Text(out, kLeft - 6, y + 4, "end", TickText(value, spec.unit));
+    Text(out, kLeft - 6, y + 4, "end", TickText(value, plan.unit));
   }
-  Text(out, 14, kTop + kPlotHeight / 2, "middle", spec.y_title,
+  Text(out, 14, kTop + kPlotHeight / 2, "middle", plan.y_title,
        " class=\"axis-title\" transform=\"rotate(-90 14 " + Number("%.1f", kTop + kPlotHeight / 2) +
            ")\"");
 }
 
 // A label under every level while they fit, else under every 2nd, 5th, 10th... level.
-void LevelAxis(std::string& out, const ChartSpec& spec) {
-  if (spec.levels.empty()) return;
-  const int widest = static_cast<int>(std::to_string(spec.levels.back()).size());
+void LevelAxis(std::string& out, const ChartPlan& plan) {
+  if (plan.levels.empty()) return;
+  const int widest = static_cast<int>(std::to_string(plan.levels.back()).size());
   const double needed = kDigitWidth * widest + 5;
   int step = 1;
   for (const int each : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
     step = each;
-    if (SlotWidth(spec) * step >= needed) break;
+    if (SlotWidth(plan) * step >= needed) break;
   }
   const double bottom = kTop + kPlotHeight;
   Line(out, kLeft, kTop, kLeft, bottom, kAxisColour);
-  for (std::size_t i = 0; i < spec.levels.size(); ++i) {
-    if (spec.levels[i] % step != 0) continue;
-    Line(out, X(spec, i), bottom, X(spec, i), bottom + 4, kAxisColour);
-    Text(out, X(spec, i), bottom + 16, "middle", std::to_string(spec.levels[i]),
+  for (std::size_t i = 0; i < plan.levels.size(); ++i) {
+    if (plan.levels[i] % step != 0) continue;
+    Line(out, X(plan, i), bottom, X(plan, i), bottom + 4, kAxisColour);
+    Text(out, X(plan, i), bottom + 16, "middle", std::to_string(plan.levels[i]),
          " class=\"level-tick\"");
   }
-  Text(out, kLeft + kPlotWidth / 2, kHeight - 12, "middle", spec.x_title, " class=\"axis-title\"");
+  Text(out, kLeft + kPlotWidth / 2, kHeight - 12, "middle", plan.x_title, " class=\"axis-title\"");
 }
 
 // Lines between neighbouring levels that both have a value; a gap where one has none.
 // `under`: series drawn over this one; each is drawn wider than those over it, so where two
 // runs agree the one beneath still shows round the one on top.
-void Series(std::string& out, const ChartSpec& spec, const ChartSeries& series, const Scale& scale,
+void Series(std::string& out, const ChartPlan& plan, const ChartSeries& series, const Scale& scale,
             std::size_t under) {
   const double widen = 2.0 * static_cast<double>(under);
   out += "<g class=\"series\" data-name=\"" + EscapeHtml(series.name) + "\" stroke=\"" +
@@ -189,24 +189,24 @@ void Series(std::string& out, const ChartSpec& spec, const ChartSeries& series, 
     }
     points.clear();
   };
-  const std::size_t count = std::min(series.values.size(), spec.levels.size());
+  const std::size_t count = std::min(series.values.size(), plan.levels.size());
   for (std::size_t i = 0; i < count; ++i) {
     if (!series.values[i]) {
       flush();
       continue;
     }
     const std::string point =
-        Number("%.1f", X(spec, i)) + "," + Number("%.1f", scale.Y(*series.values[i]));
+        Number("%.1f", X(plan, i)) + "," + Number("%.1f", scale.Y(*series.values[i]));
     points += (points.empty() ? "" : " ") + point;
   }
   flush();
   for (std::size_t i = 0; count <= kMostPoints && i < count; ++i) {
     if (!series.values[i]) continue;
-    out += "<circle cx=\"" + Number("%.1f", X(spec, i)) + "\" cy=\"" +
+    out += "<circle cx=\"" + Number("%.1f", X(plan, i)) + "\" cy=\"" +
            Number("%.1f", scale.Y(*series.values[i])) + "\" r=\"" + Number("%g", 3 + widen) +
            "\"><title>" +
-           EscapeHtml(series.name + ", level " + std::to_string(spec.levels[i]) + ": " +
-                      FormatValue(*series.values[i], spec.unit)) +
+           EscapeHtml(series.name + ", level " + std::to_string(plan.levels[i]) + ": " +
+                      FormatValue(*series.values[i], plan.unit)) +
            "</title></circle>\n";
   }
   out += "</g>\n";
@@ -228,18 +228,18 @@ std::string FormatValue(double value, ChartUnit unit) {
   return Number("%.2f", value);
 }
 
-std::string SvgChart(const ChartSpec& spec) {
-  const Scale scale = ValueScale(spec);
+std::string SvgChart(const ChartPlan& plan) {
+  const Scale scale = ValueScale(plan);
   std::string out = "<svg class=\"chart\" viewBox=\"0 0 " + Number("%g", kWidth) + " " +
                     Number("%g", kHeight) +
                     "\" role=\"img\" font-family=\"sans-serif\" font-size=\"11\" fill=\"#222\">\n";
-  Text(out, kLeft, 22, "start", spec.title, " class=\"chart-title\" font-size=\"15\"");
-  Legend(out, spec);
-  Marks(out, spec);
-  ValueAxis(out, spec, scale);
-  LevelAxis(out, spec);
-  for (std::size_t i = 0; i < spec.series.size(); ++i) {
-    Series(out, spec, spec.series[i], scale, spec.series.size() - 1 - i);
+  Text(out, kLeft, 22, "start", plan.title, " class=\"chart-title\" font-size=\"15\"");
+  Legend(out, plan);
+  Marks(out, plan);
+  ValueAxis(out, plan, scale);
+  LevelAxis(out, plan);
+  for (std::size_t i = 0; i < plan.series.size(); ++i) {
+    Series(out, plan, plan.series[i], scale, plan.series.size() - 1 - i);
   }
   out += "</svg>\n";
   return out;

@@ -15,7 +15,7 @@ struct ChartSeries {
   std::vector<std::optional<double>> values;  // one per level; none: no games there
 };
 
-struct ChartSpec {
+struct ChartPlan {
   std::string title, x_title, y_title;
   ChartUnit unit = ChartUnit::kTries;
   std::vector<int> levels;  // the x axis, rising
@@ -26,7 +26,7 @@ struct ChartSpec {
 
 // A line chart as an inline SVG element: title, both axes with titles and ticks in the unit, a
 // legend, one line with points per series. Every text is escaped.
-std::string SvgChart(const ChartSpec& spec);
+std::string SvgChart(const ChartPlan& plan);
 
 // A tick or table value in the unit: "75 %", "1.5", "24 s", "1.2M".
 std::string FormatValue(double value, ChartUnit unit);

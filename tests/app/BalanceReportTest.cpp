@@ -134,11 +134,11 @@ TEST(BalanceReport, AWinRateMovesWhenItsChangeIsBeyondTheNoiseOfItsGames) {
 // Level labels never run into each other, however many levels the axis holds.
 TEST(BalanceReport, LevelTicksKeepApartAtAnyNumberOfLevels) {
   for (const int last : {0, 23, 150, 999}) {
-    app::ChartSpec spec{"Tries", "level", "tries", app::ChartUnit::kTries, {}, {}, {}, {}};
-    for (int level = 0; level <= last; ++level) spec.levels.push_back(level);
-    spec.series.push_back(
-        {"run", "#2563eb", std::vector<std::optional<double>>(spec.levels.size(), 1.0)});
-    const std::string svg = app::SvgChart(spec);
+    app::ChartPlan plan{"Tries", "level", "tries", app::ChartUnit::kTries, {}, {}, {}, {}};
+    for (int level = 0; level <= last; ++level) plan.levels.push_back(level);
+    plan.series.push_back(
+        {"run", "#2563eb", std::vector<std::optional<double>>(plan.levels.size(), 1.0)});
+    const std::string svg = app::SvgChart(plan);
     std::vector<double> xs;
     const std::string tick = "class=\"level-tick\"", x = "<text x=\"";
     for (auto at = svg.find(tick); at != std::string::npos; at = svg.find(tick, at + 1)) {
@@ -149,7 +149,7 @@ TEST(BalanceReport, LevelTicksKeepApartAtAnyNumberOfLevels) {
     for (std::size_t i = 1; i < xs.size(); ++i) {
       EXPECT_GE(xs[i] - xs[i - 1], widest) << last << " levels, ticks " << i - 1 << " and " << i;
     }
-    EXPECT_EQ(last <= 23, xs.size() == spec.levels.size()) << "every level labelled while they fit";
+    EXPECT_EQ(last <= 23, xs.size() == plan.levels.size()) << "every level labelled while they fit";
   }
 }
 
