@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/RunOptions.h"
 
@@ -35,6 +37,9 @@ struct LaunchedGame {
   std::unique_ptr<FileLogSink> log_file;
   std::string prefs_path;
   std::unique_ptr<platform::prefs::PrefStore> prefs;
+  // Every row the store held when it was opened, before the game touched it (a recording
+  // starts from them).
+  std::vector<std::pair<std::string, int>> start_store;
   // Why the store could not take writes from the start (a full disk, say); empty when it can.
   std::string unsaved;
   std::unique_ptr<scene::GameSession> session;
@@ -42,8 +47,12 @@ struct LaunchedGame {
 
 /// Checks the options' files, loads the content (and for a drawn game the figures, the window
 /// and the fonts), opens the store and builds the session. Returns null after printing the one
-/// line that says why, with `code` the process exit code (2); else `code` is 0.
-std::unique_ptr<LaunchedGame> LaunchGame(const RunOptions& options, int& code);
+/// line that says why, with `code` the process exit code (2); else `code` is 0. With
+/// `start_store` (a replay) the store starts as those rows: in memory without --prefs, else in
+/// a new file there (an existing one is refused, never overwritten).
+std::unique_ptr<LaunchedGame> LaunchGame(
+    const RunOptions& options, int& code,
+    const std::vector<std::pair<std::string, int>>* start_store = nullptr);
 
 /// Builds the scene and plays it as the options say: headless (the requested frames, a script or
 /// the bot, at a fixed frame time), in a window, or drawn offscreen; then shuts down, committing
