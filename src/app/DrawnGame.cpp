@@ -5,8 +5,8 @@
 #include "app/CloseRequest.h"
 #include "app/Recorder.h"
 #include "platform/core/Scene.h"
+#include "platform/gles/GlRenderer.h"
 #include "platform/render/Screen.h"
-#include "platform/render/gles/GlRenderer.h"
 #include "scene/GameSession.h"
 
 namespace app {

@@ -9,9 +9,9 @@
 #include "app/WindowInput.h"
 #include "platform/core/Fnv1a.h"
 #include "platform/core/Scene.h"
+#include "platform/gles/GlRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
-#include "platform/render/gles/GlRenderer.h"
 #include "scene/GameSession.h"
 
 namespace app {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/core/Fnv1a.h"
-#include "platform/sdk/AdMediationSdk.h"
-#include "platform/sdk/AdsSettings.h"
-#include "platform/sdk/AttributionSdk.h"
-#include "platform/sdk/GameAnalyticsSdk.h"
+#include "platform/services/AdMediationSdk.h"
+#include "platform/services/AdsSettings.h"
+#include "platform/services/AttributionSdk.h"
+#include "platform/services/GameAnalyticsSdk.h"
 #include "scene/GameAssets.h"
 #include "scene/SceneBuilder.h"
 

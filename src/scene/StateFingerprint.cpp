@@ -1,13 +1,13 @@
 #include "scene/StateFingerprint.h"
 
-#include "field/KRU_Field.h"
-#include "flow/KRU_Game_State.h"
+#include "game/field/KRU_Field.h"
+#include "game/flow/KRU_Game_State.h"
+#include "game/progress/KRU_Storage.h"
+#include "game/ui/KRU_Tutor.h"
+#include "game/units/KRU_Unit.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "progress/KRU_Storage.h"
-#include "ui/KRU_Tutor.h"
-#include "units/KRU_Unit.h"
 
 namespace scene {
 
