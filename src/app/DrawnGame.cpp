@@ -92,7 +92,11 @@ bool DrawnGame::Handle(const WindowEvent& event) {
     return false;
   }
   if (replaying_) return false;
-  if (recorder_) recorder_->Input(EventLine(event));
+  if (recorder_) {
+    recorder_->Input(EventLine(event));
+    // The system may end an app in the background without asking: what was played is kept.
+    if (event.kind == WindowEvent::Kind::kBackground) recorder_->Flush();
+  }
   return input_.Handle(event);
 }
 

@@ -306,9 +306,6 @@ int LaunchedGame::Finish(int code) {
   return code;
 }
 
-namespace {
-
-// The recording of --record, its header written and every frame of the session going into it.
 std::unique_ptr<Recorder> StartRecording(LaunchedGame& game, const RunOptions& options) {
   RecordingHeader header;
   header.build = BuildIdentity();
@@ -333,8 +330,6 @@ std::unique_ptr<Recorder> StartRecording(LaunchedGame& game, const RunOptions& o
       [&session, &rec = *recorder](float dt) { rec.Frame(dt, session.fingerprint()); });
   return recorder;
 }
-
-}  // namespace
 
 int RunGame(const RunOptions& options) {
   if (!options.replay_path.empty()) return RunReplay(options);

@@ -22,6 +22,7 @@ class GameSession;
 namespace app {
 
 class FileLogSink;
+class Recorder;
 
 /// A game started as the options say and ready for frames: what the session needs, owned in an
 /// order that tears the session down first.
@@ -53,6 +54,11 @@ struct LaunchedGame {
 std::unique_ptr<LaunchedGame> LaunchGame(
     const RunOptions& options, int& code,
     const std::vector<std::pair<std::string, int>>* start_store = nullptr);
+
+/// Starts the recording of --record: writes its header (the seed, the content's fingerprint, the
+/// screen, the store as opened) and from then on every frame the session plays. Null after
+/// printing why the file could not be written.
+std::unique_ptr<Recorder> StartRecording(LaunchedGame& game, const RunOptions& options);
 
 /// Builds the scene and plays it as the options say: headless (the requested frames, a script or
 /// the bot, at a fixed frame time), in a window, or drawn offscreen; then shuts down, committing

@@ -79,7 +79,7 @@ void GameSession::Build(platform::core::Scene& scene) {
 
 void GameSession::Step(float dt) {
   scene_->Step(dt);
-  FoldState(fingerprint_, refs_, *scene_);
+  FoldState(fingerprint_, refs_);
   if (frame_listener_) frame_listener_(dt);
 }
 

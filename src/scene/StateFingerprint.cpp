@@ -19,8 +19,7 @@ int CountBodies(const platform::core::Scene& scene) {
   return count;
 }
 
-void FoldState(platform::core::Fnv1a& hash, const GameRefs& refs,
-               const platform::core::Scene& scene) {
+void FoldState(platform::core::Fnv1a& hash, const GameRefs& refs) {
   const KRU_Storage& storage = *refs.storage;
   hash.Add(platform::core::Time::frame_count());
   hash.Add(static_cast<int>(refs.state->Stage()));
@@ -41,7 +40,6 @@ void FoldState(platform::core::Fnv1a& hash, const GameRefs& refs,
   const auto lit = refs.field->LitCell();
   hash.Add(lit ? lit->x : -1);
   hash.Add(lit ? lit->y : -1);
-  hash.Add(CountBodies(scene));
 }
 
 }  // namespace scene

@@ -133,7 +133,10 @@ def check_window_session(game, wasm, env, work):
     rows = store_rows(store)
     runs = [("headless", [game]), ("offscreen", [game, "--offscreen"])]
     if wasm:
-        runs.append(("node", ["node", "--no-experimental-fetch", wasm]))
+        # Node's game finds no assets beside its executable: the source tree's, which the native
+        # game found beside its own.
+        assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+        runs.append(("node", ["node", "--no-experimental-fetch", wasm, "--assets", assets]))
     for name, command in runs:
         replayed_store = os.path.join(work, "replayed_%s.db" % name)
         got = replay(command, recording, replayed_store)

@@ -9,8 +9,9 @@
 
 namespace platform::core {
 
-/// FNV-1a, 64 bits, over bytes: the same number on every compiler and machine, so two runs (or
-/// a native and a browser build) can compare what they did by one number.
+/// FNV-1a, 64 bits: the same number on every compiler and machine, so two runs (or a native and
+/// a browser build) can compare what they did by one number. Text goes in byte by byte; numbers
+/// a whole word at a time (one multiply each), which keeps a per-frame fingerprint cheap.
 class Fnv1a {
  public:
   void AddBytes(const void* data, std::size_t size) {
@@ -25,14 +26,17 @@ class Fnv1a {
     Add(static_cast<std::uint64_t>(text.size()));
     AddBytes(text.data(), text.size());
   }
-  void Add(std::int64_t value) { AddBytes(&value, sizeof value); }
-  void Add(std::uint64_t value) { AddBytes(&value, sizeof value); }
+  void Add(std::uint64_t value) {
+    hash_ ^= value;
+    hash_ *= 0x100000001b3ULL;
+  }
+  void Add(std::int64_t value) { Add(static_cast<std::uint64_t>(value)); }
   void Add(int value) { Add(static_cast<std::int64_t>(value)); }
   /// By its bits: a value printed the same is the same float.
   void Add(float value) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    AddBytes(&bits, sizeof bits);
+    Add(static_cast<std::uint64_t>(bits));
   }
 
   std::uint64_t value() const { return hash_; }
