@@ -1,43 +1,22 @@
 #include "scene/ContentFingerprint.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <string_view>
-
+#include "platform/core/FileBytes.h"
+#include "platform/core/Fnv1a.h"
 #include "scene/Content.h"
 
 namespace scene {
-namespace {
-
-constexpr std::uint64_t kOffset = 14695981039346656037ull;
-constexpr std::uint64_t kPrime = 1099511628211ull;
-
-void Mix(std::uint64_t& hash, std::string_view bytes) {
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= kPrime;
-  }
-}
-
-}  // namespace
 
 platform::core::Result<std::string> ContentFingerprint(const std::filesystem::path& directory) {
-  std::uint64_t hash = kOffset;
+  platform::core::Fnv1a hash;
   for (const char* name : kContentFiles) {
     const std::filesystem::path file = directory / name;
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.is_open() || in.bad()) return platform::core::Error{"cannot read it", file.string()};
-    // The name and length keep bytes moved from one file to the next from hashing the same.
-    Mix(hash, name);
-    Mix(hash, std::to_string(bytes.size()) + ":");
-    Mix(hash, bytes);
+    const auto bytes = platform::core::ReadFileBytes(file, platform::core::kMaxDataFileBytes);
+    if (!bytes) return bytes.error().Within(file.string());
+    // Names and lengths keep bytes moved from one file to the next from hashing the same.
+    hash.Add(std::string_view(name));
+    hash.Add(bytes.value());
   }
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return std::string(text);
+  return platform::core::Fnv1a::Hex(hash.value());
 }
 
 }  // namespace scene

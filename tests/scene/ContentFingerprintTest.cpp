@@ -44,7 +44,7 @@ TEST(ContentFingerprint, AMissingFileIsNamed) {
   fs::remove(copy / "scene.json");
   const auto missing = scene::ContentFingerprint(copy);
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().Text(), (copy / "scene.json").string() + ": cannot read it");
+  EXPECT_EQ(missing.error().Text(), (copy / "scene.json").string() + ": it does not exist");
 }
 
 }  // namespace
