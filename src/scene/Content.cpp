@@ -9,9 +9,9 @@
 #include <sstream>
 #include <utility>
 
+#include "game/progress/StatFields.h"
 #include "platform/core/FileBytes.h"
-#include "platform/sdk/JsonReader.h"
-#include "progress/StatFields.h"
+#include "platform/services/JsonReader.h"
 #include "scene/ContentRanges.h"
 
 namespace scene {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/sdk/JsonReader.h"
+#include "platform/services/JsonReader.h"
 
 namespace scene {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "progress/StatFields.h"
+#include "game/progress/StatFields.h"
 #include "scene/Content.h"
 #include "scene/ContentRanges.h"
 
