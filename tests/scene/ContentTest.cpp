@@ -467,13 +467,12 @@ TEST(Content, UnknownKeysAreRefusedWithTheNearestKnownKey) {
 
 // The loader's bounds are one table; the docs' table of ranges must list the same, row by row.
 TEST(ContentDocs, TheTableOfRangesListsEveryBoundTheLoaderChecks) {
-  std::ifstream docs(MB_README);
-  ASSERT_TRUE(docs) << MB_README;
+  std::ifstream docs(MB_DOCS_DIR "/content.md");
+  ASSERT_TRUE(docs) << MB_DOCS_DIR;
   std::vector<std::string> documented;
-  bool content = false, table = false;
+  bool table = false;
   for (std::string line; std::getline(docs, line);) {
-    if (line.starts_with("## ")) content = line == "## Content";
-    if (content && line == "| value | range |") table = true;
+    if (line == "| value | range |") table = true;
     if (!table) continue;
     if (!line.starts_with("| ")) break;
     if (!line.starts_with("| ---") && line != "| value | range |") documented.push_back(line);
