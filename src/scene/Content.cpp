@@ -1,10 +1,8 @@
 #include "scene/Content.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
+#include <functional>
 #include <iterator>
-#include <limits>
 #include <optional>
 #include <sstream>
 #include <utility>
