@@ -10,10 +10,10 @@
 
 #include "OrExit.h"
 #include "platform/core/Scene.h"
+#include "platform/gles/GlRenderer.h"
+#include "platform/gles/SdlWindow.h"
 #include "platform/render/FontSet.h"
 #include "platform/render/Window.h"
-#include "platform/render/gles/GlRenderer.h"
-#include "platform/render/gles/SdlWindow.h"
 #include "scene/Content.h"
 #include "scene/FigureSet.h"
 #include "scene/GameSession.h"

@@ -10,8 +10,8 @@
 // the board, which is a level start and not counted, and counts every frame of its stretch. A
 // count above zero is an error, and so is a stretch that did not play what it names.
 //
-// The count includes only what the game and the engine allocate through operator new: the GL
-// driver's own allocations are malloc calls and are not seen. With BENCH_ALLOCATION_STACKS set in
+// What is counted is operator new, which the game and the engine allocate through; the GL
+// driver allocates with malloc, which is not counted. With BENCH_ALLOCATION_STACKS set in
 // the environment, each allocation counted prints its size and call stack on stderr.
 
 #include <benchmark/benchmark.h>
@@ -26,7 +26,7 @@
 #include "GameBoard.h"
 #include "app/DrawnGame.h"
 #include "app/ScriptRunner.h"
-#include "flow/Names.h"
+#include "game/flow/Names.h"
 #include "platform/prefs/MemoryPrefStore.h"
 
 namespace {
@@ -186,9 +186,10 @@ void Report(benchmark::State& state, const Count& count, const Stretch& stretch)
   state.counters["allocations"] = static_cast<double>(count.allocations);
   state.counters["allocations_per_frame"] = static_cast<double>(count.allocations) / frames;
   // Printed as well: a run skipped with an error shows no counters.
-  std::printf("%s: %.2f allocations a frame (%lld over %lld frames; the GL driver's not counted)\n",
-              stretch.what, static_cast<double>(count.allocations) / frames, count.allocations,
-              count.frames);
+  std::printf(
+      "%s: %.2f allocations a frame (%lld over %lld frames; the GL driver's mallocs not counted)\n",
+      stretch.what, static_cast<double>(count.allocations) / frames, count.allocations,
+      count.frames);
   if (count.frames == 0 || !count.done) {
     state.SkipWithError((std::string(stretch.what) + ": " + stretch.not_played).c_str());
   } else if (count.allocations != 0) {
