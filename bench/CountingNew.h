@@ -39,6 +39,11 @@ inline void PrintStack([[maybe_unused]] std::size_t size) {
 #endif
 }
 
+inline void Count(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (g_printing_stacks.load(std::memory_order_relaxed)) PrintStack(size);
+}
+
 }  // namespace bench::detail
 
 // g++ takes free() in a replaced operator delete for a mismatch with the operator new it pairs.
@@ -46,11 +51,17 @@ inline void PrintStack([[maybe_unused]] std::size_t size) {
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 void* operator new(std::size_t size) {
-  bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (bench::g_printing_stacks.load(std::memory_order_relaxed)) bench::detail::PrintStack(size);
+  bench::detail::Count(size);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
+// The library's temporary buffers (std::stable_sort's) come from the nothrow form and go back
+// through the plain delete: both forms must take from the same heap.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  bench::detail::Count(size);
+  return std::malloc(size ? size : 1);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 #endif
