@@ -111,20 +111,22 @@ void StartSound(platform::core::Scene& scene) {
 
 // The store at `path`, or one in memory when there is no place for it; none, said on standard
 // error, when the file named cannot hold the save.
-platform::prefs::OpenResult OpenStore(const std::string& path, const RunOptions& options) {
+platform::core::Result<std::unique_ptr<platform::prefs::PrefStore>> OpenStore(
+    const std::string& path, const RunOptions& options) {
   if (path.empty()) {
     platform::core::Log::Error(
         "prefs: no home folder to keep the save in (HOME unset, XDG_DATA_HOME unset or relative, "
         "no home in the user database); progress will not be saved this session: name a store "
         "with --prefs");
-    return {std::make_unique<platform::prefs::MemoryPrefStore>(), {}, {}};
+    return std::unique_ptr<platform::prefs::PrefStore>(
+        std::make_unique<platform::prefs::MemoryPrefStore>());
   }
   platform::prefs::OpenOptions prefs_options;
   prefs_options.origin = options.prefs_path.empty() ? platform::prefs::PathOrigin::kDefault
                                                     : platform::prefs::PathOrigin::kNamedByUser;
   prefs_options.rollback_journal = options.rollback_journal;
-  platform::prefs::OpenResult opened = platform::prefs::SqlitePrefStore::Open(path, prefs_options);
-  if (!opened.store) std::fprintf(stderr, "merge_battle: %s\n", opened.error.c_str());
+  auto opened = platform::prefs::SqlitePrefStore::Open(path, prefs_options);
+  if (!opened) std::fprintf(stderr, "merge_battle: %s\n", opened.error().Text().c_str());
   return opened;
 }
 
@@ -227,10 +229,10 @@ std::unique_ptr<LaunchedGame> LaunchGame(const RunOptions& options, int& code) {
   }
 
   g.prefs_path = PrefsPath(options);
-  platform::prefs::OpenResult opened = OpenStore(g.prefs_path, options);
-  if (!opened.store) return nullptr;
-  g.prefs = std::move(opened.store);
-  g.unsaved = std::move(opened.unsaved);
+  auto opened = OpenStore(g.prefs_path, options);
+  if (!opened) return nullptr;
+  g.prefs = std::move(opened).value();
+  g.unsaved = std::string(g.prefs->unsaved());
 
   scene::SessionOptions session_options;
   session_options.analytics_log = options.analytics_log;

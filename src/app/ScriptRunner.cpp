@@ -724,7 +724,7 @@ std::string ScriptRunner::StateJson() const {
   nlohmann::ordered_json state = {
       {"frame", platform::core::Time::frame_count()},
       {"stage", ToString(refs.state->Stage())},
-      {"state", refs.state->State()},
+      {"state", ToString(refs.state->State())},
       {"money", storage.money()},
       {"price", storage.GetUnitCost(0)},
       {"cost_level", storage.cost_level()},

@@ -65,6 +65,11 @@ class PrefStore {
   /// False when values live only as long as this object.
   virtual bool IsPersistent() const = 0;
 
+  /// Set when this store plays on without saving because the disk refused a write (no space,
+  /// an I/O error): one line naming the file and the reason. Nobody chose to lose that session's
+  /// progress, unlike with a write-protected save, which leaves this empty.
+  virtual std::string_view unsaved() const { return {}; }
+
  protected:
   /// Starts with `stored` as the values already in the backend; nothing pending.
   explicit PrefStore(PrefValues stored = {});
