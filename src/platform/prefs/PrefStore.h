@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Result.h"
@@ -54,6 +55,9 @@ class PrefStore {
   /// No-op when nothing is pending. On failure an error is logged (once for a run of identical
   /// failures), the values stay pending and the next Commit() tries them again.
   void Commit();
+
+  /// Every key and its value as reads see them, in key order (a recording keeps them).
+  std::vector<std::pair<std::string, int>> Values() const;
 
   /// True when some SetInt has not reached the backend yet.
   bool HasPending() const { return !pending_.empty(); }
