@@ -6,17 +6,17 @@
 #include <chrono>
 #include <memory>
 
-#include "field/KRU_Field.h"
-#include "field/KRU_Level.h"
-#include "flow/KRU_Game_State.h"
-#include "flow/KRU_Main.h"
+#include "game/field/KRU_Field.h"
+#include "game/field/KRU_Level.h"
+#include "game/flow/KRU_Game_State.h"
+#include "game/flow/KRU_Main.h"
+#include "game/units/KRU_Unit.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefStore.h"
 #include "scene/Content.h"
 #include "scene/GameSession.h"
-#include "units/KRU_Unit.h"
 
 namespace bench {
 

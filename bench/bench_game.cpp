@@ -9,7 +9,7 @@
 
 #include "BenchSupport.h"
 #include "GameBoard.h"
-#include "flow/KRU_Main.h"
+#include "game/flow/KRU_Main.h"
 #include "platform/input/TouchInput.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/SqlitePrefStore.h"

@@ -24,11 +24,11 @@
 #include "app/HeadlessRunner.h"
 #include "app/RunOptions.h"
 #include "app/ScriptRunner.h"
-#include "field/KRU_Field.h"
-#include "flow/KRU_Game_State.h"
+#include "game/field/KRU_Field.h"
+#include "game/flow/KRU_Game_State.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/render/gles/GlRenderer.h"
+#include "platform/gles/GlRenderer.h"
 #include "scene/GameSession.h"
 
 namespace {

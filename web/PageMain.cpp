@@ -22,8 +22,8 @@
 #include "app/RunOptions.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Scene.h"
+#include "platform/gles/GlRenderer.h"
 #include "platform/prefs/PrefStore.h"
-#include "platform/render/gles/GlRenderer.h"
 #include "scene/GameSession.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/AdsScript.h"
 
-#include "platform/sdk/Json.h"
-#include "platform/sdk/SimulatedAds.h"
+#include "platform/services/Json.h"
+#include "platform/services/SimulatedAds.h"
 #include "scene/GameSession.h"
 
 namespace app::ads_script {

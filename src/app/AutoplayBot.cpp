@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "app/CloseRequest.h"
-#include "field/KRU_Field.h"
-#include "flow/KRU_Game_State.h"
-#include "flow/KRU_Main.h"
-#include "flow/Names.h"
-#include "progress/KRU_Storage.h"
+#include "game/field/KRU_Field.h"
+#include "game/flow/KRU_Game_State.h"
+#include "game/flow/KRU_Main.h"
+#include "game/flow/Names.h"
+#include "game/progress/KRU_Storage.h"
+#include "game/ui/KRU_Tutor.h"
+#include "game/units/KRU_Unit.h"
 #include "scene/GameSession.h"
-#include "ui/KRU_Tutor.h"
-#include "units/KRU_Unit.h"
 
 namespace app {
 namespace {

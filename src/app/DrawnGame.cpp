@@ -4,11 +4,11 @@
 
 #include "app/CloseRequest.h"
 #include "platform/core/Scene.h"
+#include "platform/gles/GlRenderer.h"
 #include "platform/input/TouchInput.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/PrefsCommitSystem.h"
 #include "platform/render/Screen.h"
-#include "platform/render/gles/GlRenderer.h"
 #include "scene/GameSession.h"
 
 namespace app {

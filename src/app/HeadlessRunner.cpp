@@ -19,20 +19,20 @@
 #else
 #include "platform/audio/MixerBackend.h"
 #endif
+#include "game/ui/SoundNames.h"
 #include "platform/audio/WavFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/gles/SdlWindow.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/SqlitePrefStore.h"
 #include "platform/render/FontSet.h"
 #include "platform/render/Window.h"
-#include "platform/render/gles/SdlWindow.h"
-#include "platform/sdk/AdsSettings.h"
+#include "platform/services/AdsSettings.h"
 #include "scene/Content.h"
 #include "scene/FigureSet.h"
 #include "scene/GameSession.h"
-#include "ui/SoundNames.h"
 
 namespace app {
 

@@ -13,7 +13,7 @@
 #include "app/OutputFile.h"
 #include "app/ParseNumber.h"
 #include "app/ScriptRunner.h"
-#include "platform/sdk/AdsSettings.h"
+#include "platform/services/AdsSettings.h"
 #include "scene/Content.h"
 
 namespace app {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "flow/Stages.h"
+#include "game/flow/Stages.h"
 #include "platform/core/Log.h"
 #include "platform/core/Result.h"
 

@@ -5,20 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "game/sdk/QuorvaneAdvertisingManager.h"
+#include "game/sdk/QuorvaneAnalyticsManager.h"
+#include "game/sdk/QuorvanePrivacyManager.h"
+#include "game/sdk/QuorvanePrivacyUIManager.h"
+#include "game/sdk/QuorvaneSampleManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/PrefsCommitSystem.h"
-#include "platform/sdk/Json.h"
-#include "platform/sdk/SimulatedAds.h"
-#include "platform/sdk/SimulatedAnalytics.h"
-#include "platform/sdk/SimulatedAttribution.h"
+#include "platform/services/Json.h"
+#include "platform/services/SimulatedAds.h"
+#include "platform/services/SimulatedAnalytics.h"
+#include "platform/services/SimulatedAttribution.h"
 #include "scene/GameSession.h"
-#include "sdk/QuorvaneAdvertisingManager.h"
-#include "sdk/QuorvaneAnalyticsManager.h"
-#include "sdk/QuorvanePrivacyManager.h"
-#include "sdk/QuorvanePrivacyUIManager.h"
-#include "sdk/QuorvaneSampleManager.h"
 
 namespace app::sdk_script {
 namespace {

@@ -13,11 +13,11 @@
 #include "app/ParseNumber.h"
 #include "app/ReplaceFiles.h"
 #include "app/RunOptions.h"
+#include "game/progress/KRU_Storage.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Result.h"
 #include "platform/prefs/MemoryPrefStore.h"
-#include "progress/KRU_Storage.h"
 #include "scene/Content.h"
 #include "scene/GameSession.h"
 

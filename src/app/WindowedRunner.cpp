@@ -12,8 +12,8 @@
 #include "app/Screenshots.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Scene.h"
+#include "platform/gles/GlRenderer.h"
 #include "platform/render/Window.h"
-#include "platform/render/gles/GlRenderer.h"
 #include "scene/GameSession.h"
 
 namespace app {

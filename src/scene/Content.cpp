@@ -9,10 +9,10 @@
 #include <sstream>
 #include <utility>
 
+#include "game/progress/StatFields.h"
 #include "platform/core/Compat.h"
 #include "platform/core/FileBytes.h"
-#include "platform/sdk/Json.h"
-#include "progress/StatFields.h"
+#include "platform/services/Json.h"
 
 namespace scene {
 

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "field/KRU_Level.h"
+#include "game/field/KRU_Level.h"
+#include "game/units/KRU_Body.h"
+#include "game/visuals/KRU_Man_Presets.h"
+#include "game/visuals/KRU_Woman_Presets.h"
 #include "platform/core/Result.h"
 #include "platform/render/Material.h"
-#include "units/KRU_Body.h"
-#include "visuals/KRU_Man_Presets.h"
-#include "visuals/KRU_Woman_Presets.h"
 
 namespace scene {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "field/KRU_Field.h"
-#include "flow/Names.h"
+#include "game/field/KRU_Field.h"
+#include "game/flow/Names.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/figure/FigureAsset.h"
-#include "platform/ui/Image.h"
+#include "platform/widgets/Image.h"
 #include "scene/Content.h"
 #include "scene/FigureLayouts.h"
 #include "scene/FigureSet.h"

@@ -4,6 +4,8 @@
 #include <glm/matrix.hpp>
 #include <string_view>
 
+#include "game/units/KRU_Ragdoll.h"
+#include "game/units/KRU_Unit.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -11,8 +13,6 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "scene/FigureSet.h"
-#include "units/KRU_Ragdoll.h"
-#include "units/KRU_Unit.h"
 
 namespace scene {
 

@@ -1,6 +1,6 @@
 #include "scene/GameAssets.h"
 
-#include "flow/Names.h"
+#include "game/flow/Names.h"
 #include "scene/Content.h"
 
 namespace scene {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdk/AdMediationSdk.h"
-#include "platform/sdk/AdsSettings.h"
-#include "platform/sdk/AttributionSdk.h"
-#include "platform/sdk/GameAnalyticsSdk.h"
+#include "platform/services/AdMediationSdk.h"
+#include "platform/services/AdsSettings.h"
+#include "platform/services/AttributionSdk.h"
+#include "platform/services/GameAnalyticsSdk.h"
 #include "scene/GameAssets.h"
 #include "scene/SceneBuilder.h"
 

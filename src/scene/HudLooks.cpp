@@ -1,7 +1,7 @@
 #include "scene/HudLooks.h"
 
-#include "platform/ui/Image.h"
-#include "platform/ui/TextLabel.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/TextLabel.h"
 
 namespace scene {
 

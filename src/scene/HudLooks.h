@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Color.h"
-#include "platform/ui/ImageLook.h"
+#include "platform/widgets/Color.h"
+#include "platform/widgets/ImageLook.h"
 
 namespace platform::ui {
 class Image;

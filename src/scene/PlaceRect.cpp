@@ -4,7 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/LayoutRect.h"
+#include "platform/widgets/LayoutRect.h"
 
 namespace scene {
 

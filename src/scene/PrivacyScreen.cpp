@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "game/sdk/QuorvanePrivacyUIManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/LayoutRect.h"
-#include "platform/ui/TextLabel.h"
-#include "platform/ui/Toggle.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/LayoutRect.h"
+#include "platform/widgets/TextLabel.h"
+#include "platform/widgets/Toggle.h"
 #include "scene/HudLooks.h"
 #include "scene/PlaceRect.h"
-#include "sdk/QuorvanePrivacyUIManager.h"
 
 namespace scene {
 

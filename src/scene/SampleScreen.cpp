@@ -6,16 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include "game/sdk/QuorvaneSampleManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ObjRef.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TextLabel.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/TextLabel.h"
 #include "scene/HudAction.h"
 #include "scene/HudLooks.h"
 #include "scene/PlaceRect.h"
-#include "sdk/QuorvaneSampleManager.h"
 
 namespace scene {
 

@@ -1,6 +1,6 @@
 #include "scene/TextLooks.h"
 
-#include "platform/ui/TextLabel.h"
+#include "platform/widgets/TextLabel.h"
 
 namespace scene {
 

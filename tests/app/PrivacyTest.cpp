@@ -10,18 +10,18 @@
 #include <vector>
 
 #include "app/ScriptRunner.h"
+#include "game/sdk/QuorvanePrivacyManager.h"
+#include "game/sdk/QuorvanePrivacyUIManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/MemoryPrefStore.h"
-#include "platform/sdk/Json.h"
-#include "platform/sdk/SimulatedAds.h"
-#include "platform/sdk/SimulatedAnalytics.h"
+#include "platform/services/Json.h"
+#include "platform/services/SimulatedAds.h"
+#include "platform/services/SimulatedAnalytics.h"
 #include "scene/GameSession.h"
 #include "scene/PrivacyScreen.h"
-#include "sdk/QuorvanePrivacyManager.h"
-#include "sdk/QuorvanePrivacyUIManager.h"
 #include "support/LoadedContent.h"
 #include "support/ScriptedGame.h"
 

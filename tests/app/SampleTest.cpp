@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "app/ScriptRunner.h"
+#include "game/sdk/QuorvanePrivacyUIManager.h"
+#include "game/sdk/QuorvaneSampleManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/MemoryPrefStore.h"
-#include "platform/sdk/SimulatedAds.h"
-#include "platform/sdk/SimulatedAnalytics.h"
+#include "platform/services/SimulatedAds.h"
+#include "platform/services/SimulatedAnalytics.h"
 #include "scene/AdOverlay.h"
 #include "scene/Content.h"
 #include "scene/GameSession.h"
 #include "scene/SampleScreen.h"
-#include "sdk/QuorvanePrivacyUIManager.h"
-#include "sdk/QuorvaneSampleManager.h"
 #include "support/LoadedContent.h"
 #include "support/ScriptedGame.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "platform/sdk/AdsSettings.h"
+#include "platform/services/AdsSettings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::Quiet();

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/sdk/PlayerID.h"
+#include "game/sdk/QuorvaneAdvertisingManager.h"
+#include "game/sdk/QuorvaneAttributionObjectScript.h"
 #include "platform/core/Application.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
@@ -14,15 +17,12 @@
 #include "platform/core/Time.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/PrefsCommitSystem.h"
-#include "platform/sdk/CallRecorder.h"
-#include "platform/sdk/GameAnalyticsSdk.h"
-#include "platform/sdk/SdkPumpSystem.h"
-#include "platform/sdk/SimulatedAds.h"
-#include "platform/sdk/SimulatedAnalytics.h"
-#include "platform/sdk/SimulatedAttribution.h"
-#include "sdk/PlayerID.h"
-#include "sdk/QuorvaneAdvertisingManager.h"
-#include "sdk/QuorvaneAttributionObjectScript.h"
+#include "platform/services/CallRecorder.h"
+#include "platform/services/GameAnalyticsSdk.h"
+#include "platform/services/SdkPumpSystem.h"
+#include "platform/services/SimulatedAds.h"
+#include "platform/services/SimulatedAnalytics.h"
+#include "platform/services/SimulatedAttribution.h"
 
 namespace {
 

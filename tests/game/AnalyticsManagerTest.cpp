@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "game/sdk/QuorvaneAnalyticsManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/Event.h"
 #include "platform/core/Scene.h"
-#include "platform/sdk/AnalyticsPumpSystem.h"
-#include "platform/sdk/GameAnalyticsSdk.h"
-#include "platform/sdk/SimulatedAnalytics.h"
-#include "sdk/QuorvaneAnalyticsManager.h"
+#include "platform/services/AnalyticsPumpSystem.h"
+#include "platform/services/GameAnalyticsSdk.h"
+#include "platform/services/SimulatedAnalytics.h"
 
 namespace {
 

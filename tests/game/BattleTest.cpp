@@ -1,8 +1,8 @@
 #include <map>
 
 #include "GameFixture.h"
-#include "field/KRU_Level.h"
-#include "units/KRU_Anim.h"
+#include "game/field/KRU_Level.h"
+#include "game/units/KRU_Anim.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "flow/Names.h"
+#include "game/flow/Names.h"
+#include "game/progress/KRU_Cards.h"
+#include "game/ui/KRU_Stat.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefsCommitSystem.h"
-#include "progress/KRU_Cards.h"
-#include "ui/KRU_Stat.h"
 
 using platform::core::GameObject;
 

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "field/KRU_Level.h"
+#include "game/field/KRU_Level.h"
+#include "game/units/KRU_Anim.h"
+#include "game/units/KRU_Bullet.h"
+#include "game/units/KRU_Fire.h"
+#include "game/units/KRU_Text_Particle.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/ui/TextLabel.h"
-#include "units/KRU_Anim.h"
-#include "units/KRU_Bullet.h"
-#include "units/KRU_Fire.h"
-#include "units/KRU_Text_Particle.h"
+#include "platform/widgets/TextLabel.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "GameFixture.h"
-#include "field/KRU_Level.h"
+#include "game/field/KRU_Level.h"
 
 namespace {
 

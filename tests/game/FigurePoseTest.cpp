@@ -7,6 +7,7 @@
 #include <glm/matrix.hpp>
 
 #include "GameFixture.h"
+#include "game/units/KRU_Ragdoll.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -14,7 +15,6 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "scene/Content.h"
 #include "scene/FigureSet.h"
-#include "units/KRU_Ragdoll.h"
 
 namespace {
 

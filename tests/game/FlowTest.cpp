@@ -5,8 +5,8 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Outline.h"
-#include "platform/sdk/SimulatedAnalytics.h"
-#include "platform/ui/Selection.h"
+#include "platform/services/SimulatedAnalytics.h"
+#include "platform/widgets/Selection.h"
 
 namespace {
 

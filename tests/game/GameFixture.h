@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "field/KRU_Field.h"
-#include "flow/KRU_Game_State.h"
-#include "flow/KRU_Main.h"
+#include "game/field/KRU_Field.h"
+#include "game/flow/KRU_Game_State.h"
+#include "game/flow/KRU_Main.h"
+#include "game/progress/KRU_Storage.h"
+#include "game/ui/KRU_GUI.h"
+#include "game/ui/KRU_Tutor.h"
+#include "game/units/KRU_Unit.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/input/TouchInput.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/render/Camera.h"
-#include "progress/KRU_Storage.h"
 #include "scene/Content.h"
 #include "scene/GameSession.h"
 #include "support/LoadedContent.h"
-#include "ui/KRU_GUI.h"
-#include "ui/KRU_Tutor.h"
-#include "units/KRU_Unit.h"
 
 // A headless game on the tiny content set (a 4 x 3 grid, two bodies per side), over an
 // in-memory store that survives Restart().

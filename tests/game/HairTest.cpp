@@ -4,13 +4,13 @@
 #include <glm/geometric.hpp>
 #include <string>
 
+#include "game/visuals/KRU_Hair.h"
+#include "game/visuals/KRU_Segment.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/spline/Spline.h"
 #include "platform/spline/TubeRenderer.h"
-#include "visuals/KRU_Hair.h"
-#include "visuals/KRU_Segment.h"
 
 namespace {
 

@@ -3,19 +3,19 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "flow/Names.h"
+#include "game/flow/Names.h"
+#include "game/progress/KRU_Cards.h"
+#include "game/ui/KRU_Stat.h"
+#include "game/ui/KRU_Stat_Element.h"
 #include "platform/render/Screen.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/LayoutGeometry.h"
-#include "platform/ui/LayoutRect.h"
-#include "platform/ui/Selection.h"
-#include "platform/ui/TextLabel.h"
-#include "platform/ui/UiInput.h"
-#include "progress/KRU_Cards.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/LayoutGeometry.h"
+#include "platform/widgets/LayoutRect.h"
+#include "platform/widgets/Selection.h"
+#include "platform/widgets/TextLabel.h"
+#include "platform/widgets/UiInput.h"
 #include "support/ScreenShapes.h"
-#include "ui/KRU_Stat.h"
-#include "ui/KRU_Stat_Element.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "GameFixture.h"
+#include "game/visuals/KRU_Woman_View.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleEffect.h"
-#include "visuals/KRU_Woman_View.h"
 
 namespace {
 

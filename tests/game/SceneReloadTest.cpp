@@ -8,7 +8,7 @@
 #include "platform/core/Application.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/ui/TextList.h"
+#include "platform/widgets/TextList.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "game/progress/KRU_Cards.h"
+#include "game/progress/KRU_Storage.h"
+#include "game/ui/KRU_GUI_fail.h"
+#include "game/ui/KRU_GUI_win.h"
+#include "game/units/KRU_Unit.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/prefs/PrefsCommitSystem.h"
-#include "progress/KRU_Cards.h"
-#include "progress/KRU_Storage.h"
-#include "ui/KRU_GUI_fail.h"
-#include "ui/KRU_GUI_win.h"
-#include "units/KRU_Unit.h"
 
 using platform::core::GameObject;
 

@@ -1,13 +1,13 @@
 #include "GameFixture.h"
-#include "flow/Names.h"
+#include "game/flow/Names.h"
+#include "game/ui/KRU_Sound.h"
+#include "game/ui/SoundNames.h"
 #include "platform/audio/Audio.h"
-#include "platform/ui/LayoutGeometry.h"
-#include "platform/ui/LayoutRect.h"
-#include "platform/ui/Toggle.h"
+#include "platform/widgets/LayoutGeometry.h"
+#include "platform/widgets/LayoutRect.h"
+#include "platform/widgets/Toggle.h"
 #include "support/EventCounter.h"
 #include "support/RecordingAudio.h"
-#include "ui/KRU_Sound.h"
-#include "ui/SoundNames.h"
 
 namespace {
 

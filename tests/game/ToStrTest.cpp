@@ -4,7 +4,7 @@
 #include <clocale>
 #include <string>
 
-#include "ui/KRU_GUI.h"
+#include "game/ui/KRU_GUI.h"
 
 namespace {
 

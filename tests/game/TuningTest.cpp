@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "game/ui/KRU_Stat.h"
+#include "game/ui/KRU_Stat_Element.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/TextLabel.h"
-#include "ui/KRU_Stat.h"
-#include "ui/KRU_Stat_Element.h"
+#include "platform/widgets/TextLabel.h"
 
 namespace {
 

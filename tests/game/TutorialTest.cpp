@@ -1,8 +1,8 @@
 #include "GameFixture.h"
 #include "platform/render/Screen.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/LayoutGeometry.h"
-#include "platform/ui/LayoutRect.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/LayoutGeometry.h"
+#include "platform/widgets/LayoutRect.h"
 #include "support/ScreenShapes.h"
 
 namespace {

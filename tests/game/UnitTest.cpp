@@ -1,12 +1,12 @@
 #include <cmath>
 
 #include "GameFixture.h"
+#include "game/units/KRU_Anim.h"
+#include "game/units/KRU_Health.h"
+#include "game/visuals/KRU_Man_Presets.h"
+#include "game/visuals/KRU_Woman_View.h"
 #include "platform/core/Scene.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "units/KRU_Anim.h"
-#include "units/KRU_Health.h"
-#include "visuals/KRU_Man_Presets.h"
-#include "visuals/KRU_Woman_View.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "flow/KRU_Btn.h"
+#include "game/flow/KRU_Btn.h"
+#include "game/units/KRU_Health.h"
+#include "game/visuals/KRU_Man_View.h"
+#include "game/visuals/KRU_Woman_View.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/tween/Tweening.h"
 #include "platform/tween/Tweens.h"
-#include "units/KRU_Health.h"
-#include "visuals/KRU_Man_View.h"
-#include "visuals/KRU_Woman_View.h"
 
 namespace {
 

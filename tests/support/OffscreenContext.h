@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "platform/gles/SdlWindow.h"
 #include "platform/render/FontSet.h"
-#include "platform/render/gles/SdlWindow.h"
 
 namespace test_support {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ui/SoundNames.h"
+#include "game/ui/SoundNames.h"
 
 namespace sounds {
 

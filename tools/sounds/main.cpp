@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "Recipes.h"
+#include "game/ui/SoundNames.h"
 #include "platform/audio/WavFile.h"
-#include "ui/SoundNames.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -4,9 +4,9 @@
 #include <glm/common.hpp>
 
 #include "platform/core/Scene.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/LayoutRect.h"
-#include "platform/ui/TextLabel.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/LayoutRect.h"
+#include "platform/widgets/TextLabel.h"
 
 namespace platform::tween {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "game/ui/SoundNames.h"
 #include "platform/audio/MixerBackend.h"
 #include "support/TempDir.h"
-#include "ui/SoundNames.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/SoundNames.h"
 #include "platform/audio/WavFile.h"
-#include "ui/SoundNames.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 #include <memory>
 #include <string>
 
-#include "field/KRU_Field.h"
-#include "flow/Names.h"
+#include "game/field/KRU_Field.h"
+#include "game/flow/Names.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/gles/GlRenderer.h"
+#include "platform/gles/PortraitPass.h"
+#include "platform/gles/SkinnedPass.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/render/PortraitList.h"
 #include "platform/render/RgbaImage.h"
-#include "platform/render/gles/GlRenderer.h"
-#include "platform/render/gles/PortraitPass.h"
-#include "platform/render/gles/SkinnedPass.h"
-#include "platform/ui/Image.h"
+#include "platform/widgets/Image.h"
 #include "scene/Content.h"
 #include "scene/FigurePortrait.h"
 #include "scene/FigureSet.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/figure/FigureSkinning.h"
-#include "platform/render/gles/SkinnedPass.h"
+#include "platform/gles/SkinnedPass.h"
 #include "scene/FigureLayouts.h"
 #include "support/OffscreenContext.h"
 #include "support/ShippedFigure.h"

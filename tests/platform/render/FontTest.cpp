@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "../../support/TempDir.h"
-#include "../../support/UnreadableFiles.h"
 #include "ShippedFont.h"
 #include "platform/render/Font.h"
 #include "platform/render/FontFile.h"
+#include "support/TempDir.h"
+#include "support/UnreadableFiles.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Scene.h"
+#include "platform/gles/SdlEvents.h"
 #include "platform/input/Fingers.h"
 #include "platform/input/TouchInput.h"
-#include "platform/render/gles/SdlEvents.h"
 
 namespace platform::render {
 namespace {

@@ -8,9 +8,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/tween/Tweening.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/LayoutRect.h"
-#include "platform/ui/TextLabel.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/LayoutRect.h"
+#include "platform/widgets/TextLabel.h"
 
 using platform::core::GameObject;
 using platform::core::Scene;

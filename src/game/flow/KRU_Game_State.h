@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "game/flow/Stages.h"
+#include "platform/core/Component.h"
+#include "platform/core/ObjRef.h"
+
+class KRU_Main;
+
+// The stage everyone reads. It follows the controller's events and never moves by itself.
+class KRU_Game_State : public platform::core::Behaviour<KRU_Game_State> {
+ public:
+  // The single instance of this thread's game.
+  static thread_local KRU_Game_State* code;
+
+  Stages Stage() const { return _stage; }
+  // Whether this thread's game is in `stage` (false before the game exists).
+  static bool Is(Stages stage) { return code && code->Stage() == stage; }
+  const std::string& State() const { return _state; }
+  int Tag() const { return _tag; }
+  void Vibro();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void OnMainLevelStarted();
+  void OnMainBattleStarted();
+  void OnMainWin();
+  void OnMainFail();
+  void OnMainStatsOpen();
+  void OnMainStatsClose();
+  void Enter(const char* log_line, Stages stage, const char* state);
+
+  platform::core::ObjRef<KRU_Main> _main;
+  Stages _stage = Stages::start;
+  std::string _state = "strat";
+  int _tag = 0;
+};

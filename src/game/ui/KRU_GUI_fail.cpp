@@ -1,0 +1,50 @@
+#include "game/ui/KRU_GUI_fail.h"
+
+#include <algorithm>
+
+#include "game/progress/KRU_Storage.h"
+#include "game/progress/SafeMath.h"
+#include "game/ui/KRU_GUI.h"
+#include "platform/core/Activation.h"
+#include "platform/core/RequireRefs.h"
+#include "platform/core/Time.h"
+
+using platform::core::IsActive;
+using platform::core::SetActive;
+
+void KRU_GUI_fail::Awake() {
+  platform::core::RequireRefs(*this, {{"_STORAGE", _STORAGE},
+                                      {"_EARN_WND", _EARN_WND},
+                                      {"_TXT_EARNED", _TXT_EARNED},
+                                      {"_BTN_EXIT", _BTN_EXIT}});
+}
+
+void KRU_GUI_fail::Show() {
+  game_object().SetActive(true);
+  _earned = static_cast<float>(_STORAGE->GetLevelEarned());
+  // One count-up at a time, so the earnings are paid once.
+  StopAllCoroutines();
+  if (IsActive(_EARN_WND)) {
+    StartCoroutine(CR_Show(kCountTime));
+  } else {
+    // Nothing to count on: the earnings are paid all the same, or the next level clears them.
+    _STORAGE->TakeLevelEarned();
+  }
+}
+
+void KRU_GUI_fail::Hide() { game_object().SetActive(false); }
+
+platform::core::Routine KRU_GUI_fail::CR_Show(float time) {
+  const float max_time = time;
+  SetActive(_BTN_EXIT, false);
+  while (time > 0) {
+    time = std::max(time - platform::core::Time::delta_time(), 0.0f);
+    const float k = (max_time - time) / max_time;
+    if (IsActive(_EARN_WND)) {
+      _TXT_EARNED->SetText("+ " + KRU_GUI::ToStr(FloorToIntSaturated(k * _earned)));
+    }
+    co_await platform::core::NextFrame{};
+  }
+  SetActive(_BTN_EXIT, true);
+  _STORAGE->TakeLevelEarned();
+}
