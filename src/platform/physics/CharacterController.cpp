@@ -206,9 +206,10 @@ void ControllerRegistry::RebuildGrid() {
 }
 
 // Hot: written out rather than through WorldCapsule, whose returned struct costs more than the
-// arithmetic here.
-void ControllerRegistry::ConsiderNearby(CharacterController& other, const Circle& start,
-                                        float reach) {
+// arithmetic here, and inlined into the gathering loops, where a call costs as much again.
+[[gnu::always_inline]] inline void ControllerRegistry::ConsiderNearby(CharacterController& other,
+                                                                      const Circle& start,
+                                                                      float reach) {
   const core::Transform& placement = other.transform();
   const glm::vec3 position = placement.position();
   const glm::vec3 scale = placement.lossy_scale();
@@ -218,7 +219,12 @@ void ControllerRegistry::ConsiderNearby(CharacterController& other, const Circle
   const float limit = reach + start.radius + radius + kSkin;
   const glm::vec2 offset = center - start.center;
   if (glm::dot(offset, offset) > limit * limit || other.destroy_pending()) return;
-  nearby_.push_back({center, radius, &other});
+  // Filled in place: a circle built aside and copied in is stored in parts and loaded whole,
+  // which the processor cannot forward.
+  Circle& near = nearby_.emplace_back();
+  near.center = center;
+  near.radius = radius;
+  near.controller = &other;
 }
 
 // The same controllers in the same order as a scan of them all, which is what the grid only
