@@ -221,10 +221,10 @@ void ControllerRegistry::RebuildGrid() {
   if (glm::dot(offset, offset) > limit * limit || other.destroy_pending()) return;
   // Filled in place: a circle built aside and copied in is stored in parts and loaded whole,
   // which the processor cannot forward.
-  Circle& near = nearby_.emplace_back();
-  near.center = center;
-  near.radius = radius;
-  near.controller = &other;
+  Circle& circle = nearby_.emplace_back();
+  circle.center = center;
+  circle.radius = radius;
+  circle.controller = &other;
 }
 
 // The same controllers in the same order as a scan of them all, which is what the grid only
@@ -264,15 +264,15 @@ void ControllerRegistry::GatherFiled(const CharacterController& mover, const Cir
   const glm::vec2* filed = filed_centers_.data();
   const std::size_t count = filed_centers_.size();
   const float limit2 = limit * limit;
-  std::uint64_t near = 0;
+  std::uint64_t near_bits = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const float dx = filed[i].x - start.center.x;
     const float dz = filed[i].y - start.center.y;
-    near |= static_cast<std::uint64_t>(!(dx * dx + dz * dz > limit2)) << i;
+    near_bits |= static_cast<std::uint64_t>(!(dx * dx + dz * dz > limit2)) << i;
   }
   CharacterController* const* all = controllers_.data();
-  for (; near != 0; near &= near - 1) {
-    CharacterController* other = all[std::countr_zero(near)];
+  for (; near_bits != 0; near_bits &= near_bits - 1) {
+    CharacterController* other = all[std::countr_zero(near_bits)];
     if (other != &mover) ConsiderNearby(*other, start, reach);
   }
 }
