@@ -74,8 +74,11 @@ TEST_F(Script, StateListsExactlyTheDocumentedKeys) {
   for (const auto& [key, value] : state.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"frame", "stage", "state", "money", "price",
                                             "cost_level", "level", "level_earned", "tutor", "units",
-                                            "marker", "bodies"}));
+                                            "marker", "bodies", "fingerprint"}));
   EXPECT_EQ(state["stage"], "run");
+  EXPECT_EQ(state["fingerprint"].get<std::string>().find_first_not_of("0123456789abcdef"),
+            std::string::npos);
+  EXPECT_EQ(state["fingerprint"].get<std::string>().size(), 16u);
   EXPECT_EQ(state["price"], 4);
   EXPECT_EQ(state["tutor"], 7);
   ASSERT_EQ(state["units"].size(), 3u);
@@ -281,9 +284,11 @@ TEST_F(Script, ReloadMidShoppingBuildsTheSceneAgainOnWhatIsStored) {
   const auto lines = Output();
   auto after = nlohmann::json::parse(lines[lines.size() - 2]);
   EXPECT_NE(lines.back().find("Start level 0"), std::string::npos) << lines.back();
-  // A fresh field lists the restored fighters before the layout's: compare them as sets.
+  // A fresh field lists the restored fighters before the layout's: compare them as sets. The
+  // fingerprint has seen the frames in between.
   for (auto* state : {&before, &after}) {
     state->erase("frame");
+    state->erase("fingerprint");
     std::vector<std::string> units;
     for (const auto& unit : (*state)["units"]) units.push_back(unit.dump());
     std::sort(units.begin(), units.end());
