@@ -73,9 +73,9 @@ std::vector<std::string> Shape(const json& value) {
   return keys;
 }
 
-// The JSON block that follows the README's "`sdk` prints exactly these keys" line.
+// The JSON block that follows the automation docs' "`sdk` prints exactly these keys" line.
 json DocumentedSdkLine() {
-  std::ifstream readme(MB_README);
+  std::ifstream readme(MB_DOCS_DIR "/automation.md");
   std::string line, block;
   bool found = false, inside = false;
   while (std::getline(readme, line)) {
@@ -98,7 +98,7 @@ TEST_F(SdkScript, PrintsTheDocumentedKeysAndNeverTheDeveloperKey) {
   EXPECT_EQ(line.find(kDevKey), std::string::npos) << line;
   const json printed = json::parse(line);
   const json documented = DocumentedSdkLine();
-  ASSERT_FALSE(documented.is_null()) << "no sdk example in the README";
+  ASSERT_FALSE(documented.is_null()) << "no sdk example in the automation docs";
   EXPECT_EQ(Shape(printed), Shape(documented));
   EXPECT_EQ(printed["attribution"]["dev_key_length"], std::string(kDevKey).size());
 }
