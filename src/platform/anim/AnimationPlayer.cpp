@@ -37,6 +37,7 @@ AnimationState::AnimationState() { events_.reserve(kReservedEvents); }
 void AnimationState::Reset(const AnimationClip& clip, const ClipTransition* transition) {
   clip_ = &clip;
   transition_ = transition;
+  KeepClipTiming();
   const std::vector<ClipEvent>& events = transition ? transition->events : clip.events;
   events_.assign(events.begin(), events.end());
   on_end_ = nullptr;
@@ -57,7 +58,7 @@ void AnimationState::Reset(const AnimationClip& clip, const ClipTransition* tran
 }
 
 void AnimationState::SetTime(float time) {
-  const float length = std::max(clip_->length, 0.0f);
+  const float length = length_;
   if (Loops()) {
     time = std::fmod(time, length);
     if (time < 0) time += length;
@@ -72,7 +73,7 @@ void AnimationState::SetTime(float time) {
 }
 
 AnimationState::Pass AnimationState::Advance(float delta) {
-  const float length = std::max(clip_->length, 0.0f);
+  const float length = length_;
   Pass pass;
   const float step = delta * speed_;
   if (!(step > 0)) {  // also NaN
@@ -133,6 +134,7 @@ AnimationState& AnimationPlayer::PlayState(const AnimationClip& clip,
     it = std::prev(states_.end());
   }
   AnimationState& state = **it;
+  state.KeepClipTiming();
   current_ = &state;
   state.on_end_ = nullptr;
   if (fade_duration > 0) {
@@ -221,7 +223,7 @@ bool AnimationPlayer::StillPlaying(const AnimationState& state, std::uint32_t re
 void AnimationPlayer::FireEvents(AnimationState& state, const AnimationState::Pass& pass) {
   const std::uint32_t restarts = state.restarts_;
   if (pass.moved && on_clip_event_.HasListeners()) {
-    const float length = std::max(state.clip_->length, 0.0f);
+    const float length = state.length_;
     for (int lap = 0; lap <= pass.laps; ++lap) {
       const float from = lap == 0 ? pass.from : 0.0f;
       const bool from_inclusive = lap == 0 ? pass.from_inclusive : true;

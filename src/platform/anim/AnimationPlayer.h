@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,7 +55,13 @@ class AnimationState {
     float to = 0;
   };
 
-  bool Loops() const { return clip_->loop && clip_->length > 0; }
+  bool Loops() const { return loops_; }
+  // Takes the clip's length and looping as they are now: every update reads them, and the
+  // state has them at hand where the clip would be one more load away.
+  void KeepClipTiming() {
+    length_ = std::max(clip_->length, 0.0f);
+    loops_ = clip_->loop && clip_->length > 0;
+  }
   bool Matches(const AnimationClip* clip, const ClipTransition* transition) const {
     return clip_ == clip && transition_ == transition;
   }
@@ -67,6 +74,8 @@ class AnimationState {
   const ClipTransition* transition_ = nullptr;  // identity only, never read after construction
   std::vector<ClipEvent> events_;               // sorted by time, inside the clip
   EndCallback on_end_;
+  float length_ = 0;  // the clip's, never below 0, as of the last Play
+  bool loops_ = false;
   float speed_ = 1;
   float time_ = 0;
   float weight_ = 0;

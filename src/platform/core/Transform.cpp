@@ -23,22 +23,30 @@ float Wrap360(float degrees) {
 
 // Bit for bit, so a cached result is only reused for exactly the inputs that made it (and a
 // write of the value already held changes nothing).
+// In eight-byte words and a four-byte tail, loaded and compared inline: a look compares four
+// of these on every call, and a call to memcmp for each costs more than the loads.
 template <typename T>
 bool SameBits(const T& a, const T& b) {
-#if defined(__EMSCRIPTEN__)
-  // WebAssembly calls memcmp out of line, at a cost felt in every frame; words compare inline.
   static_assert(sizeof(T) % sizeof(std::uint32_t) == 0 && std::is_trivially_copyable_v<T>);
-  constexpr std::size_t kWords = sizeof(T) / sizeof(std::uint32_t);
-  std::uint32_t wa[kWords];
-  std::uint32_t wb[kWords];
-  std::memcpy(wa, &a, sizeof(T));
-  std::memcpy(wb, &b, sizeof(T));
-  std::uint32_t differ = 0;
-  for (std::size_t i = 0; i < kWords; ++i) differ |= wa[i] ^ wb[i];
+  const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+  const auto* pb = reinterpret_cast<const unsigned char*>(&b);
+  std::uint64_t differ = 0;
+  std::size_t at = 0;
+  for (; at + sizeof(std::uint64_t) <= sizeof(T); at += sizeof(std::uint64_t)) {
+    std::uint64_t wa;
+    std::uint64_t wb;
+    std::memcpy(&wa, pa + at, sizeof wa);
+    std::memcpy(&wb, pb + at, sizeof wb);
+    differ |= wa ^ wb;
+  }
+  if (at < sizeof(T)) {
+    std::uint32_t wa;
+    std::uint32_t wb;
+    std::memcpy(&wa, pa + at, sizeof wa);
+    std::memcpy(&wb, pb + at, sizeof wb);
+    differ |= wa ^ wb;
+  }
   return differ == 0;
-#else
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-#endif
 }
 
 }  // namespace

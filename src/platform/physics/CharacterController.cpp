@@ -1,7 +1,9 @@
 #include "platform/physics/CharacterController.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <glm/geometric.hpp>
 #include <limits>
 
@@ -20,6 +22,7 @@ constexpr int kSweepPasses = 3;
 // Already touching, a motion this close to the tangent slides on instead of stopping.
 constexpr float kTangentCosine = 1e-5f;
 constexpr float kNever = 2.0f;
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 // Below this the grid's cells would be too many for a step to cross.
 constexpr float kMinCellSize = 0.25f;
 // Up to this many a look over every filed centre costs less than the grid's cells.
@@ -67,8 +70,12 @@ float TimeOfImpact(glm::vec2 offset, glm::vec2 motion, float reach) {
   return gap2 / (-along + std::sqrt(discriminant));
 }
 
+// A plain loop the compiler inlines: the list holds a handful at most.
 void AddOnce(std::vector<CharacterController*>& list, CharacterController* controller) {
-  if (std::find(list.begin(), list.end(), controller) == list.end()) list.push_back(controller);
+  for (const CharacterController* listed : list) {
+    if (listed == controller) return;
+  }
+  list.push_back(controller);
 }
 
 }  // namespace
@@ -199,9 +206,10 @@ void ControllerRegistry::RebuildGrid() {
 }
 
 // Hot: written out rather than through WorldCapsule, whose returned struct costs more than the
-// arithmetic here.
-void ControllerRegistry::ConsiderNearby(CharacterController& other, const Circle& start,
-                                        float reach) {
+// arithmetic here, and inlined into the gathering loops, where a call costs as much again.
+[[gnu::always_inline]] inline void ControllerRegistry::ConsiderNearby(CharacterController& other,
+                                                                      const Circle& start,
+                                                                      float reach) {
   const core::Transform& placement = other.transform();
   const glm::vec3 position = placement.position();
   const glm::vec3 scale = placement.lossy_scale();
@@ -211,7 +219,12 @@ void ControllerRegistry::ConsiderNearby(CharacterController& other, const Circle
   const float limit = reach + start.radius + radius + kSkin;
   const glm::vec2 offset = center - start.center;
   if (glm::dot(offset, offset) > limit * limit || other.destroy_pending()) return;
-  nearby_.push_back({center, radius, &other});
+  // Filled in place: a circle built aside and copied in is stored in parts and loaded whole,
+  // which the processor cannot forward.
+  Circle& circle = nearby_.emplace_back();
+  circle.center = center;
+  circle.radius = radius;
+  circle.controller = &other;
 }
 
 // The same controllers in the same order as a scan of them all, which is what the grid only
@@ -245,16 +258,22 @@ void ControllerRegistry::GatherNearby(const CharacterController& mover, const Ci
 // finite) is always taken, as the grid takes it.
 void ControllerRegistry::GatherFiled(const CharacterController& mover, const Circle& start,
                                      float reach, float limit) {
-  // Hot: plain floats through local pointers, which nothing in the loop can move.
+  // Hot: the distances are tested without a branch into one bit per filed centre (a flat list
+  // holds no more than a word has bits), and only the few near are then looked at, in order.
+  static_assert(kFlatCrowd <= 64);
   const glm::vec2* filed = filed_centers_.data();
-  CharacterController* const* all = controllers_.data();
   const std::size_t count = filed_centers_.size();
   const float limit2 = limit * limit;
+  std::uint64_t near_bits = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const float dx = filed[i].x - start.center.x;
     const float dz = filed[i].y - start.center.y;
-    if (dx * dx + dz * dz > limit2 || all[i] == &mover) continue;
-    ConsiderNearby(*all[i], start, reach);
+    near_bits |= static_cast<std::uint64_t>(!(dx * dx + dz * dz > limit2)) << i;
+  }
+  CharacterController* const* all = controllers_.data();
+  for (; near_bits != 0; near_bits &= near_bits - 1) {
+    CharacterController* other = all[std::countr_zero(near_bits)];
+    if (other != &mover) ConsiderNearby(*other, start, reach);
   }
 }
 
@@ -264,18 +283,21 @@ glm::vec2 ControllerRegistry::Sweep(const CharacterController& mover, const Circ
   glm::vec2 at = start.center;
   glm::vec2 left = motion;
   for (int pass = 0; pass < kSweepPasses && glm::dot(left, left) > 0.0f; ++pass) {
+    // The first met; a tie goes to the earlier in the list. Chosen without a branch, as which
+    // circle comes first is anyone's guess.
     float first_time = 1.0f;
-    const Circle* first = nullptr;
-    for (const Circle& other : nearby_) {
+    std::size_t first_index = kNone;
+    for (std::size_t i = 0; i < nearby_.size(); ++i) {
+      const Circle& other = nearby_[i];
       const float time =
           TimeOfImpact(at - other.center, left, start.radius + other.radius + kContactOffset);
-      if (time < first_time || (!first && time <= first_time)) {
-        first_time = time;
-        first = &other;
-      }
+      const bool earlier = time < first_time || (first_index == kNone && time <= first_time);
+      first_time = earlier ? time : first_time;
+      first_index = earlier ? i : first_index;
     }
     at += left * first_time;
-    if (!first) break;
+    if (first_index == kNone) break;
+    const Circle* first = &nearby_[first_index];
     AddOnce(touched, first->controller);
     // Slide: what is left of the motion loses its part into the circle.
     left *= 1.0f - first_time;

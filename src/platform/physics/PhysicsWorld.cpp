@@ -30,8 +30,9 @@ constexpr float kTouchingRestHurry = 40.0f;
 // this long is pinned where it lies, even while the rest of its island moves.
 constexpr float kPinnedAfter = 2.0f;
 // A body that meets no other bodies and lies on something this long after its launch is pinned
-// however it still slides or rocks: a fallen doll's light head would swing on for a second.
-constexpr float kSettledAfter = 1.0f;
+// however it still slides or rocks: a falling doll is down in under half a second, and its
+// light head would swing on for a second more, costing the steps most.
+constexpr float kSettledAfter = 0.6f;
 // Deeper than this into what it lies on, a body is not at rest yet, however slow: Bullet's own
 // depth past which it still pushes bodies apart.
 constexpr float kRestingDepth = 0.04f;

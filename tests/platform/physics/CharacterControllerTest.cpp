@@ -151,7 +151,8 @@ TEST(CharacterController, SlidesRoundACapsuleToReachWhatIsBehindIt) {
 
 // A small crowd is looked over as a flat list, a large one through the grid: both must hold.
 TEST(CharacterController, ACrowdNeverEndsUpOverlapping) {
-  for (const int size : {30, 90}) {
+  // A small crowd, one filling the flat list to its last place, and one filed in the grid.
+  for (const int size : {30, 64, 90}) {
     SCOPED_TRACE(size);
     Scene scene;
     std::vector<GameObject*> crowd;

@@ -265,14 +265,14 @@ TEST(RigidBody, ABodyThrownUpDoesNotFallAsleepAtTheTopButLandsAndSleeps) {
   EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0)) << "asleep on the board";
 }
 
-// A part that meets no bodies, still sliding on the board a second after its push, is pinned.
-TEST(RigidBody, APartSlidingOnTheBoardForASecondIsPinnedWhereItIs) {
+// A part that meets no bodies, still sliding on the board 0.6 s after its push, is pinned.
+TEST(RigidBody, APartStillSlidingOnTheBoardSoonAfterItsPushIsPinnedWhereItIs) {
   Scene scene;
   GameObject& box = PinOnBoard(scene);
   BodyOf(box).AddForce({600, 0, 0});  // 10 m/s along the board: a slide of nearly two seconds
   StepFrames(scene, 30);
   EXPECT_GT(BodyOf(box).velocity().x, 5.0f) << "still sliding after half a second";
-  StepFrames(scene, 32);
+  StepFrames(scene, 10);
   EXPECT_EQ(BodyOf(box).velocity(), glm::vec3(0)) << "pinned";
   const glm::vec3 pinned = box.transform().position();
   EXPECT_NEAR(pinned.y, 0.5f, kRestEps);
