@@ -10,6 +10,7 @@
 #include "platform/core/FileBytes.h"
 #include "platform/core/Fnv1a.h"
 #include "scene/Content.h"
+#include "scene/ContentFingerprint.h"
 
 #ifndef MB_SOURCE_COMMIT
 #define MB_SOURCE_COMMIT "unknown"
@@ -353,17 +354,9 @@ platform::core::Result<Recording> ReadRecording(const std::string& path) {
 std::string BuildIdentity() { return "merge_battle " MB_SOURCE_COMMIT; }
 
 std::string ContentFingerprint(const std::string& assets_dir, const std::string& ads_settings) {
-  platform::core::Fnv1a hash;
-  std::vector<std::filesystem::path> files;
-  for (const char* name : scene::kContentFiles)
-    files.push_back(std::filesystem::path(assets_dir) / name);
-  files.emplace_back(ads_settings);
-  for (const std::filesystem::path& file : files) {
-    hash.Add(file.filename().string());
-    auto bytes = platform::core::ReadFileBytes(file, platform::core::kMaxDataFileBytes);
-    hash.Add(bytes ? bytes.value() : std::string("(none)"));
-  }
-  return platform::core::Fnv1a::Hex(hash.value());
+  // The game loaded this content before it records, so a file unreadable now is a rare race.
+  auto fingerprint = scene::ContentFingerprint(assets_dir, ads_settings);
+  return fingerprint ? std::move(fingerprint).value() : std::string("unreadable");
 }
 
 }  // namespace app

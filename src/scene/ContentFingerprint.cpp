@@ -6,7 +6,8 @@
 
 namespace scene {
 
-platform::core::Result<std::string> ContentFingerprint(const std::filesystem::path& directory) {
+platform::core::Result<std::string> ContentFingerprint(const std::filesystem::path& directory,
+                                                       std::filesystem::path ads_settings) {
   platform::core::Fnv1a hash;
   for (const char* name : kContentFiles) {
     const std::filesystem::path file = directory / name;
@@ -16,6 +17,10 @@ platform::core::Result<std::string> ContentFingerprint(const std::filesystem::pa
     hash.Add(std::string_view(name));
     hash.Add(bytes.value());
   }
+  if (ads_settings.empty()) ads_settings = directory / "ads.json";
+  const auto ads = platform::core::ReadFileBytes(ads_settings, platform::core::kMaxDataFileBytes);
+  hash.Add(std::string_view("ads settings"));
+  hash.Add(ads ? std::string_view(ads.value()) : std::string_view("(none)"));
   return platform::core::Fnv1a::Hex(hash.value());
 }
 
