@@ -52,6 +52,19 @@ bool JsonLine::IsArray(std::string_view pointer) const {
   return Find(value_->json, pointer).is_array();
 }
 
+bool JsonLine::IsObject(std::string_view pointer) const {
+  return Find(value_->json, pointer).is_object();
+}
+
+bool JsonLine::Holds(const JsonLine& fields) const {
+  const Json& line = value_->json;
+  for (const auto& [key, value] : fields.value_->json.items()) {
+    const bool has = line.is_object() && line.contains(key);
+    if (value.is_null() ? has : !has || line[key] != value) return false;
+  }
+  return true;
+}
+
 int JsonLine::Int(std::string_view pointer) const {
   const Json& json = value_->json;
   return Typed(json, pointer, Find(json, pointer).is_number_integer(), "an integer").get<int>();

@@ -21,6 +21,7 @@ class JsonLine {
   bool Has(std::string_view pointer) const;
   bool IsNull(std::string_view pointer = "") const;
   bool IsArray(std::string_view pointer = "") const;
+  bool IsObject(std::string_view pointer = "") const;
   int Int(std::string_view pointer) const;
   float Float(std::string_view pointer) const;
   bool Bool(std::string_view pointer) const;
@@ -29,6 +30,10 @@ class JsonLine {
   std::size_t Size(std::string_view pointer = "") const;
   // Compact, its keys in the printed order.
   std::string Dump(std::string_view pointer = "") const;
+
+  // Whether every member of the object `fields` is in this object and equal; a null member
+  // must be absent.
+  bool Holds(const JsonLine& fields) const;
 
   JsonLine At(std::string_view pointer) const;
   std::vector<JsonLine> Elements(std::string_view pointer = "") const;
