@@ -24,7 +24,7 @@ constexpr const char* kFrameName = "BM_AnimationFrame";
 
 struct Listener {
   int events = 0;
-  void OnEvent(const std::string&, int) { ++events; }
+  void OnEvent(const anim::ClipEvent&) { ++events; }
 };
 
 void BM_AnimationFrame(benchmark::State& state) {

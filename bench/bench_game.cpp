@@ -36,7 +36,7 @@ BENCHMARK(BM_GetTarget)->Arg(1)->Arg(0)->ArgName("heavy")->Unit(benchmark::kNano
 // The store at `file`, or null once the benchmark is marked skipped.
 std::unique_ptr<platform::prefs::PrefStore> OpenStoreOrSkip(benchmark::State& state,
                                                             const std::filesystem::path& file) {
-  auto store = platform::prefs::SqlitePrefStore::Open(file).store;
+  auto store = platform::prefs::SqlitePrefStore::Open(file).value();
   if (!store) state.SkipWithError("the store was refused");
   return store;
 }

@@ -44,7 +44,7 @@ void BM_AutoplayResidentMemory(benchmark::State& state) {
     bench::RemoveWithCompanions(file);
     platform::core::Log::SetStderrEnabled(false);
     platform::core::Random::Seed(1);
-    auto prefs = platform::prefs::SqlitePrefStore::Open(file).store;
+    auto prefs = platform::prefs::SqlitePrefStore::Open(file).value();
     if (!prefs) {
       state.SkipWithError("the store was refused");
       break;

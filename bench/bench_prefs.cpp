@@ -46,7 +46,7 @@ fs::path SaveFile() { return BenchDir() / "bench_prefs_save.db"; }
 // Written once and closed, so it is checkpointed: a save as the next start finds it.
 bool MakeSave() {
   RemoveWithCompanions(SaveFile());
-  const std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(SaveFile()).store;
+  const std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(SaveFile()).value();
   if (!store || !store->IsPersistent()) return false;
   for (int i = 0; i < kSaveKeys; ++i) store->SetInt("KRU_merge_096_stat_" + std::to_string(i), i);
   store->Commit();
@@ -57,7 +57,7 @@ void BM_CommitFrame(benchmark::State& state) {
   const fs::path file = BenchDir() / "bench_prefs.db";
   RemoveWithCompanions(file);
   {
-    const std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(file).store;
+    const std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(file).value();
     if (!store || !store->IsPersistent()) {
       state.SkipWithError("the store was refused or fell back to memory");
       return;
@@ -89,7 +89,7 @@ void BM_OpenSave(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(SaveFile()).store;
+    const std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(SaveFile()).value();
     if (!store ||
         store->GetInt("KRU_merge_096_stat_" + std::to_string(kSaveKeys - 1)) != kSaveKeys - 1) {
       state.SkipWithError("the save did not open with its values");

@@ -19,6 +19,7 @@
 #include "app/DrawnGame.h"
 #include "app/HeadlessRunner.h"
 #include "app/ParseNumber.h"
+#include "app/Recorder.h"
 #include "app/RunOptions.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Scene.h"
@@ -32,6 +33,7 @@ namespace {
 struct Page {
   app::RunOptions options;  // the drawn game reads them for as long as it plays
   std::unique_ptr<app::LaunchedGame> game;
+  std::unique_ptr<app::Recorder> recorder;  // ?record=1: the session as it is played
   std::unique_ptr<app::DrawnGame> drawn;
   std::unique_ptr<app::ScriptRunner> hook;
   // The bot of --autoplay, started by the hook: one level per animation frame, each of its
@@ -125,6 +127,7 @@ std::string StartAutoplay(Page& page, std::string_view line) {
                      (app::ParseNumber(rest.substr(space + 1), dt) && dt > 0.0f && dt <= 1.0f));
   if (!read) return "{\"error\":\"autoplay expects LEVELS >= 1 and DT seconds in (0, 1]\"}";
   page.bot = std::make_unique<app::AutoplayBot>(*page.game->session, dt);
+  page.bot->SetRecorder(page.recorder.get());
   page.bot->SetDrawing({[&page](float step) { page.drawn->Frame(step); }, nullptr});
   page.autoplay_left = levels;
   return "{\"autoplay\":" + std::to_string(levels) + "}";
@@ -192,6 +195,14 @@ int main(int argc, char** argv) {
   }
   page.drawn = std::make_unique<app::DrawnGame>(session, *page.game->window, renderer, options,
                                                 "/save/screenshots");
+  if (!options.record_path.empty()) {
+    page.recorder = app::StartRecording(*page.game, options);
+    if (!page.recorder) {
+      Fail("files");
+      return 2;
+    }
+    page.drawn->SetRecorder(page.recorder.get());
+  }
   page.hook_out = open_memstream(&page.hook_text, &page.hook_size);
   page.hook = std::make_unique<app::ScriptRunner>(session, options.dt, page.hook_out);
   page.commits = page.game->prefs->writing_commits();

@@ -104,12 +104,41 @@
     });
   }
 
+  // ?record=1 records the session (--record) into the page's memory, and a link in the corner
+  // downloads what is recorded so far, to replay with merge_battle --replay.
+  const RECORDING = '/recording.txt';
+  const recording = new URLSearchParams(window.location.search).get('record') === '1';
+  hook.recording = () => (recording && window.Module && Module.FS ? Module.FS.readFile(RECORDING, { encoding: 'utf8' }) : null);
+  function offerRecording() {
+    const link = document.createElement('a');
+    link.textContent = 'Save recording';
+    link.href = '#';
+    link.style.cssText = 'position:fixed;right:8px;bottom:8px;padding:6px 10px;background:#fff;color:#000;font:14px sans-serif;border-radius:6px;opacity:0.8;z-index:10';
+    link.addEventListener('click', (event) => {
+      event.preventDefault();
+      const text = hook.recording();
+      if (text === null) return;
+      const url = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+      const save = document.createElement('a');
+      save.href = url;
+      save.download = 'merge_battle-recording.txt';
+      save.click();
+      setTimeout(() => URL.revokeObjectURL(url), 1000);
+    });
+    document.body.appendChild(link);
+  }
+
   function start() {
     const width = Math.max(1, Math.round(window.innerWidth));
     const height = Math.max(1, Math.round(window.innerHeight));
+    const args = ['--prefs', '/save/prefs.db', '--assets', '/game/assets', '--screen', width + 'x' + height];
+    if (recording) {
+      args.push('--record', RECORDING);
+      offerRecording();
+    }
     window.Module = {
       canvas,
-      arguments: ['--prefs', '/save/prefs.db', '--assets', '/game/assets', '--screen', width + 'x' + height],
+      arguments: args,
       preRun: [mountSave],
       print: (text) => console.log(text),
       printErr: (text) => console.log(text),

@@ -36,6 +36,7 @@ class AutoplayBot {
   // Every frame the bot runs goes through `drawing.frame` from now on, as a drawn script's frames
   // do; without it the bot steps the session itself. The bot's choices are the same either way.
   void SetDrawing(ScriptRunner::Drawing drawing) { runner_.SetDrawing(std::move(drawing)); }
+  void SetRecorder(Recorder* recorder) { runner_.SetRecorder(recorder); }
 
   // Shops, fights and closes the screen of one level; none when the game got stuck.
   std::optional<LevelResult> PlayLevel();

@@ -3,11 +3,9 @@
 #include <cstdio>
 
 #include "app/CloseRequest.h"
+#include "app/Recorder.h"
 #include "platform/core/Scene.h"
 #include "platform/gles/GlRenderer.h"
-#include "platform/input/TouchInput.h"
-#include "platform/prefs/PrefStore.h"
-#include "platform/prefs/PrefsCommitSystem.h"
 #include "platform/render/Screen.h"
 #include "scene/GameSession.h"
 
@@ -22,8 +20,10 @@ DrawnGame::DrawnGame(scene::GameSession& session, platform::render::Window& wind
       window_(window),
       renderer_(renderer),
       options_(options),
-      screenshots_(screenshots) {
-  FollowDrawableSize(window_.drawable_size());
+      screenshots_(screenshots),
+      input_(session) {
+  const glm::ivec2 size = window_.drawable_size();
+  session_.scene().Service<platform::render::Screen>().SetSize(size.x, size.y);
 }
 
 bool DrawnGame::quit() const { return CloseRequested(); }
@@ -39,8 +39,12 @@ void DrawnGame::ReadEvents() {
   window_.PollEvents(events_);
   bool touched = false;
   for (const WindowEvent& event : events_) touched = Handle(event) || touched;
-  if (touched || fingers_.lifting())
-    fingers_.ApplyTo(session_.scene().Service<platform::input::TouchInput>());
+  if (!replaying_ && (touched || input_.lifting())) HandTouches();
+}
+
+void DrawnGame::HandTouches() {
+  input_.HandTouches();
+  if (recorder_) recorder_->Input("touches");
 }
 
 void DrawnGame::Step(float dt) {
@@ -79,47 +83,21 @@ platform::core::Status DrawnGame::Shot(const std::string& path) const {
 
 // Whether the fingers changed.
 bool DrawnGame::Handle(const WindowEvent& event) {
-  using Kind = WindowEvent::Kind;
-  switch (event.kind) {
-    case Kind::kQuit:
-      RequestClose();
-      return false;
-    case Kind::kBackground:
-      // The system may end an app in the background without asking: save now.
-      paused_ = true;
-      CommitStore();
-      fingers_.Clear();
-      return true;
-    case Kind::kForeground:
-      paused_ = false;
-      return false;
-    case Kind::kResized:
-      FollowDrawableSize(event.size);
-      return false;
-    case Kind::kTouchDown:
-      fingers_.Down(event.finger, event.pixel);
-      return true;
-    case Kind::kTouchMove:
-      fingers_.Move(event.finger, event.pixel);
-      return true;
-    case Kind::kTouchUp:
-      fingers_.Up(event.finger);
-      return true;
-    case Kind::kSecondaryClick:
-      shot_wanted_ = true;
-      return false;
+  if (event.kind == WindowEvent::Kind::kQuit) {
+    RequestClose();
+    return false;
   }
-  return false;
-}
-
-void DrawnGame::FollowDrawableSize(glm::ivec2 size) {
-  session_.scene().Service<platform::render::Screen>().SetSize(size.x, size.y);
-}
-
-void DrawnGame::CommitStore() {
-  if (auto* store = session_.scene().Service<platform::prefs::PrefsCommitSystem>().store()) {
-    store->Commit();
+  if (event.kind == WindowEvent::Kind::kSecondaryClick) {
+    shot_wanted_ = true;
+    return false;
   }
+  if (replaying_) return false;
+  if (recorder_) {
+    recorder_->Input(EventLine(event));
+    // The system may end an app in the background without asking: what was played is kept.
+    if (event.kind == WindowEvent::Kind::kBackground) recorder_->Flush();
+  }
+  return input_.Handle(event);
 }
 
 }  // namespace app

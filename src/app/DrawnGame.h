@@ -6,8 +6,8 @@
 
 #include "app/RunOptions.h"
 #include "app/Screenshots.h"
+#include "app/WindowInput.h"
 #include "platform/core/Result.h"
-#include "platform/input/Fingers.h"
 #include "platform/render/Window.h"
 
 namespace platform::render {
@@ -18,6 +18,8 @@ class GameSession;
 }
 
 namespace app {
+
+class Recorder;
 
 /// The longest real frame time played: a stall (a debugger, a dragged window, a busy browser)
 /// must not move the game a long way in one frame.
@@ -35,7 +37,7 @@ class DrawnGame {
 
   /// The close button, SIGTERM or SIGINT.
   bool quit() const;
-  bool paused() const { return paused_; }
+  bool paused() const { return input_.paused(); }
 
   /// Shows the frame drawn last, then reads what the window reports.
   void BeforeFrame();
@@ -50,20 +52,27 @@ class DrawnGame {
   /// Writes the last frame drawn to `path` as PNG.
   platform::core::Status Shot(const std::string& path) const;
 
+  /// Writes every input the window gives to `recorder` (null: none), which must outlive this.
+  void SetRecorder(Recorder* recorder) { recorder_ = recorder; }
+  /// A replay plays the recorded input through input(): the window's own is left unread, except
+  /// its close button and screenshot click.
+  void SetReplaying() { replaying_ = true; }
+  WindowInput& input() { return input_; }
+
  private:
   bool Handle(const platform::render::WindowEvent& event);
-  void FollowDrawableSize(glm::ivec2 size);
-  void CommitStore();
+  void HandTouches();
 
   scene::GameSession& session_;
   platform::render::Window& window_;
   platform::render::GlRenderer& renderer_;
   const RunOptions& options_;
   Screenshots screenshots_;
-  platform::input::Fingers fingers_;
+  WindowInput input_;
   std::vector<platform::render::WindowEvent> events_;
+  Recorder* recorder_ = nullptr;
   bool drawn_ = false;
-  bool paused_ = false;
+  bool replaying_ = false;
   bool shot_wanted_ = false;
 };
 

@@ -11,6 +11,9 @@
 
 #include "app/AutoplayBot.h"
 #include "app/CloseRequest.h"
+#include "app/Recorder.h"
+#include "app/Recording.h"
+#include "app/Replayer.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowedRunner.h"
 #include "platform/audio/Audio.h"
@@ -80,14 +83,16 @@ int Refuse(const platform::core::Status& status) {
   return 2;
 }
 
-int RunScript(scene::GameSession& session, const RunOptions& options) {
+int RunScript(scene::GameSession& session, const RunOptions& options, Recorder* recorder) {
   ScriptRunner runner(session, options.dt, stdout);
+  runner.SetRecorder(recorder);
   const platform::core::Status ran = runner.RunFile(options.script_path);
   return ran ? 0 : Refuse(ran);
 }
 
-int RunAutoplay(scene::GameSession& session, const RunOptions& options) {
+int RunAutoplay(scene::GameSession& session, const RunOptions& options, Recorder* recorder) {
   AutoplayBot bot(session, options.dt);
+  bot.SetRecorder(recorder);
   return PlayLevels(bot, options.autoplay_levels);
 }
 
@@ -111,20 +116,22 @@ void StartSound(platform::core::Scene& scene) {
 
 // The store at `path`, or one in memory when there is no place for it; none, said on standard
 // error, when the file named cannot hold the save.
-platform::prefs::OpenResult OpenStore(const std::string& path, const RunOptions& options) {
+platform::core::Result<std::unique_ptr<platform::prefs::PrefStore>> OpenStore(
+    const std::string& path, const RunOptions& options) {
   if (path.empty()) {
     platform::core::Log::Error(
         "prefs: no home folder to keep the save in (HOME unset, XDG_DATA_HOME unset or relative, "
         "no home in the user database); progress will not be saved this session: name a store "
         "with --prefs");
-    return {std::make_unique<platform::prefs::MemoryPrefStore>(), {}, {}};
+    return std::unique_ptr<platform::prefs::PrefStore>(
+        std::make_unique<platform::prefs::MemoryPrefStore>());
   }
   platform::prefs::OpenOptions prefs_options;
   prefs_options.origin = options.prefs_path.empty() ? platform::prefs::PathOrigin::kDefault
                                                     : platform::prefs::PathOrigin::kNamedByUser;
   prefs_options.rollback_journal = options.rollback_journal;
-  platform::prefs::OpenResult opened = platform::prefs::SqlitePrefStore::Open(path, prefs_options);
-  if (!opened.store) std::fprintf(stderr, "merge_battle: %s\n", opened.error.c_str());
+  auto opened = platform::prefs::SqlitePrefStore::Open(path, prefs_options);
+  if (!opened) std::fprintf(stderr, "merge_battle: %s\n", opened.error().Text().c_str());
   return opened;
 }
 
@@ -132,7 +139,37 @@ platform::prefs::OpenResult OpenStore(const std::string& path, const RunOptions&
 
 LaunchedGame::~LaunchedGame() = default;
 
-std::unique_ptr<LaunchedGame> LaunchGame(const RunOptions& options, int& code) {
+namespace {
+
+// The store a replay starts from: the recording's rows, in memory or in a new file.
+platform::core::Result<std::unique_ptr<platform::prefs::PrefStore>> OpenReplayStore(
+    const std::string& path, const RunOptions& options,
+    const std::vector<std::pair<std::string, int>>& rows) {
+  if (options.prefs_path.empty()) {
+    platform::prefs::PrefValues values(rows.begin(), rows.end());
+    return std::unique_ptr<platform::prefs::PrefStore>(
+        std::make_unique<platform::prefs::MemoryPrefStore>(std::move(values)));
+  }
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+    const std::string message = "a replay starts from the recording's store: '" + path +
+                                "' exists; name a new file with --prefs, or none to replay in "
+                                "memory";
+    std::fprintf(stderr, "merge_battle: %s\n", message.c_str());
+    return platform::core::Error{message};
+  }
+  auto opened = OpenStore(path, options);
+  if (!opened) return opened;
+  for (const auto& [key, value] : rows) opened.value()->SetInt(key, value);
+  opened.value()->Commit();
+  return opened;
+}
+
+}  // namespace
+
+std::unique_ptr<LaunchedGame> LaunchGame(
+    const RunOptions& options, int& code,
+    const std::vector<std::pair<std::string, int>>* start_store) {
   code = 2;
   // A file we could not write would be found out only after the run: say so before anything runs.
   if (const platform::core::Status files = CheckOutputFiles(options); !files) {
@@ -227,10 +264,12 @@ std::unique_ptr<LaunchedGame> LaunchGame(const RunOptions& options, int& code) {
   }
 
   g.prefs_path = PrefsPath(options);
-  platform::prefs::OpenResult opened = OpenStore(g.prefs_path, options);
-  if (!opened.store) return nullptr;
-  g.prefs = std::move(opened.store);
-  g.unsaved = std::move(opened.unsaved);
+  auto opened = start_store ? OpenReplayStore(g.prefs_path, options, *start_store)
+                            : OpenStore(g.prefs_path, options);
+  if (!opened) return nullptr;
+  g.prefs = std::move(opened).value();
+  g.start_store = g.prefs->Values();
+  g.unsaved = std::string(g.prefs->unsaved());
 
   scene::SessionOptions session_options;
   session_options.analytics_log = options.analytics_log;
@@ -269,10 +308,41 @@ int LaunchedGame::Finish(int code) {
   return code;
 }
 
+std::unique_ptr<Recorder> StartRecording(LaunchedGame& game, const RunOptions& options) {
+  RecordingHeader header;
+  header.build = BuildIdentity();
+  header.seed = options.seed;
+  header.content = ContentFingerprint(AssetsDir(options), AdsSettingsPath(options));
+  header.dt = options.dt;
+  // A window plays at its drawable size, which the drawn game takes on from the start.
+  const glm::ivec2 size = game.window ? game.window->drawable_size()
+                                      : glm::ivec2(options.screen_width, options.screen_height);
+  header.screen_width = size.x;
+  header.screen_height = size.y;
+  header.store = game.start_store;
+  auto opened = Recorder::Open(options.record_path, header);
+  if (!opened) {
+    std::fprintf(stderr, "merge_battle: %s\n", opened.error().Text().c_str());
+    return nullptr;
+  }
+  std::unique_ptr<Recorder> recorder = std::move(opened).value();
+  scene::GameSession& session = *game.session;
+  recorder->SetFinalFingerprint(session.fingerprint());
+  session.SetFrameListener(
+      [&session, &rec = *recorder](float dt) { rec.Frame(dt, session.fingerprint()); });
+  return recorder;
+}
+
 int RunGame(const RunOptions& options) {
+  if (!options.replay_path.empty()) return RunReplay(options);
   int code = 0;
   std::unique_ptr<LaunchedGame> game = LaunchGame(options, code);
   if (!game) return code;
+  std::unique_ptr<Recorder> recorder;
+  if (!options.record_path.empty()) {
+    recorder = StartRecording(*game, options);
+    if (!recorder) return game->Finish(2);
+  }
   CatchCloseSignals();
   scene::GameSession& session = *game->session;
   platform::render::Window* window = game->window.get();
@@ -280,14 +350,17 @@ int RunGame(const RunOptions& options) {
   std::int64_t frames = 0;
   if (window) {
     code = RunWindowed(session, *window, options,
-                       std::filesystem::path(game->prefs_path).parent_path() / "screenshots");
+                       std::filesystem::path(game->prefs_path).parent_path() / "screenshots",
+                       recorder.get());
   } else if (!options.script_path.empty()) {
-    code = RunScript(session, options);
+    code = RunScript(session, options, recorder.get());
   } else if (options.autoplay_levels > 0) {
-    code = RunAutoplay(session, options);
+    code = RunAutoplay(session, options, recorder.get());
   } else {
     for (; frames < options.frames && !CloseRequested(); ++frames) session.Step(options.dt);
   }
+  session.SetFrameListener(nullptr);
+  recorder.reset();  // its end line, with the session's last fingerprint
   if (!window && options.script_path.empty() && options.autoplay_levels == 0) {
     game->session.reset();  // timed with the shutdown, as it always was
     const auto elapsed =

@@ -52,6 +52,8 @@ std::string& PathOption(RunOptions& options, const std::string& arg) {
   if (arg == "--log") return options.log_path;
   if (arg == "--ads-log") return options.ads_log;
   if (arg == "--ads-settings") return options.ads_settings;
+  if (arg == "--record") return options.record_path;
+  if (arg == "--replay") return options.replay_path;
   return options.analytics_log;
 }
 
@@ -103,6 +105,26 @@ std::string ScriptCommandsHelp() {
   return text;
 }
 
+// A replay plays the recording's own start and input: nothing else may steer it.
+platform::core::Status CheckReplayOptions(const RunOptions& options, bool screen_given) {
+  using platform::core::Error;
+  if (options.replay_path.empty()) {
+    if (options.force || options.window) return Error{"--force and --window go with --replay"};
+    return {};
+  }
+  if (options.window && (options.headless || options.offscreen)) {
+    return Error{"--window replays in a window: leave out --headless and --offscreen"};
+  }
+  if (!options.record_path.empty()) return Error{"--record and --replay exclude each other"};
+  if (!options.script_path.empty() || options.autoplay_levels > 0 || options.frames > 0 ||
+      screen_given) {
+    return Error{
+        "--replay plays the recording's own input, seed and screen: leave out --script, "
+        "--autoplay, --frames and --screen"};
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -129,6 +151,12 @@ std::string Usage() {
          "                        to FILE as a JSON line (keys masked)\n"
          "  --ads-settings FILE   the simulated ad network's settings (default: ads.json of\n"
          "                        the content folder, else built-in defaults)\n"
+         "  --record FILE         write the session to FILE as it is played: a text file\n"
+         "                        that --replay plays again exactly\n"
+         "  --replay FILE         play the recording FILE: headless as fast as it goes,\n"
+         "                        drawn with --offscreen, at its own pace in a window\n"
+         "  --force               replay a recording of another build or other content\n"
+         "  --window              replay in a window, at the recorded pace\n"
          "  --sdk-sample          open the SDK layer's sample screen over the game: ads,\n"
          "                        analytics events and privacy settings, one button each\n"
          "  --help                print this text\n"
@@ -171,6 +199,7 @@ std::vector<std::string> GameFiles(const RunOptions& options, bool logs) {
   if (!options.script_path.empty() && options.script_path != "-") {
     files.push_back(options.script_path);
   }
+  if (!options.replay_path.empty()) files.push_back(options.replay_path);
   const std::filesystem::path assets = AssetsDir(options);
   for (const char* name : scene::kContentFiles) files.push_back((assets / name).string());
   files.push_back(AdsSettingsPath(options));
@@ -180,7 +209,8 @@ std::vector<std::string> GameFiles(const RunOptions& options, bool logs) {
     AddFilesOf(folder, files);
   }
   if (logs) {
-    for (const std::string* log : {&options.log_path, &options.analytics_log, &options.ads_log}) {
+    for (const std::string* log :
+         {&options.log_path, &options.analytics_log, &options.ads_log, &options.record_path}) {
       if (!log->empty()) files.push_back(*log);
     }
   }
@@ -202,7 +232,8 @@ platform::core::Status CheckOutputFiles(const RunOptions& options) {
   const std::pair<const std::string*, const char*> files[] = {
       {&options.log_path, "the log file"},
       {&options.analytics_log, "the analytics log"},
-      {&options.ads_log, "the ads log"}};
+      {&options.ads_log, "the ads log"},
+      {&options.record_path, "the recording"}};
   const std::vector<std::string> inputs = GameFiles(options, false);
   for (const auto& [path, what] : files) {
     if (path->empty()) continue;
@@ -289,6 +320,10 @@ platform::core::Result<RunOptions> ParseRunOptions(const std::vector<std::string
       options.sdk_sample = true;
       continue;
     }
+    if (arg == "--force" || arg == "--window") {
+      (arg == "--force" ? options.force : options.window) = true;
+      continue;
+    }
     screen_given = screen_given || arg == "--screen";
     if (arg == "--help" || arg == "-h") {
       options.help = true;
@@ -297,7 +332,8 @@ platform::core::Result<RunOptions> ParseRunOptions(const std::vector<std::string
     const bool takes_value = arg == "--frames" || arg == "--autoplay" || arg == "--dt" ||
                              arg == "--seed" || arg == "--prefs" || arg == "--assets" ||
                              arg == "--script" || arg == "--log" || arg == "--analytics-log" ||
-                             arg == "--ads-log" || arg == "--ads-settings" || arg == "--screen";
+                             arg == "--ads-log" || arg == "--ads-settings" || arg == "--screen" ||
+                             arg == "--record" || arg == "--replay";
     if (!takes_value) return Error{"unknown option '" + arg + "' (see --help)"};
     if (i + 1 >= args.size()) return Error{"option " + arg + " needs a value"};
     const std::string& value = args[++i];
@@ -309,6 +345,12 @@ platform::core::Result<RunOptions> ParseRunOptions(const std::vector<std::string
   if (options.headless && options.offscreen) {
     return Error{"--headless and --offscreen exclude each other: pick one"};
   }
+  if (const platform::core::Status replay = CheckReplayOptions(options, screen_given); !replay) {
+    return replay.error();
+  }
+  // A replay is headless unless it is to be drawn or watched.
+  if (!options.replay_path.empty() && !options.offscreen && !options.window)
+    options.headless = true;
   if (!options.headless && !screen_given) {
     options.screen_width = kWindowWidth;
     options.screen_height = kWindowHeight;

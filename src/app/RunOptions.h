@@ -26,6 +26,10 @@ struct RunOptions {
   std::string analytics_log;
   std::string ads_log;       // the ad and attribution SDKs' calls and notifications
   std::string ads_settings;  // empty: ads.json of the content folder, if there is one
+  std::string record_path;   // the session is written there as it is played
+  std::string replay_path;   // a recording to play instead of any other input
+  bool force = false;        // replay a recording made by another build or on other content
+  bool window = false;       // replay in a window, at the recorded pace
   // Headless runs keep the phone's full size; a window opens at half of it.
   int screen_width = 1080;
   int screen_height = 1920;
@@ -40,8 +44,8 @@ platform::core::Result<RunOptions> ParseRunOptions(const std::vector<std::string
 
 std::string Usage();
 
-/// Checks that every file named for output (--log, --analytics-log, --ads-log) can be appended to,
-/// without changing any. Fails with one line naming the file and what is wrong.
+/// Checks that every file named for output (--log, --analytics-log, --ads-log, --record) can be
+/// written, without changing any. Fails with one line naming the file and what is wrong.
 platform::core::Status CheckOutputFiles(const RunOptions& options);
 
 /// Whether a picture (`shot FILE`) may be written to `path`: never over the save or its

@@ -18,6 +18,7 @@
 #include "app/AdsScript.h"
 #include "app/CloseRequest.h"
 #include "app/ParseNumber.h"
+#include "app/Recorder.h"
 #include "app/SdkScript.h"
 #include "game/field/KRU_Field.h"
 #include "game/flow/KRU_Game_State.h"
@@ -39,6 +40,7 @@
 #include "platform/widgets/TextLabel.h"
 #include "platform/widgets/Toggle.h"
 #include "scene/GameSession.h"
+#include "scene/StateFingerprint.h"
 
 namespace app {
 namespace {
@@ -308,15 +310,6 @@ const Command* Find(const std::vector<Word>& words, std::size_t& own) {
   return nullptr;
 }
 
-// Fighter objects still in the scene, dying ones included.
-int CountBodies(const platform::core::Scene& scene) {
-  int count = 0;
-  for (const auto& root : scene.roots()) {
-    if (!root->destroy_pending() && root->GetComponent<KRU_Unit>()) ++count;
-  }
-  return count;
-}
-
 // The player's cell lit under a held fighter, as [x, z], or null.
 nlohmann::ordered_json Marker(const KRU_Field& field) {
   const std::optional<glm::ivec2> lit = field.LitCell();
@@ -352,6 +345,8 @@ Status ScriptRunner::Run(std::istream& in) {
     if (const Status ran = Execute(line); !ran) {
       return Error{Printable(ran.error().Text())}.Within("script line " + std::to_string(number));
     }
+    // The next line may be a long wait: what was played is on disk by then.
+    if (recorder_) recorder_->Flush();
   }
   // A close signal breaks off a wait for the next line.
   StopIfCloseRequested();
@@ -454,6 +449,12 @@ Status ScriptRunner::Execute(std::string_view line) {
   if (call.args.size() < command->min_args || call.args.size() > command->max_args) {
     return Expected(word);
   }
+  // The ad commands change what the game is told, so a recording keeps them as written.
+  if (command->name.starts_with("ads ") && command->name != "ads state") {
+    std::string recorded(command->name);
+    for (const std::string_view arg : call.args) recorded.append(" ").append(arg);
+    Record(recorded);
+  }
   return command->run(*this, call);
 }
 
@@ -467,6 +468,10 @@ void ScriptRunner::Print(const std::string& line) {
   if (!out_) return;
   std::fprintf(out_, "%s\n", line.c_str());
   std::fflush(out_);
+}
+
+void ScriptRunner::Record(const std::string& line) {
+  if (recorder_) recorder_->Input(line);
 }
 
 void ScriptRunner::Step() {
@@ -487,23 +492,46 @@ Status ScriptRunner::Shot(std::string_view path) {
   return drawing_.shot(std::string(path));
 }
 
+namespace {
+
+std::string PixelWords(glm::vec2 pixel) { return PixelText(pixel.x) + " " + PixelText(pixel.y); }
+
+}  // namespace
+
 void ScriptRunner::TouchDown(glm::vec2 pixel) {
+  Record("touch down " + PixelWords(pixel));
   session_.scene().Service<platform::input::TouchInput>().Down(pixel);
 }
 
 void ScriptRunner::TouchMove(glm::vec2 pixel) {
+  Record("touch move " + PixelWords(pixel));
   session_.scene().Service<platform::input::TouchInput>().Move(pixel);
 }
 
-void ScriptRunner::TouchUp() { session_.scene().Service<platform::input::TouchInput>().Up(); }
+void ScriptRunner::TouchUp() {
+  Record("touch up");
+  session_.scene().Service<platform::input::TouchInput>().Up();
+}
 
-void ScriptRunner::Buy(int type) { session_.refs().main->OnBuyUnit(type); }
+void ScriptRunner::Buy(int type) {
+  Record("buy " + std::to_string(type));
+  session_.refs().main->OnBuyUnit(type);
+}
 
-void ScriptRunner::Enemy(int type) { session_.refs().main->OnBuyEnemy(type); }
+void ScriptRunner::Enemy(int type) {
+  Record("enemy " + std::to_string(type));
+  session_.refs().main->OnBuyEnemy(type);
+}
 
-void ScriptRunner::Battle() { session_.refs().main->OnStartBattle(); }
+void ScriptRunner::Battle() {
+  Record("battle");
+  session_.refs().main->OnStartBattle();
+}
 
-void ScriptRunner::Reload() { session_.ReloadScene(); }
+void ScriptRunner::Reload() {
+  Record("reload");
+  session_.ReloadScene();
+}
 
 Status ScriptRunner::Until(Stages stage, long long max_frames) {
   for (long long frame = 0; session_.refs().state->Stage() != stage; ++frame) {
@@ -544,7 +572,10 @@ Status ScriptRunner::PrintCell(Cell cell) {
   return {};
 }
 
-void ScriptRunner::PrintState() { Print(StateJson()); }
+void ScriptRunner::PrintState() {
+  Record("state");
+  Print(StateJson());
+}
 
 void ScriptRunner::PrintAds() { Print(ads_script::StateJson(session_)); }
 
@@ -724,7 +755,7 @@ std::string ScriptRunner::StateJson() const {
   nlohmann::ordered_json state = {
       {"frame", platform::core::Time::frame_count()},
       {"stage", ToString(refs.state->Stage())},
-      {"state", refs.state->State()},
+      {"state", ToString(refs.state->State())},
       {"money", storage.money()},
       {"price", storage.GetUnitCost(0)},
       {"cost_level", storage.cost_level()},
@@ -733,7 +764,8 @@ std::string ScriptRunner::StateJson() const {
       {"tutor", refs.tutor->step()},
       {"units", std::move(units)},
       {"marker", Marker(*refs.field)},
-      {"bodies", CountBodies(session_.scene())},
+      {"bodies", scene::CountBodies(session_.scene())},
+      {"fingerprint", platform::core::Fnv1a::Hex(session_.fingerprint())},
   };
   return platform::sdk::JsonText(state);
 }

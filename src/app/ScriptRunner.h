@@ -18,6 +18,8 @@ class GameSession;
 
 namespace app {
 
+class Recorder;
+
 // A cell of the board: column x from the left, row z from the centre line outwards.
 struct Cell {
   int x = 0;
@@ -107,10 +109,15 @@ class ScriptRunner : public platform::core::LogSink {
   void SetDrawing(Drawing drawing) { drawing_ = std::move(drawing); }
   platform::core::Status Shot(std::string_view path);
 
+  // Writes every command that changes the game (touches, buy, battle...) and every `state` to
+  // `recorder` (null: none), which must outlive the runner. Frames are the session's to record.
+  void SetRecorder(Recorder* recorder) { recorder_ = recorder; }
+
  private:
   platform::core::Status FingerUp(std::string_view command) const;
   platform::core::Result<CellPoints> PointsOf(Cell cell, std::string_view command) const;
   void Print(const std::string& line);
+  void Record(const std::string& line);
   void Step();
 
   scene::GameSession& session_;
@@ -118,6 +125,7 @@ class ScriptRunner : public platform::core::LogSink {
   std::FILE* out_;
   std::vector<std::string> log_lines_;
   Drawing drawing_;
+  Recorder* recorder_ = nullptr;
 };
 
 }  // namespace app

@@ -23,8 +23,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kBackgroundNap = std::chrono::milliseconds(50);
 
-int RunDrawnScript(scene::GameSession& session, DrawnGame& game, const RunOptions& options) {
+int RunDrawnScript(scene::GameSession& session, DrawnGame& game, const RunOptions& options,
+                   Recorder* recorder) {
   ScriptRunner runner(session, options.dt, stdout);
+  runner.SetRecorder(recorder);
   runner.SetDrawing({[&game](float dt) { game.Frame(dt); },
                      [&game](const std::string& path) { return game.Shot(path); },
                      [&game] { game.ReadEvents(); }});
@@ -36,8 +38,10 @@ int RunDrawnScript(scene::GameSession& session, DrawnGame& game, const RunOption
 }
 
 // The bot at the fixed --dt, as fast as the frames are drawn, in a window as offscreen.
-int RunDrawnAutoplay(scene::GameSession& session, DrawnGame& game, const RunOptions& options) {
+int RunDrawnAutoplay(scene::GameSession& session, DrawnGame& game, const RunOptions& options,
+                     Recorder* recorder) {
   AutoplayBot bot(session, options.dt);
+  bot.SetRecorder(recorder);
   bot.SetDrawing({[&game](float dt) { game.Frame(dt); }, nullptr});
   const int code = PlayLevels(bot, options.autoplay_levels);
   game.Finish();
@@ -67,7 +71,8 @@ void PlayInWindow(DrawnGame& game, const RunOptions& options) {
 }  // namespace
 
 int RunWindowed(scene::GameSession& session, platform::render::Window& window,
-                const RunOptions& options, const std::filesystem::path& screenshots) {
+                const RunOptions& options, const std::filesystem::path& screenshots,
+                Recorder* recorder) {
   const auto started = Clock::now();
   auto& renderer = session.scene().Service<platform::render::GlRenderer>();
   if (!renderer.status()) {
@@ -76,8 +81,9 @@ int RunWindowed(scene::GameSession& session, platform::render::Window& window,
     return 2;
   }
   DrawnGame game(session, window, renderer, options, screenshots);
-  if (!options.script_path.empty()) return RunDrawnScript(session, game, options);
-  if (options.autoplay_levels > 0) return RunDrawnAutoplay(session, game, options);
+  game.SetRecorder(recorder);
+  if (!options.script_path.empty()) return RunDrawnScript(session, game, options, recorder);
+  if (options.autoplay_levels > 0) return RunDrawnAutoplay(session, game, options, recorder);
   if (!options.offscreen) {
     PlayInWindow(game, options);
     return 0;

@@ -35,25 +35,13 @@ constexpr Color kBackdrop{0.03f, 0.02f, 0.08f, 0.85f};
 
 platform::ui::TextLabel& Text(Scene& scene, GameObject& parent, const char* name,
                               glm::vec2 position, float width, float size, bool ink = false) {
-  auto& label = PlaceRect(scene, &parent, name, position, {width, size * 1.4f})
-                    .AddComponent<platform::ui::TextLabel>();
+  auto& label = PlaceLabel(scene, parent, name, position, width, size);
   if (ink) {
     StyleInk(label, size);
   } else {
     StyleText(label, size);
   }
   return label;
-}
-
-// A touchable rect whose click runs `action`; its image takes the touches it covers.
-GameObject& Touchable(Scene& scene, GameObject* parent, const char* name, glm::vec2 position,
-                      glm::vec2 size, std::function<void()> action) {
-  GameObject& object = PlaceRect(scene, parent, name, position, size);
-  object.AddComponent<platform::ui::Image>().raycast_target = true;
-  auto& run = object.AddComponent<HudAction>();
-  run.action = std::move(action);
-  object.AddComponent<platform::ui::Button>().on_click().Add(&run, &HudAction::Run);
-  return object;
 }
 
 }  // namespace
@@ -73,7 +61,7 @@ void AdOverlay::Build(Scene& scene) {
   // The banner, anchored to the bottom edge like the phone's own. Built first, so a full-screen
   // ad covers it as it covers the game, and takes the touches meant for it.
   banner_ =
-      &Touchable(scene, &root, ad_names::kBanner, {0, kBannerSize.y / 2}, kBannerSize, [this] {
+      &PlaceTouchable(scene, &root, ad_names::kBanner, {0, kBannerSize.y / 2}, kBannerSize, [this] {
         for (const auto& [unit, banner] : ads_->banners()) {
           if (banner.visible && banner.loaded) ads_->ClickBanner(unit);
         }
@@ -91,8 +79,8 @@ void AdOverlay::Build(Scene& scene) {
   StyleFlat(backdrop, kBackdrop, 0);
   backdrop.look.scrim = kBackdrop;
   backdrop.raycast_target = true;  // nothing of the game takes a touch while an ad is up
-  GameObject& creative = Touchable(scene, full_screen_, ad_names::kCreative, {0, -40}, {900, 1380},
-                                   [ads] { ads->ClickShown(); });
+  GameObject& creative = PlaceTouchable(scene, full_screen_, ad_names::kCreative, {0, -40},
+                                        {900, 1380}, [ads] { ads->ClickShown(); });
   StyleButtonFace(*creative.GetComponent<platform::ui::Image>(), kCreativeTop, 48);
   auto& badge = PlaceRect(scene, &creative, "Ad Badge", {-370, 630}, {120, 64})
                     .AddComponent<platform::ui::Image>();
@@ -111,8 +99,8 @@ void AdOverlay::Build(Scene& scene) {
                    .AddComponent<platform::ui::Image>();
   StyleFlat(*progress_, colors::kGold, 18);
   countdown_ = &Text(scene, creative, "Ad Countdown", {0, -470}, 820, 52);
-  close_ = &Touchable(scene, full_screen_, ad_names::kClose, {400, 780}, {120, 120},
-                      [ads] { ads->CloseShown(); });
+  close_ = &PlaceTouchable(scene, full_screen_, ad_names::kClose, {400, 780}, {120, 120},
+                           [ads] { ads->CloseShown(); });
   auto& close_face = *close_->GetComponent<platform::ui::Image>();
   StyleButtonFace(close_face, {0.1f, 0.08f, 0.16f, 0.92f}, 60);
   auto& cross =
@@ -127,8 +115,8 @@ void AdOverlay::Build(Scene& scene) {
   debugger_text_ = &PlaceRect(scene, debugger_, "Ad Debugger Lines", {0, 180}, {860, 560})
                         .AddComponent<platform::ui::TextLabel>();
   StyleText(*debugger_text_, 40);
-  GameObject& done = Touchable(scene, debugger_, ad_names::kDebuggerClose, {0, -480}, {420, 140},
-                               [ads] { ads->CloseDebugger(); });
+  GameObject& done = PlaceTouchable(scene, debugger_, ad_names::kDebuggerClose, {0, -480},
+                                    {420, 140}, [ads] { ads->CloseDebugger(); });
   StyleButtonFace(*done.GetComponent<platform::ui::Image>(), colors::kGreen, 42);
   Text(scene, done, "Label", {0, 0}, 400, 60).SetText("CLOSE");
 

@@ -48,11 +48,11 @@ Status CheckFigureClips(const platform::figure::FigureAsset& figure, const std::
   }
   const platform::figure::FigureClip* attack = figure.FindClip(kAttackClip);
   for (const platform::figure::FigureEvent& event : attack->events) {
-    if (event.function != kHitEvent) continue;
+    if (event.function != names::kHitFireEvent) continue;
     if (Near(event.time, expected.hit)) return {};
     return Error{Str("expected the hit at ", expected.hit, " s as ", who, " gives, found it at ",
                      event.time, " s"),
-                 file + ": clip 'attack' event '" + kHitEvent + "'"};
+                 file + ": clip 'attack' event '" + names::kHitFireEvent + "'"};
   }
   return Error{Str("expected a hit event at ", expected.hit, " s as ", who, " gives"),
                file + ": clip 'attack'"};

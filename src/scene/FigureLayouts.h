@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "game/flow/Names.h"
 #include "platform/figure/FigureAsset.h"
 
 namespace scene {
@@ -18,12 +19,11 @@ inline const char* const kFigureJoints[] = {
 inline const char* const kIdleClip = "idle";
 inline const char* const kRunClip = "run";
 inline const char* const kAttackClip = "attack";
-inline const char* const kHitEvent = "OnHitFire";  // the attack's blow lands here
 
 inline platform::figure::FigureLayout BaseFigureLayout() {
   platform::figure::FigureLayout layout;
   layout.joints.assign(std::begin(kFigureJoints), std::end(kFigureJoints));
-  layout.clips = {{kIdleClip, {}}, {kRunClip, {}}, {kAttackClip, {kHitEvent}}};
+  layout.clips = {{kIdleClip, {}}, {kRunClip, {}}, {kAttackClip, {names::kHitFireEvent}}};
   return layout;
 }
 

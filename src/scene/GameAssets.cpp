@@ -23,7 +23,7 @@ void GameAssets::AddClips(const TemplateData& data, bool enemy) {
     clips_.Add({ClipName(enemy, i, "attack"),
                 c.attack,
                 false,
-                {{c.hit, names::kHitFireEvent, static_cast<int>(i)}}});
+                {{c.hit, names::kHitFireEvent, static_cast<int>(i), names::kHitFireEventId}}});
   }
 }
 

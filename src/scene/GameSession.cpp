@@ -19,6 +19,7 @@
 #include "scene/AdOverlay.h"
 #include "scene/Content.h"
 #include "scene/SampleScreen.h"
+#include "scene/StateFingerprint.h"
 
 namespace scene {
 
@@ -76,7 +77,11 @@ void GameSession::Build(platform::core::Scene& scene) {
   AdOverlay::Create(scene, *ads_);  // last, so it lies over the HUD
 }
 
-void GameSession::Step(float dt) { scene_->Step(dt); }
+void GameSession::Step(float dt) {
+  scene_->Step(dt);
+  FoldState(fingerprint_, refs_);
+  if (frame_listener_) frame_listener_(dt);
+}
 
 void GameSession::ReloadScene() {
   // The old scene's writes land before it goes, and what its teardown wrote right after.

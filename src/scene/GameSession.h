@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/core/Fnv1a.h"
 #include "platform/services/AdMediationSdk.h"
 #include "platform/services/AdsSettings.h"
 #include "platform/services/AttributionSdk.h"
@@ -66,7 +68,15 @@ class GameSession {
   platform::sdk::SimulatedAds& ads() { return *ads_; }
   platform::sdk::SimulatedAttribution& attribution() { return *attribution_; }
 
+  // Plays one frame, then folds the game's state into the fingerprint and tells the listener.
   void Step(float dt);
+  // Every frame played so far, boiled down to one number (scene::FoldState): two sessions that
+  // decided the same have the same value at the same frame.
+  std::uint64_t fingerprint() const { return fingerprint_.value(); }
+  // Called after every frame with its time, whoever plays it (a recording listens here).
+  void SetFrameListener(std::function<void(float dt)> listener) {
+    frame_listener_ = std::move(listener);
+  }
 
   // Reloads the game scene between frames: the store is committed, every object that is not
   // kept across loads is torn down and the scene is built again from the same content, waking
@@ -93,6 +103,8 @@ class GameSession {
   platform::prefs::PrefStore& prefs_;
   bool sdk_sample_ = false;
   std::function<std::string()> outer_device_identifier_;  // put back when the session ends
+  platform::core::Fnv1a fingerprint_;
+  std::function<void(float dt)> frame_listener_;
 };
 
 }  // namespace scene

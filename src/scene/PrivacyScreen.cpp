@@ -32,8 +32,7 @@ constexpr Color kDim{0.03f, 0.02f, 0.08f, 0.8f};
 
 void Line(Scene& scene, GameObject& panel, float y, const std::string& text, float size,
           Color color = colors::kSoftText) {
-  auto& label = PlaceRect(scene, &panel, "Text", {0, y}, {860, size * 1.4f})
-                    .AddComponent<platform::ui::TextLabel>();
+  auto& label = PlaceLabel(scene, panel, "Text", {0, y}, 860, size);
   StyleText(label, size, color);
   label.SetText(text);
 }

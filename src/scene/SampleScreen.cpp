@@ -43,26 +43,19 @@ constexpr float kRowHeight = 76;
 
 TextLabel& Label(Scene& scene, GameObject& parent, const char* name, glm::vec2 position,
                  float width, float size) {
-  auto& label =
-      PlaceRect(scene, &parent, name, position, {width, size * 1.4f}).AddComponent<TextLabel>();
+  auto& label = PlaceLabel(scene, parent, name, position, width, size);
   StyleText(label, size);
   return label;
 }
 
 platform::ui::Button& Action(Scene& scene, GameObject& root, const char* name, glm::vec2 position,
                              const char* text, Color color, std::function<void()> action) {
-  GameObject& object = PlaceRect(scene, &root, name, position, kButtonSize);
-  auto& face = object.AddComponent<platform::ui::Image>();
-  StyleButtonFace(face, color, 46);
-  face.raycast_target = true;
-  auto& run = object.AddComponent<HudAction>();
-  run.action = std::move(action);
-  auto& button = object.AddComponent<platform::ui::Button>();
-  button.on_click().Add(&run, &HudAction::Run);
+  GameObject& object = PlaceTouchable(scene, &root, name, position, kButtonSize, std::move(action));
+  StyleButtonFace(*object.GetComponent<platform::ui::Image>(), color, 46);
   auto& label = object.AddComponent<TextLabel>();
   StyleText(label, 40);
   label.SetText(text);
-  return button;
+  return *object.GetComponent<platform::ui::Button>();
 }
 
 // One status line as written, "\n<b> TAG: </b> message", split into its tag and message.

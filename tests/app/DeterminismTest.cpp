@@ -60,6 +60,15 @@ class RecordingStore final : public platform::prefs::PrefStore {
   std::map<std::string, int> committed_;
 };
 
+// The state line as it was before it carried the fingerprint so far, which the pins predate:
+// hashed without it, a game must still give the pins it gave then.
+std::string WithoutFingerprint(std::string state) {
+  const std::string key = ",\"fingerprint\":\"";
+  const std::size_t at = state.find(key);
+  if (at != std::string::npos) state.erase(at, key.size() + 16 + 1);
+  return state;
+}
+
 class Determinism : public ::testing::Test {
  protected:
   void SetUp() override { platform::core::Random::Seed(11); }
@@ -99,26 +108,33 @@ TEST_F(Determinism, AScriptedBattleDecidesThePinnedGame) {
   std::fclose(out);
   session.reset();
   Fingerprint decided;
+  Fingerprint before_the_key;
   EXPECT_EQ(final_state.find("\"stage\":\"battle\""), std::string::npos) << final_state;
   decided.Add(final_state);
-  EXPECT_EQ(Finish(decided), "bade74c77cd6f207") << final_state;
+  before_the_key.Add(WithoutFingerprint(final_state));
+  EXPECT_EQ(Finish(before_the_key), "bade74c77cd6f207") << final_state;
+  EXPECT_EQ(Finish(decided), "5af8bccb0633dc23") << final_state;
 }
 
 TEST_F(Determinism, FiveAutoplayedLevelsDecideThePinnedGame) {
   auto session = Start();
   Fingerprint decided;
+  Fingerprint before_the_key;
   {
     app::AutoplayBot bot(*session, 1.0f / 60);
     for (int level = 0; level < 5; ++level) {
       const auto result = bot.PlayLevel();
       ASSERT_TRUE(result) << bot.stuck_reason();
       decided.Add(app::AutoplayBot::Describe(*result));
+      before_the_key.Add(app::AutoplayBot::Describe(*result));
     }
     app::ScriptRunner runner(*session, 1.0f / 60, nullptr);
     decided.Add(runner.StateJson());
+    before_the_key.Add(WithoutFingerprint(runner.StateJson()));
   }
   session.reset();
-  EXPECT_EQ(Finish(decided), "b40e68e4d3064854");
+  EXPECT_EQ(Finish(before_the_key), "b40e68e4d3064854");
+  EXPECT_EQ(Finish(decided), "14d103c4c3776c11");
 }
 
 }  // namespace

@@ -40,6 +40,23 @@ TEST(RunOptions, ReadsTheAutomationOptions) {
   EXPECT_EQ(parsed->analytics_log, "events.jsonl");
 }
 
+TEST(RunOptions, AReplayIsHeadlessUnlessDrawnOrWatched) {
+  const struct {
+    std::vector<std::string> args;
+    bool headless, offscreen, window;
+  } cases[] = {{{"--replay", "r.txt"}, true, false, false},
+               {{"--replay", "r.txt", "--offscreen"}, false, true, false},
+               {{"--replay", "r.txt", "--window", "--force"}, false, false, true}};
+  for (const auto& c : cases) {
+    const auto parsed = ParseRunOptions(c.args);
+    ASSERT_TRUE(parsed) << parsed.error().Text();
+    EXPECT_EQ(parsed->replay_path, "r.txt");
+    EXPECT_EQ(parsed->headless, c.headless);
+    EXPECT_EQ(parsed->offscreen, c.offscreen);
+    EXPECT_EQ(parsed->window, c.window);
+  }
+}
+
 TEST(RunOptions, DefaultsToSixtyFramesPerSecond) {
   const auto parsed = ParseRunOptions({"--headless"});
   ASSERT_TRUE(parsed);
@@ -88,6 +105,16 @@ TEST(RunOptions, RejectsUnknownAndMalformedOptionsWithOneLine) {
        "--screen expects WIDTHxHEIGHT in pixels (1 to 16384), got '0x1920'"},
       {{"--script", ""}, "--script expects a path, got an empty one"},
       {{"--headless", "--offscreen"}, "--headless and --offscreen exclude each other: pick one"},
+      {{"--force"}, "--force and --window go with --replay"},
+      {{"--record", "a.txt", "--replay", "b.txt"}, "--record and --replay exclude each other"},
+      {{"--replay", "b.txt", "--window", "--offscreen"},
+       "--window replays in a window: leave out --headless and --offscreen"},
+      {{"--replay", "b.txt", "--frames", "9"},
+       "--replay plays the recording's own input, seed and screen: leave out --script, "
+       "--autoplay, --frames and --screen"},
+      {{"--replay", "b.txt", "--screen", "9x9"},
+       "--replay plays the recording's own input, seed and screen: leave out --script, "
+       "--autoplay, --frames and --screen"},
   };
   for (const BadCase& c : cases) {
     const auto parsed = ParseRunOptions(c.args);

@@ -74,8 +74,10 @@ TEST_F(Script, StateListsExactlyTheDocumentedKeys) {
   const JsonLine state(lines[0]);
   EXPECT_EQ(state.Keys(), (std::vector<std::string>{"frame", "stage", "state", "money", "price",
                                                     "cost_level", "level", "level_earned", "tutor",
-                                                    "units", "marker", "bodies"}));
+                                                    "units", "marker", "bodies", "fingerprint"}));
   EXPECT_EQ(state.String("/stage"), "run");
+  EXPECT_EQ(state.String("/fingerprint").find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(state.String("/fingerprint").size(), 16u);
   EXPECT_EQ(state.Int("/price"), 4);
   EXPECT_EQ(state.Int("/tutor"), 7);
   ASSERT_EQ(state.Size("/units"), 3u);
@@ -285,11 +287,14 @@ TEST_F(Script, ReloadMidShoppingBuildsTheSceneAgainOnWhatIsStored) {
   const auto lines = Output();
   const JsonLine after(lines[lines.size() - 2]);
   EXPECT_NE(lines.back().find("Start level 0"), std::string::npos) << lines.back();
-  // A fresh field lists the restored fighters before the layout's: compare them as sets.
+  // A fresh field lists the restored fighters before the layout's: compare them as sets. The
+  // fingerprint has seen the frames in between.
   const auto comparable = [](const JsonLine& state) {
     std::string text;
     for (const std::string& key : state.Keys()) {
-      if (key != "frame" && key != "units") text += key + ": " + state.Dump("/" + key) + "\n";
+      if (key != "frame" && key != "fingerprint" && key != "units") {
+        text += key + ": " + state.Dump("/" + key) + "\n";
+      }
     }
     std::vector<std::string> units;
     for (const JsonLine& unit : state.Elements("/units")) units.push_back(unit.Dump());

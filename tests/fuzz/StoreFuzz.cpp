@@ -29,16 +29,16 @@ std::filesystem::path FreshStoreDir() {
 void Play(const std::filesystem::path& file, platform::prefs::PathOrigin origin) {
   platform::prefs::OpenOptions options;
   options.origin = origin;
-  platform::prefs::OpenResult opened = platform::prefs::SqlitePrefStore::Open(file, options);
-  if (!opened.store) return;
+  auto opened = platform::prefs::SqlitePrefStore::Open(file, options);
+  if (!opened) return;
   auto content = scene::LoadContent(MB_ASSETS_DIR);
   if (!content) std::abort();  // a broken checkout, not a finding
   platform::core::Random::Seed(1);
   {
-    scene::GameSession session(std::move(content).value(), *opened.store);
+    scene::GameSession session(std::move(content).value(), *opened.value());
     for (int frame = 0; frame < kFrames; ++frame) session.Step(1.0f / 60);
   }
-  opened.store->Commit();
+  opened.value()->Commit();
 }
 
 }  // namespace

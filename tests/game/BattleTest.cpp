@@ -10,7 +10,7 @@ namespace {
 class Targeting : public GameFixture {
  protected:
   void SetUp() override {
-    SetPref("_tutor", 7);
+    SetPref(Saved::tutor, 7);
     StartAndRun(AssetsDir());
   }
   // Lays out the front rows of both sides; nothing else stands on the board.
@@ -65,7 +65,7 @@ TEST_F(Targeting, NoOpponentMeansNoTarget) {
 class Outcome : public GameFixture {
  protected:
   void SetUp() override {
-    SetPref("_tutor", 7);
+    SetPref(Saved::tutor, 7);
     StartAndRun();
     main().OnStartBattle();
   }
@@ -140,8 +140,8 @@ TEST_F(ShippedLevels, EveryLevelFallsToAFullBoardOfTopFighters) {
   const auto cells =
       static_cast<std::size_t>(content->scene.field.width * content->scene.field.height);
   for (int level = 1; level < static_cast<int>(content->levels.size()); ++level) {
-    SetPref("_tutor", 7);
-    SetPref("_current_level", level);
+    SetPref(Saved::tutor, 7);
+    SetPref(Saved::current_level, level);
     SaveFullBoardOfTopFighters(*content);
     StartAndRun(AssetsDir());
     ASSERT_EQ(Units(false).size(), cells);

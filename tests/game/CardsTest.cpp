@@ -24,7 +24,8 @@ const glm::vec2 kRest{540, 960};
 struct CardStage {
   explicit CardStage(int tutor_step) {
     scene.Service<platform::prefs::PrefsCommitSystem>().Attach(&store);
-    store.SetInt(std::string(kPrefix) + "_tutor", tutor_step);
+    store.SetInt(kPrefix + std::string(KRU_Storage::Field(KRU_Storage::Saved::tutor).key),
+                 tutor_step);
     GameObject& game = scene.CreateObject("Game");
     storage = &game.AddComponent<KRU_Storage>();
     storage->_CARD_PAUSE = 0.5f;
@@ -97,7 +98,9 @@ struct CardStage {
     return names;
   }
   int StoredOpened(int type) const {
-    return store.GetInt(std::string(kPrefix) + "_type_opened_" + std::to_string(type), -1);
+    const auto opened =
+        static_cast<KRU_Storage::Saved>(static_cast<int>(KRU_Storage::Saved::type_opened_0) + type);
+    return store.GetInt(kPrefix + std::string(KRU_Storage::Field(opened).key), -1);
   }
 
   platform::core::LogCapture log;
@@ -283,7 +286,7 @@ TEST_F(CardsInGame, MergingIntoANewLevelShowsItsCard) {
     SetPref("_x_" + i, n);
     SetPref("_y_" + i, 0);
   }
-  SetPref("_tutor", 7);
+  SetPref(Saved::tutor, 7);
   Start();
   auto& scene = session().scene();
   GameObject& root = scene.CreateObject("Cards");
@@ -310,14 +313,14 @@ TEST_F(CardsInGame, MergingIntoANewLevelShowsItsCard) {
   EXPECT_FALSE(root.active_self());
   Frames(static_cast<int>(storage()._CARD_PAUSE / kDt) + 2);
   EXPECT_TRUE(root.active_self());
-  EXPECT_EQ(Pref("_type_opened_0"), 1);
+  EXPECT_EQ(Pref(Saved::type_opened_0), 1);
 }
 
 // Two merges of different types a few frames apart on the shipped content: both cards come, in
 // the order earned.
 TEST_F(CardsInGame, TwoMergesCloseTogetherShowBothCards) {
   SaveLayout({{1, 0, 0, 0}, {1, 0, 1, 0}, {2, 0, 0, 1}, {2, 0, 1, 1}});
-  SetPref("_tutor", 7);
+  SetPref(Saved::tutor, 7);
   Start(AssetsDir());
   Frames(1);
   GameObject& presenter = *session().scene().Find("HUD/Cards");
@@ -341,12 +344,12 @@ TEST_F(CardsInGame, TwoMergesCloseTogetherShowBothCards) {
   merge(1);
   Frames(150);
   EXPECT_EQ(shown(), std::vector<std::string>{names::CardPicture(1, 1)});
-  EXPECT_EQ(Pref("_type_opened_2"), 0) << "the second card is not stored before it shows";
+  EXPECT_EQ(Pref(Saved::type_opened_2), 0) << "the second card is not stored before it shows";
   presenter.GetComponent<KRU_Cards>()->Close();
   Frames(150);
   EXPECT_EQ(shown(), std::vector<std::string>{names::CardPicture(2, 1)});
-  EXPECT_EQ(Pref("_type_opened_1"), 1);
-  EXPECT_EQ(Pref("_type_opened_2"), 1);
+  EXPECT_EQ(Pref(Saved::type_opened_1), 1);
+  EXPECT_EQ(Pref(Saved::type_opened_2), 1);
 }
 
 }  // namespace

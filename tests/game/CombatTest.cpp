@@ -27,7 +27,7 @@ constexpr int kMax = std::numeric_limits<int>::max();
 class Combat : public GameFixture {
  protected:
   void SetUp() override {
-    SetPref("_tutor", 7);
+    SetPref(Saved::tutor, 7);
     StartAndRun();
   }
   void Layout(std::vector<int> enemy_front, std::vector<int> player_front,
@@ -361,7 +361,7 @@ void PrintTo(const StoredExtremes& c, std::ostream* os) { *os << c.name; }
 class ExtremeBattle : public GameFixture, public ::testing::WithParamInterface<StoredExtremes> {};
 
 TEST_P(ExtremeBattle, EndsWithinTwoMinutesAndEarnsNoDebt) {
-  SetPref("_tutor", 7);
+  SetPref(Saved::tutor, 7);
   for (auto [key, value] : GetParam().stored) SetPref(key, value);
   StartAndRun();
   KRU_Level level;

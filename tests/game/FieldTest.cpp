@@ -165,7 +165,7 @@ TEST_F(Field, EnemiesAreAddedFreeOfCharge) {
 }
 
 TEST_F(Field, TutorialPurchaseGoesToItsCellOnlyWhenThatIsFree) {
-  SetPref("_tutor", 1);
+  SetPref(Saved::tutor, 1);
   StartAndRun();
   ASSERT_EQ(tutor().step(), 1);
   field().BornUnit(0);

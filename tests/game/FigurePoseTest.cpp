@@ -28,7 +28,7 @@ class FigurePoseTest : public GameFixture {
     auto figures = scene::LoadFigures(MB_FIGURES_DIR, *content.value());
     ASSERT_TRUE(figures) << figures.error().Text();
     figures_ = std::move(figures).value();
-    SetPref("_tutor", 7);
+    SetPref(Saved::tutor, 7);
     SaveLayout({{1, 0, 0, 0}, {3, 1, 2, 0}});
     scene::SessionOptions options;
     options.drawn = true;

@@ -32,10 +32,10 @@ std::vector<std::string> Progressions(scene::GameSession& session) {
 TEST_F(Flow, StageStartsBeforeTheFirstFrameAndRunsAfterIt) {
   Start();
   EXPECT_EQ(state().Stage(), Stages::start);
-  EXPECT_EQ(state().State(), "strat");
+  EXPECT_EQ(state().State(), SubState::not_begun);
   Frames(1);
   EXPECT_EQ(state().Stage(), Stages::run);
-  EXPECT_EQ(state().State(), "start");
+  EXPECT_EQ(state().State(), SubState::playing);
   EXPECT_EQ(Progressions(session()), (std::vector<std::string>{"Start 0"}));
   EXPECT_TRUE(log.Contains("Start level 0"));
   EXPECT_TRUE(log.Contains("Level started"));
@@ -45,9 +45,9 @@ TEST_F(Flow, StatisticsPanelPausesWithoutChangingTheStage) {
   StartAndRun();
   main().OnOpenStats();
   EXPECT_EQ(state().Stage(), Stages::run);
-  EXPECT_EQ(state().State(), "pause");
+  EXPECT_EQ(state().State(), SubState::paused);
   main().OnCloseStats();
-  EXPECT_EQ(state().State(), "start");
+  EXPECT_EQ(state().State(), SubState::playing);
 }
 
 TEST_F(Flow, TwoOutcomeSignalsInOneFrameEndTheBattleOnce) {
@@ -88,14 +88,14 @@ TEST_F(Flow, ABattleWithoutEnemiesIsWonOnItsFirstFrameAndPaysOut) {
   Frames(1);
   EXPECT_EQ(state().Stage(), Stages::run);
   EXPECT_EQ(storage().money(), 30);
-  EXPECT_EQ(Pref("_money"), 30);
-  EXPECT_EQ(Pref("_current_level"), 1);
+  EXPECT_EQ(Pref(Saved::money), 30);
+  EXPECT_EQ(Pref(Saved::current_level), 1);
   EXPECT_EQ(Progressions(session()),
             (std::vector<std::string>{"Start 0", "Complete 0 0", "Start 1"}));
 }
 
 TEST_F(Flow, AFailReplaysTheLevelWithTheLineUpOfTheBattleStart) {
-  SetPref("_tutor", 7);
+  SetPref(Saved::tutor, 7);
   StartAndRun();
   KRU_Unit* mine = At(3, 2);
   main().OnStartBattle();
@@ -116,8 +116,8 @@ TEST_F(Flow, AFailReplaysTheLevelWithTheLineUpOfTheBattleStart) {
 // In a battle, the win pause or on the fail screen the battle button and the shop are gone, and
 // neither starting a battle, buying nor closing the tuning panel may touch the level or the save.
 TEST_F(Flow, OutsideShoppingBattleBuyingAndThePanelChangeNothing) {
-  SetPref("_tutor", 7);
-  SetPref("_money", 1000);
+  SetPref(Saved::tutor, 7);
+  SetPref(Saved::money, 1000);
   for (const Stages stage : {Stages::battle, Stages::win, Stages::fail}) {
     SCOPED_TRACE(static_cast<int>(stage));
     StartAndRun();
@@ -152,7 +152,7 @@ TEST_F(Flow, OutsideShoppingBattleBuyingAndThePanelChangeNothing) {
 }
 
 TEST_F(Flow, ClosingThePanelWhileShoppingBringsTheShopAndTheBattleButtonBack) {
-  SetPref("_tutor", 7);
+  SetPref(Saved::tutor, 7);
   StartAndRun();
   main().OnOpenStats();
   EXPECT_FALSE(gui()._SHOP->active_in_hierarchy());
@@ -162,7 +162,7 @@ TEST_F(Flow, ClosingThePanelWhileShoppingBringsTheShopAndTheBattleButtonBack) {
 }
 
 TEST_F(Flow, WinningTheLastLevelPlaysItAgain) {
-  SetPref("_current_level", 2);
+  SetPref(Saved::current_level, 2);
   StartAndRun();
   storage().NextLevel();
   EXPECT_EQ(storage().current_level(), 2);
@@ -171,7 +171,7 @@ TEST_F(Flow, WinningTheLastLevelPlaysItAgain) {
 class Dragging : public GameFixture {
  protected:
   void SetUp() override {
-    SetPref("_tutor", 7);
+    SetPref(Saved::tutor, 7);
     StartAndRun();
   }
   glm::vec2 FighterPoint(int x, int z) {
@@ -307,8 +307,8 @@ TEST_F(Dragging, ASelectedUiElementHidesTouchesReleasesIncluded) {
 // The tutorial's merge unlocks a card at once but moves on when the card has slid in: a game
 // closed in between must not come back to a merge step with nothing left to merge.
 TEST_F(Dragging, AGameClosedBeforeTheTutorialsCardSlidInGoesOnAfterTheMerge) {
-  SetPref("_tutor", 1);
-  SetPref("_money", 1000);
+  SetPref(Saved::tutor, 1);
+  SetPref(Saved::money, 1000);
   StartAndRun();
   main().OnBuyUnit(0);
   ASSERT_EQ(tutor().step(), 2);
@@ -323,11 +323,11 @@ TEST_F(Dragging, AGameClosedBeforeTheTutorialsCardSlidInGoesOnAfterTheMerge) {
   ASSERT_EQ(tutor().step(), 2) << "the card is still on its way";
   StartAndRun();
   EXPECT_EQ(tutor().step(), 3);
-  EXPECT_EQ(Pref("_tutor"), 3);
+  EXPECT_EQ(Pref(Saved::tutor), 3);
 }
 
 TEST_F(Dragging, TouchesDoNothingInTheTutorialsFirstSteps) {
-  SetPref("_tutor", 1);
+  SetPref(Saved::tutor, 1);
   StartAndRun();
   touch().Down(FighterPoint(3, 2));
   Frames(3);

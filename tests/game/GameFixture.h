@@ -63,6 +63,12 @@ class GameFixture : public ::testing::Test {
     return prefs.GetInt(kPrefix + suffix, missing);
   }
   bool HasPref(const std::string& suffix) const { return prefs.HasKey(kPrefix + suffix); }
+  // The values the storage keeps, by their row of its save layout.
+  using Saved = KRU_Storage::Saved;
+  static std::string SavedKey(Saved id) { return std::string(KRU_Storage::Field(id).key); }
+  void SetPref(Saved id, int value) { SetPref(SavedKey(id), value); }
+  int Pref(Saved id, int missing = -12345) const { return Pref(SavedKey(id), missing); }
+  bool HasPref(Saved id) const { return HasPref(SavedKey(id)); }
 
   std::vector<KRU_Unit*> Units(bool enemy) {
     std::vector<KRU_Unit*> units;

@@ -26,7 +26,7 @@ class Hud : public GameFixture {
  protected:
   // The shipped game on a screen of that shape at a stored tutorial step, its level started.
   void StartOn(ScreenShape shape, int step) {
-    SetPref("_tutor", step);
+    SetPref(Saved::tutor, step);
     scene::SessionOptions options;
     options.screen_width = shape.width;
     options.screen_height = shape.height;
@@ -85,15 +85,15 @@ class Hud : public GameFixture {
 };
 
 TEST_F(Hud, PricesTurnRedWhenTheMoneyIsShort) {
-  SetPref("_tutor", 7);
-  SetPref("_cost", 160);
-  SetPref("_cost_level", 1);
+  SetPref(Saved::tutor, 7);
+  SetPref(Saved::cost, 160);
+  SetPref(Saved::cost_level, 1);
   struct Case {
     int money;
     platform::ui::Color color;
   };
   for (const Case& c : {Case{159, {1, 0, 0, 1}}, Case{160, {1, 1, 1, 1}}}) {
-    SetPref("_money", c.money);
+    SetPref(Saved::money, c.money);
     StartAndRun();
     EXPECT_EQ(gui()._MONEY->text(), std::to_string(c.money) + " ");
     for (auto* label : Costs()) {
@@ -104,8 +104,8 @@ TEST_F(Hud, PricesTurnRedWhenTheMoneyIsShort) {
 }
 
 TEST_F(Hud, APurchaseRefreshesTheLabelsTwiceAndSaves) {
-  SetPref("_tutor", 7);
-  SetPref("_money", 1000);
+  SetPref(Saved::tutor, 7);
+  SetPref(Saved::money, 1000);
   StartAndRun();
   std::vector<std::string> seen;
   struct Watcher {
@@ -119,12 +119,12 @@ TEST_F(Hud, APurchaseRefreshesTheLabelsTwiceAndSaves) {
   storage().evt_storag_change_money.Remove(&watcher, &Watcher::Changed);
   EXPECT_EQ(seen, (std::vector<std::string>{"4 ", "160 "}));
   EXPECT_EQ(gui()._MONEY->text(), "996 ");
-  EXPECT_EQ(Pref("_money"), 996);
+  EXPECT_EQ(Pref(Saved::money), 996);
 }
 
 TEST_F(Hud, TheHudTakesTheBattleButtonOverAtStepFive) {
   for (int step : {4, 5}) {
-    SetPref("_tutor", step);
+    SetPref(Saved::tutor, step);
     StartAndRun();
     platform::core::GameObject& battle = *gui()._BTN_BATTLE;
     const bool before = battle.active_self();
@@ -142,7 +142,7 @@ TEST_F(Hud, TheHudTakesTheBattleButtonOverAtStepFive) {
 
 TEST_F(Hud, ButtonsWorkThroughRealTaps) {
   for (const ScreenShape shape : kScreenShapes) {
-    SetPref("_money", 1'000'000);  // the price rises with each shape's purchase
+    SetPref(Saved::money, 1'000'000);  // the price rises with each shape's purchase
     StartOn(shape, 7);
     const std::size_t fighters = Units(false).size();
     Tap(names::BuyButton(1));
@@ -150,10 +150,10 @@ TEST_F(Hud, ButtonsWorkThroughRealTaps) {
     EXPECT_EQ(Units(false).back()->type(), 1) << shape.name();
     EXPECT_NE(session().scene().Service<platform::ui::UiSelection>().current(), nullptr);
     Tap(names::kStatsButton);
-    EXPECT_EQ(state().State(), "pause") << shape.name();
+    EXPECT_EQ(state().State(), SubState::paused) << shape.name();
     EXPECT_TRUE(gui()._STATS->game_object().active_self()) << shape.name();
     Tap(names::kStatsCloseButton);
-    EXPECT_EQ(state().State(), "start") << shape.name();
+    EXPECT_EQ(state().State(), SubState::playing) << shape.name();
     Tap(names::kBattleButton);
     EXPECT_EQ(state().Stage(), Stages::battle) << shape.name();
   }
@@ -162,7 +162,7 @@ TEST_F(Hud, ButtonsWorkThroughRealTaps) {
 // The tuning panel's rows top to bottom, each with its value showing and its plus button
 // tapped through the real UI.
 TEST_F(Hud, TheTuningPanelListsEveryRowTopToBottom) {
-  SetPref("_tutor", 7);
+  SetPref(Saved::tutor, 7);
   StartAndRun();
   Tap("Stats");
   const std::vector<std::string> expected = {"name",   "level",       "cost",        "life",
@@ -275,7 +275,7 @@ TEST_F(Hud, OpenPanelsTakeTheTouchesOnTheirEmptyPart) {
        false},
   };
   for (const Case& c : cases) {
-    SetPref("_tutor", 7);
+    SetPref(Saved::tutor, 7);
     Start(AssetsDir());
     Frames(2);
     c.open();
@@ -422,7 +422,7 @@ TEST_F(Hud, ATutorialStepLooksTheSameAfterALevelStartAsAfterARestart) {
   };
   for (int step : {1, 2, 3}) {
     SCOPED_TRACE(step);
-    SetPref("_tutor", step);
+    SetPref(Saved::tutor, step);
     StartAndRun();
     const std::vector<std::string> restarted = shown();
     main().OnStartBattle();

@@ -10,7 +10,7 @@ class Merging : public GameFixture {
  protected:
   void StartWith(const std::vector<Record>& records) {
     SaveLayout(records);
-    SetPref("_tutor", 7);
+    SetPref(Saved::tutor, 7);
     StartAndRun();
   }
   // Releases `unit` over the centre of cell (x, z).
@@ -106,9 +106,9 @@ TEST_F(Merging, MergeStartsTheFiguresWave) {
 }
 
 TEST_F(Merging, SavedRecordsFollowBuysDragsAndMerges) {
-  SetPref("_tutor", 7);
+  SetPref(Saved::tutor, 7);
   // A level without a starting fighter of the player's.
-  SetPref("_current_level", 1);
+  SetPref(Saved::current_level, 1);
   StartAndRun();
   ASSERT_TRUE(Units(false).empty());
   storage().set_money(1000);

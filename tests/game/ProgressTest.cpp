@@ -1,4 +1,7 @@
+#include <fstream>
 #include <limits>
+#include <sstream>
+#include <string>
 
 #include "GameFixture.h"
 
@@ -48,9 +51,9 @@ TEST_F(Progress, PriceFactorChangesAtItsBoundaries) {
   const Case cases[] = {{1999, 3598}, {2000, 3200},  {5999, 9598},
                         {6000, 8400}, {9999, 13998}, {10000, 12000}};
   for (const Case& c : cases) {
-    SetPref("_cost", c.price);
-    SetPref("_cost_level", 3);
-    SetPref("_money", 0);
+    SetPref(Saved::cost, c.price);
+    SetPref(Saved::cost_level, 3);
+    SetPref(Saved::money, 0);
     StartAndRun();
     storage().SpendMoney(1);
     EXPECT_EQ(storage().GetUnitCost(1), c.next) << "from " << c.price;
@@ -85,15 +88,76 @@ TEST_F(Progress, KeysCarryThePrefixAndTwoUnderscoresAtTheJoin) {
   }
   EXPECT_TRUE(prefs.HasKey("KRU_merge_096__cost"));
   EXPECT_FALSE(prefs.HasKey("KRU_merge_096_cost"));
-  EXPECT_EQ(Pref("_money"), 0);
-  EXPECT_EQ(Pref("_cost"), 160);
-  EXPECT_EQ(Pref("_cost_level"), 1);
+  EXPECT_EQ(Pref(Saved::money), 0);
+  EXPECT_EQ(Pref(Saved::cost), 160);
+  EXPECT_EQ(Pref(Saved::cost_level), 1);
+}
+
+TEST_F(Progress, EveryKeptValueIsReadIntoItsMemberAndWrittenBackUnderItsKey) {
+  const std::pair<Saved, int> kept[] = {
+      {Saved::type_opened_0, 3}, {Saved::type_opened_1, 2}, {Saved::type_opened_2, 1},
+      {Saved::type_opened_3, 0}, {Saved::current_level, 1}, {Saved::money, 1234},
+      {Saved::cost, 518},        {Saved::cost_level, 3},    {Saved::tutor, 7},
+  };
+  for (auto [id, value] : kept) SetPref(id, value);
+  StartAndRun();
+  EXPECT_EQ(storage().types_opened(), (std::array<int, 4>{3, 2, 1, 0}));
+  EXPECT_EQ(storage().current_level(), 1);
+  EXPECT_EQ(storage().money(), 1234);
+  EXPECT_EQ(storage().GetUnitCost(0), 518);
+  EXPECT_EQ(storage().cost_level(), 3);
+  EXPECT_EQ(tutor().step(), 7);
+  for (auto [id, value] : kept) SetPref(id, -99);
+  storage().Save();
+  storage().SaveTutor(tutor().step());
+  for (auto [id, value] : kept) EXPECT_EQ(Pref(id), value) << SavedKey(id);
+}
+
+// The README's table of kept values lists the save layout's rows, in its order.
+TEST_F(Progress, TheReadmeListsEveryKeptValueWithItsFallbackAndBounds) {
+  std::ifstream readme(MB_README);
+  ASSERT_TRUE(readme) << MB_README;
+  std::vector<std::string> documented;
+  bool table = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("| key | what it keeps |")) table = true;
+    if (!table) continue;
+    if (!line.starts_with("|")) break;
+    if (line.starts_with("| `")) documented.push_back(line);
+  }
+  const auto bounds = [](const KRU_Storage::SaveField& field) -> std::string {
+    if (field.min == std::numeric_limits<int>::min() &&
+        field.max == std::numeric_limits<int>::max())
+      return "any";
+    if (field.max == std::numeric_limits<int>::max()) return std::to_string(field.min) + " and up";
+    return std::to_string(field.min) + " to " + std::to_string(field.max);
+  };
+  std::vector<std::string> expected;
+  for (const KRU_Storage::SaveField& field : KRU_Storage::SaveLayout()) {
+    std::string row = "`";
+    row.append(field.key).append("` | ").append(std::to_string(field.fallback));
+    expected.push_back(row.append(" | ").append(bounds(field)));
+  }
+  std::vector<std::string> read;
+  for (const std::string& line : documented) {
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, '|');) {
+      const auto first = cell.find_first_not_of(' ');
+      if (first != std::string::npos)
+        cells.push_back(cell.substr(first, cell.find_last_not_of(' ') - first + 1));
+    }
+    // The key, what a missing key reads as and the bounds; the second cell is for a reader.
+    ASSERT_EQ(cells.size(), 4u) << line;
+    read.push_back(cells[0] + " | " + cells[2] + " | " + cells[3]);
+  }
+  EXPECT_EQ(read, expected);
 }
 
 TEST_F(Progress, StoredLevelCounterIsClampedIntoTheLayouts) {
   const std::pair<int, int> cases[] = {{57, 2}, {-4, 0}, {1, 1}};
   for (auto [stored, expected] : cases) {
-    SetPref("_current_level", stored);
+    SetPref(Saved::current_level, stored);
     StartAndRun();
     EXPECT_EQ(storage().current_level(), expected) << stored;
   }
@@ -122,9 +186,9 @@ TEST_F(Progress, EarningsArePaidOutAfterListenersSawThem) {
 
 TEST_F(Progress, MoneyEarningsAndPriceStopAtTheLargestValue) {
   constexpr int kMax = std::numeric_limits<int>::max();
-  SetPref("_cost", 2'000'000'000);
-  SetPref("_cost_level", 5);
-  SetPref("_money", kMax);
+  SetPref(Saved::cost, 2'000'000'000);
+  SetPref(Saved::cost_level, 5);
+  SetPref(Saved::money, kMax);
   StartAndRun();
   storage().Earn(kMax);
   storage().Earn(5);
@@ -162,10 +226,10 @@ TEST_F(Progress, APriceUnderTheCurveReadsAsAFreshGameAfterAsManyPurchases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.cost) + " after " + std::to_string(c.cost_level));
-    SetPref("_cost", c.cost);
-    SetPref("_cost_level", c.cost_level);
-    SetPref("_money", 0);
-    SetPref("_tutor", 7);
+    SetPref(Saved::cost, c.cost);
+    SetPref(Saved::cost_level, c.cost_level);
+    SetPref(Saved::money, 0);
+    SetPref(Saved::tutor, 7);
     StartAndRun();
     EXPECT_EQ(storage().GetUnitCost(0), c.price);
     EXPECT_EQ(storage().cost_level(), c.purchases);

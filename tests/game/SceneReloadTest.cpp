@@ -31,7 +31,7 @@ using Fighter = std::tuple<bool, int, int, int, int>;  // side, type, level, x, 
 class GameReload : public GameFixture, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
-    SetPref("_tutor", 7);
+    SetPref(Saved::tutor, 7);
     scene::SessionOptions options;
     options.drawn = GetParam();
     Start(TinyDir(), options);

@@ -111,8 +111,8 @@ TEST_F(Sound, StoredValuesOtherThanOffReadAsOnAndStayUntilFlipped) {
 }
 
 TEST_F(Sound, BuyingDraggingAndMergingSoundAsTheyHappen) {
-  SetPref("_tutor", 7);
-  SetPref("_money", 1000);
+  SetPref(Saved::tutor, 7);
+  SetPref(Saved::money, 1000);
   SaveLayout({{0, 0, 0, 0}, {0, 0, 1, 0}});
   StartHeard();
   journal.calls.clear();
@@ -137,7 +137,7 @@ TEST_F(Sound, BuyingDraggingAndMergingSoundAsTheyHappen) {
 }
 
 TEST_F(Sound, ABattleSoundsItsBlowsTheEarningsAndItsEnd) {
-  SetPref("_tutor", 7);
+  SetPref(Saved::tutor, 7);
   StartHeard();
   const test_support::EventCounter blows(field().evt_field_hit);
   main().OnStartBattle();

@@ -11,7 +11,7 @@ namespace {
 class Tutorial : public GameFixture {
  protected:
   void StartWithHints(int stored, const scene::SessionOptions& options = {}) {
-    if (stored > 0) SetPref("_tutor", stored);
+    if (stored > 0) SetPref(Saved::tutor, stored);
     Start(TinyDir(), options);
     for (int k = 0; k < 8; ++k) {
       hints_[k] = &session().scene().CreateObject("Hint" + std::to_string(k));
@@ -46,13 +46,13 @@ TEST_F(Tutorial, AFreshGameShowsTheFirstHintAndAdvancesOnTheFailScreen) {
   StartWithHints(0);
   EXPECT_EQ(tutor().step(), 0);
   EXPECT_EQ(ShownHint(), 0);
-  EXPECT_FALSE(HasPref("_tutor"));
+  EXPECT_FALSE(HasPref(Saved::tutor));
   gui().evt_win_fin.Fire();  // a won level closed at step 0 changes nothing
   EXPECT_EQ(tutor().step(), 0);
   gui().evt_fail_fin.Fire();
   EXPECT_EQ(tutor().step(), 1) << "the fail screen's two handlers advance one step only";
   EXPECT_EQ(ShownHint(), 1);
-  EXPECT_EQ(Pref("_tutor"), 1);
+  EXPECT_EQ(Pref(Saved::tutor), 1);
   EXPECT_EQ(TutorialLines(), (std::vector<std::string>{"Tutorial 1"}));
 }
 
@@ -104,13 +104,7 @@ TEST_F(Tutorial, AnotherPurchaseAtTheDraggingStepDoesNotAdvance) {
 
 TEST_F(Tutorial, TheFirstFingerPointsFromTheBoughtFighterToTheOtherInLayoutUnits) {
   // A fighter already waits at (2, 2) next to the layout's one at (3, 2).
-  SetPref("_cnt", 2);
-  SetPref("_enemy_0", 1);
-  SetPref("_x_0", 2);
-  SetPref("_y_0", 2);
-  SetPref("_enemy_1", 1);
-  SetPref("_x_1", 3);
-  SetPref("_y_1", 2);
+  SaveLayout({{0, 0, 2, 2}, {0, 0, 3, 2}});
   scene::SessionOptions screen;
   screen.screen_width = 608;
   screen.screen_height = 1080;
@@ -138,13 +132,7 @@ TEST_F(Tutorial, TheSecondFingerRunsBetweenTheFourthColumnsBackAndFrontCells) {
 // onto the one it points to.
 TEST_F(Tutorial, TheFingerIsDrawnOnTheFightersOnEveryScreen) {
   // A fighter already waits at (2, 2) next to the layout's one at (3, 2).
-  SetPref("_cnt", 2);
-  SetPref("_enemy_0", 1);
-  SetPref("_x_0", 2);
-  SetPref("_y_0", 2);
-  SetPref("_enemy_1", 1);
-  SetPref("_x_1", 3);
-  SetPref("_y_1", 2);
+  SaveLayout({{0, 0, 2, 2}, {0, 0, 3, 2}});
   for (const test_support::ScreenShape shape : test_support::kScreenShapes) {
     for (const int step : {2, 3}) {
       scene::SessionOptions screen;

@@ -94,7 +94,7 @@ TEST_F(Fighters, StatsFollowTheLevelCounter) {
       {2, false, 0, 2, 2, 0.15f},
   };
   for (const Case& c : cases) {
-    SetPref("_current_level", c.counter);
+    SetPref(Saved::current_level, c.counter);
     StartAndRun(AssetsDir());
     ASSERT_EQ(storage().current_level(), c.counter);
     KRU_Unit& unit = Spawn(c.enemy, c.type, 0);

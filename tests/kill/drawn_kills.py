@@ -22,6 +22,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xvfb_display  # noqa: E402
+
 SCREEN = "180x320"
 DT = "0.05"  # 20 frames a second: a battle in a few hundred frames
 KEY_PREFIX = "KRU_merge_096_"
@@ -205,19 +208,10 @@ def one_kill(game, mode, env, work, index, base, script_file, snapshots, delay):
 
 
 def start_xvfb():
-    for display in range(91, 140):
-        if os.path.exists(f"/tmp/.X11-unix/X{display}") or os.path.exists(f"/tmp/.X{display}-lock"):
-            continue
-        server = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "640x480x24", "-nolisten",
-                                   "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-                return server, f":{display}"
-            if server.poll() is not None:
-                break
-            time.sleep(0.05)
-        server.kill()
-    sys.exit("kills: no Xvfb display could be started")
+    started = xvfb_display.start_xvfb(range(91, 140), "640x480x24")
+    if not started:
+        sys.exit("kills: no Xvfb display could be started")
+    return started
 
 
 def full_run_seconds(game, mode, env, work, base, script_file):

@@ -41,7 +41,7 @@ TEST(FigureFiles, EveryBodyHasAFigureThatAgreesWithFighters) {
 FigureAsset Clips(float idle, float run, float attack, std::vector<float> hits) {
   FigureAsset f;
   f.clips = {{"idle", idle, {}, {}}, {"run", run, {}, {}}, {"attack", attack, {}, {}}};
-  for (float hit : hits) f.clips[2].events.push_back({hit, scene::kHitEvent});
+  for (float hit : hits) f.clips[2].events.push_back({hit, names::kHitFireEvent});
   return f;
 }
 

@@ -213,7 +213,7 @@ class Writer {
     if (clip.hit >= 0) {
       tinygltf::Value::Object event;
       event["time"] = tinygltf::Value(static_cast<double>(clip.hit));
-      event["function"] = tinygltf::Value(std::string(scene::kHitEvent));
+      event["function"] = tinygltf::Value(std::string(names::kHitFireEvent));
       tinygltf::Value::Object extras;
       extras["events"] = tinygltf::Value(tinygltf::Value::Array{tinygltf::Value(event)});
       anim.extras = tinygltf::Value(extras);

@@ -54,6 +54,8 @@ class KRU_Field : public platform::core::Behaviour<KRU_Field> {
   bool BornUnit(int type);
   void BornEnemy(int type);
 
+  // Puts down a fighter the finger let go: it takes the free cell under it, merges with the
+  // fighter there when it can, or goes back to its own cell.
   void PutIt(KRU_Unit* unit);
   // The finger left the board: no cell marker stays lit.
   void HideCells();

@@ -28,37 +28,35 @@ void KRU_Game_State::OnDestroy() {
 void KRU_Game_State::OnEnable() {
   KRU_Main* main = _main.get();
   if (!main) return;
-  main->evt_main_level_started.Add(this, &KRU_Game_State::OnMainLevelStarted);
-  main->evt_main_battle_started.Add(this, &KRU_Game_State::OnMainBattleStarted);
-  main->evt_main_win.Add(this, &KRU_Game_State::OnMainWin);
-  main->evt_main_fail.Add(this, &KRU_Game_State::OnMainFail);
-  main->evt_main_stats_open.Add(this, &KRU_Game_State::OnMainStatsOpen);
-  main->evt_main_stats_close.Add(this, &KRU_Game_State::OnMainStatsClose);
+  _subscriptions = {
+      main->evt_main_level_started.Subscribe(this, &KRU_Game_State::OnMainLevelStarted),
+      main->evt_main_battle_started.Subscribe(this, &KRU_Game_State::OnMainBattleStarted),
+      main->evt_main_win.Subscribe(this, &KRU_Game_State::OnMainWin),
+      main->evt_main_fail.Subscribe(this, &KRU_Game_State::OnMainFail),
+      main->evt_main_stats_open.Subscribe(this, &KRU_Game_State::OnMainStatsOpen),
+      main->evt_main_stats_close.Subscribe(this, &KRU_Game_State::OnMainStatsClose),
+  };
 }
 
-void KRU_Game_State::OnDisable() {
-  KRU_Main* main = _main.get();
-  if (!main) return;
-  main->evt_main_level_started.Remove(this, &KRU_Game_State::OnMainLevelStarted);
-  main->evt_main_battle_started.Remove(this, &KRU_Game_State::OnMainBattleStarted);
-  main->evt_main_win.Remove(this, &KRU_Game_State::OnMainWin);
-  main->evt_main_fail.Remove(this, &KRU_Game_State::OnMainFail);
-  main->evt_main_stats_open.Remove(this, &KRU_Game_State::OnMainStatsOpen);
-  main->evt_main_stats_close.Remove(this, &KRU_Game_State::OnMainStatsClose);
-}
+// The controller shares this object, so its events are still there while this one goes.
+void KRU_Game_State::OnDisable() { _subscriptions = {}; }
 
 void KRU_Game_State::Vibro() { scene().Service<platform::haptics::Haptics>().SoftImpact(); }
 
-void KRU_Game_State::Enter(const char* log_line, Stages stage, const char* state) {
+void KRU_Game_State::Enter(const char* log_line, Stages stage, SubState state) {
   platform::core::Log::Info(log_line);
   _stage = stage;
   _state = state;
   _tag = 0;
 }
 
-void KRU_Game_State::OnMainLevelStarted() { Enter("Level started", Stages::run, "start"); }
-void KRU_Game_State::OnMainBattleStarted() { Enter("Battle started", Stages::battle, "start"); }
-void KRU_Game_State::OnMainWin() { Enter("Win", Stages::win, "start"); }
-void KRU_Game_State::OnMainFail() { Enter("Fail", Stages::fail, "start"); }
-void KRU_Game_State::OnMainStatsOpen() { Enter("Stats open", _stage, "pause"); }
-void KRU_Game_State::OnMainStatsClose() { Enter("Stats close", _stage, "start"); }
+void KRU_Game_State::OnMainLevelStarted() {
+  Enter("Level started", Stages::run, SubState::playing);
+}
+void KRU_Game_State::OnMainBattleStarted() {
+  Enter("Battle started", Stages::battle, SubState::playing);
+}
+void KRU_Game_State::OnMainWin() { Enter("Win", Stages::win, SubState::playing); }
+void KRU_Game_State::OnMainFail() { Enter("Fail", Stages::fail, SubState::playing); }
+void KRU_Game_State::OnMainStatsOpen() { Enter("Stats open", _stage, SubState::paused); }
+void KRU_Game_State::OnMainStatsClose() { Enter("Stats close", _stage, SubState::playing); }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <string>
+#include <array>
 
 #include "game/flow/Stages.h"
 #include "platform/core/Component.h"
 #include "platform/core/ObjRef.h"
+#include "platform/core/Subscription.h"
 
 class KRU_Main;
 
@@ -17,8 +18,9 @@ class KRU_Game_State : public platform::core::Behaviour<KRU_Game_State> {
   Stages Stage() const { return _stage; }
   // Whether the scene's game is in `stage` (false before the game exists).
   static bool Is(platform::core::Scene& scene, Stages stage);
-  const std::string& State() const { return _state; }
+  SubState State() const { return _state; }
   int Tag() const { return _tag; }
+  // A soft haptic pulse.
   void Vibro();
 
  protected:
@@ -34,10 +36,11 @@ class KRU_Game_State : public platform::core::Behaviour<KRU_Game_State> {
   void OnMainFail();
   void OnMainStatsOpen();
   void OnMainStatsClose();
-  void Enter(const char* log_line, Stages stage, const char* state);
+  void Enter(const char* log_line, Stages stage, SubState state);
 
   platform::core::ObjRef<KRU_Main> _main;
   Stages _stage = Stages::start;
-  std::string _state = "strat";
+  SubState _state = SubState::not_begun;
   int _tag = 0;
+  std::array<platform::core::Subscription, 6> _subscriptions;
 };

@@ -42,7 +42,7 @@ class KRU_Main : public platform::core::Behaviour<KRU_Main> {
   platform::core::Event<> evt_main_finish_win;
   platform::core::Event<> evt_main_stats_open;
   platform::core::Event<> evt_main_stats_close;
-  platform::core::Event<> evt_main_unit_buyed;
+  platform::core::Event<> evt_main_unit_buyed;  // a fighter was bought
   platform::core::Event<> evt_main_unit_change_pos;
   platform::core::Event<> evt_main_unit_picked;
 

@@ -9,8 +9,10 @@ namespace names {
 
 // The board halves a touch ray is checked against.
 inline constexpr const char* kPlatformTag = "platform";
-// The event an attack clip fires at its hit moment.
+// The event an attack clip fires at its hit moment (the figure files name it so), and the
+// number the game's clips carry it under.
 inline constexpr const char* kHitFireEvent = "OnHitFire";
+inline constexpr int kHitFireEventId = 1;
 
 // Buttons, as `press NAME` finds them.
 inline constexpr const char* kBattleButton = "Battle";

@@ -17,3 +17,21 @@ inline const char* ToString(Stages stage) {
   }
   return "start";
 }
+
+// What the stage is doing: not begun before the first frame, playing, or paused while the
+// statistics panel is open (the stage itself stays).
+enum class SubState { not_begun, playing, paused };
+
+// As the state line prints it; "strat" is the spelling the game has always printed before the
+// first frame.
+inline const char* ToString(SubState state) {
+  switch (state) {
+    case SubState::not_begun:
+      return "strat";
+    case SubState::playing:
+      return "start";
+    case SubState::paused:
+      return "pause";
+  }
+  return "strat";
+}

@@ -30,7 +30,7 @@ class KRU_Cards : public platform::core::Behaviour<KRU_Cards> {
   ObjectList _CARDS_2;
   ObjectList _CARDS_3;
   Ref<platform::ui::TextLabel> _TXT_LIFE;
-  Ref<platform::ui::TextLabel> _TXT_STRANGE;
+  Ref<platform::ui::TextLabel> _TXT_STRANGE;  // shows the fighter's strength (its attack)
   ObjectList _TYPE_OBJECTS;
   ObjectList _CARD_OBJECTS;
   // Entry 0 is the type panel of every body type but 2, entry 1 that of type 2.
@@ -38,6 +38,7 @@ class KRU_Cards : public platform::core::Behaviour<KRU_Cards> {
   Ref<platform::ui::LayoutRect> _CARD_MAIN;
 
   // Prepares the card page; true when this level of this type was never presented before.
+  // `strange` is the fighter's strength (its attack).
   bool ShowCard(int type, int level, int life, int strange);
   void StartShow();
   void ShowType(int type);

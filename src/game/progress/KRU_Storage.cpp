@@ -1,6 +1,7 @@
 #include "game/progress/KRU_Storage.h"
 
 #include <algorithm>
+#include <climits>
 #include <limits>
 #include <string>
 
@@ -45,6 +46,14 @@ int PriceAfter(int purchases, int first_price) {
   return cost;
 }
 
+template <class Row, std::size_t N>
+constexpr bool InOrder(const Row (&rows)[N]) {
+  for (std::size_t n = 0; n < N; ++n) {
+    if (static_cast<std::size_t>(rows[n].id) != n) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 platform::prefs::PrefStore& KRU_Storage::prefs() const {
@@ -84,22 +93,42 @@ void KRU_Storage::Awake() {
   platform::core::RequireRefs(*this, {{"_WOMAN", _WOMAN}, {"_ENEMY", _ENEMY}, {"_CARDS", _CARDS}});
 }
 
+std::span<const KRU_Storage::SaveField> KRU_Storage::SaveLayout() {
+  using S = KRU_Storage;
+  static constexpr SaveField kLayout[] = {
+      {Saved::type_opened_0, "_type_opened_0", 0, INT_MIN, INT_MAX,
+       [](S& s) -> int& { return s._types_opened[0]; }},
+      {Saved::type_opened_1, "_type_opened_1", 0, INT_MIN, INT_MAX,
+       [](S& s) -> int& { return s._types_opened[1]; }},
+      {Saved::type_opened_2, "_type_opened_2", 0, INT_MIN, INT_MAX,
+       [](S& s) -> int& { return s._types_opened[2]; }},
+      {Saved::type_opened_3, "_type_opened_3", 0, INT_MIN, INT_MAX,
+       [](S& s) -> int& { return s._types_opened[3]; }},
+      {Saved::current_level, "_current_level", 0, 0, INT_MAX,
+       [](S& s) -> int& { return s._current_level; }},
+      {Saved::money, "_money", START_MONEY, 0, INT_MAX, [](S& s) -> int& { return s._money; }},
+      {Saved::cost, "_cost", kFirstCost, INT_MIN, INT_MAX,
+       [](S& s) -> int& { return s._current_cost; }},
+      {Saved::cost_level, "_cost_level", 0, 0, INT_MAX, [](S& s) -> int& { return s._cost_level; }},
+      {Saved::tutor, "_tutor", 0, INT_MIN, INT_MAX, nullptr},
+  };
+  static_assert(InOrder(kLayout), "Field() finds a row by its place");
+  return kLayout;
+}
+
 void KRU_Storage::Load() {
   auto& store = prefs();
-  for (int n = 0; n < 4; ++n) {
-    _types_opened[n] = store.GetInt(Key("_type_opened_" + std::to_string(n)), 0);
+  for (const SaveField& field : SaveLayout()) {
+    if (!field.member) continue;
+    field.member(*this) =
+        std::clamp(store.GetInt(Key(field.key), field.fallback), field.min, field.max);
   }
-  set_current_level(store.GetInt(Key("_current_level"), 0));
-  _money = store.GetInt(Key("_money"), START_MONEY);
-  if (_money < 0) _money = 0;
-  evt_storag_change_money.Fire();
-  _current_cost = store.GetInt(Key("_cost"), _current_cost);
-  _cost_level = store.GetInt(Key("_cost_level"), _cost_level);
+  set_current_level(_current_level);
   // Every purchase raises the price along one curve, so a damaged save may make fighters cheap
-  // (or pay the buyer) but never dearer: a count below 0 reads as none, and a price under the
-  // curve's for the count reads as the curve's, as a fresh game would have it.
-  _cost_level = std::max(_cost_level, 0);
+  // (or pay the buyer) but never dearer: a price under the curve's for the count reads as the
+  // curve's, as a fresh game would have it.
   _current_cost = std::max(_current_cost, PriceAfter(_cost_level, kFirstCost));
+  evt_storag_change_money.Fire();
   for (int t = 0; t < GetTypesCount(); ++t) {
     auto& specs = GetSpecification(t);
     for (int l = 0; l < static_cast<int>(specs.size()); ++l) LoadSpecification(specs[l], t, l);
@@ -108,15 +137,9 @@ void KRU_Storage::Load() {
 }
 
 void KRU_Storage::Save() {
-  char type_opened[] = "_type_opened_0";
-  for (int n = 0; n < 4; ++n) {
-    type_opened[sizeof type_opened - 2] = static_cast<char>('0' + n);
-    SaveInt(type_opened, _types_opened[n]);
+  for (const SaveField& field : SaveLayout()) {
+    if (field.member) SaveInt(field.key, field.member(*this));
   }
-  SaveInt("_money", _money);
-  SaveInt("_current_level", _current_level);
-  SaveInt("_cost", _current_cost);
-  SaveInt("_cost_level", _cost_level);
 }
 
 void KRU_Storage::SaveInt(std::string_view suffix, int value) {
@@ -225,9 +248,12 @@ void KRU_Storage::SetOpened(int type, int level) {
   Save();
 }
 
-int KRU_Storage::LoadTutor() const { return prefs().GetInt(Key("_tutor"), 0); }
+int KRU_Storage::LoadTutor() const {
+  const SaveField& tutor = Field(Saved::tutor);
+  return prefs().GetInt(Key(tutor.key), tutor.fallback);
+}
 
-void KRU_Storage::SaveTutor(int id) { prefs().SetInt(Key("_tutor"), id); }
+void KRU_Storage::SaveTutor(int id) { prefs().SetInt(Key(Field(Saved::tutor).key), id); }
 
 std::vector<KRU_Unit_Specification>& KRU_Storage::GetSpecification(int type) const {
   const int players = GetTypesCount(false);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,12 +35,40 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
   float _CARD_PAUSE = 1;
   platform::core::ObjRef<KRU_Cards> _CARDS;
 
+  // evt_storag_*: the storage's events.
   platform::core::Event<> evt_storag_loaded;
   platform::core::Event<> evt_storag_change_money;
   // Money earned in a battle, before the level hands it over.
   platform::core::Event<> evt_storag_earned;
 
   static constexpr int START_MONEY = 0;
+
+  // The values kept between runs, one row each of SaveLayout() in this order.
+  enum class Saved {
+    type_opened_0,
+    type_opened_1,
+    type_opened_2,
+    type_opened_3,
+    current_level,
+    money,
+    cost,
+    cost_level,
+    tutor,
+  };
+  // One of them as the store holds it, under "<prefix><key>": the value a missing key reads as,
+  // the bounds a load keeps it in (the level counter and the price are then held to the levels
+  // and the price curve too), and the member it lives in (none for the tutorial's step, which
+  // the tutorial keeps).
+  struct SaveField {
+    Saved id;
+    std::string_view key;
+    int fallback;
+    int min;
+    int max;
+    int& (*member)(KRU_Storage&);
+  };
+  static std::span<const SaveField> SaveLayout();
+  static const SaveField& Field(Saved id) { return SaveLayout()[static_cast<std::size_t>(id)]; }
 
   int current_level() const { return _current_level; }
   void set_current_level(int value);
@@ -73,6 +103,7 @@ class KRU_Storage : public platform::core::Behaviour<KRU_Storage> {
 
   // After a merge: presents the new level on a card, once per player body type and level.
   // Cards earned while another one waits or shows follow it in the order earned.
+  // `strange` is the fighter's strength (its attack).
   void TryShowCard(int type, int level, int life, int strange);
   // The presenter hid its last page: the next waiting card, if any, comes up.
   void OnCardClosed();

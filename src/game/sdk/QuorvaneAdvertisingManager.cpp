@@ -65,26 +65,22 @@ void Manager::Awake() {
 void Manager::Start() {
   if (duplicate_) return;
   SetupInitialRewards();
-  Ads().OnInitialized().Add(this, &Manager::OnSdkInitialized);
-  initialized_subscribed_ = true;
+  initialized_event_ = Ads().OnInitialized().Subscribe(this, &Manager::OnSdkInitialized);
   Ads().SetSdkKey(SdkKey.Reveal());
   Ads().Initialize();
 }
 
 void Manager::FixedUpdate() {
-  _timeSinceLastInterstitialAd += platform::core::Time::fixed_unscaled_delta_time();
-  _shouldShowInterstitialAd = _timeSinceLastInterstitialAd >= minTimeBetweenInterstitialAds;
+  time_since_interstitial_ += platform::core::Time::fixed_unscaled_delta_time();
+  _shouldShowInterstitialAd = time_since_interstitial_ >= minTimeBetweenInterstitialAds;
 }
 
 void Manager::OnDestroy() {
   if (InstanceSlot() == this) InstanceSlot() = nullptr;
-  SubscribeInterstitial(false);
-  SubscribeRewarded(false);
-  SubscribeRevenue(false);
-  if (initialized_subscribed_) {
-    Ads().OnInitialized().Remove(this, &Manager::OnSdkInitialized);
-    initialized_subscribed_ = false;
-  }
+  interstitial_events_ = {};
+  rewarded_events_ = {};
+  revenue_events_ = {};
+  initialized_event_.Reset();
   // The attribution SDK keeps its listener; it must not outlive this manager.
   if (attribution_listening_) {
     platform::sdk::Attribution().RemoveListener(this);
@@ -102,7 +98,7 @@ void Manager::SetupInitialRewards() {
 
 void Manager::OnSdkInitialized(const SdkConfiguration& configuration) {
   SetupInstallAttribution(configuration);
-  SubscribeRevenue(true);
+  SubscribeRevenue();
   InitializeInterstitialAds();
   InitializeRewardedAds();
   if (ShouldShowBannerAds) InitializeBannerAds();
@@ -110,54 +106,37 @@ void Manager::OnSdkInitialized(const SdkConfiguration& configuration) {
   platform::sdk::Analytics().SubscribeAdImpressions(Ads());
 }
 
-void Manager::SubscribeInterstitial(bool on) {
-  if (interstitial_subscribed_ == on) return;
-  interstitial_subscribed_ = on;
+void Manager::SubscribeInterstitial() {
+  if (interstitial_events_[0].active()) return;
   auto& events = Ads().Interstitial();
-  if (on) {
-    events.loaded.Add(this, &Manager::OnInterstitialLoadedEvent);
-    events.load_failed.Add(this, &Manager::OnInterstitialLoadFailedEvent);
-    events.displayed.Add(this, &Manager::OnInterstitialDisplayedEvent);
-    events.clicked.Add(this, &Manager::OnInterstitialClickedEvent);
-    events.hidden.Add(this, &Manager::OnInterstitialHiddenEvent);
-    events.display_failed.Add(this, &Manager::OnInterstitialAdFailedToDisplayEvent);
-  } else {
-    events.loaded.Remove(this, &Manager::OnInterstitialLoadedEvent);
-    events.load_failed.Remove(this, &Manager::OnInterstitialLoadFailedEvent);
-    events.displayed.Remove(this, &Manager::OnInterstitialDisplayedEvent);
-    events.clicked.Remove(this, &Manager::OnInterstitialClickedEvent);
-    events.hidden.Remove(this, &Manager::OnInterstitialHiddenEvent);
-    events.display_failed.Remove(this, &Manager::OnInterstitialAdFailedToDisplayEvent);
-  }
+  interstitial_events_ = {
+      events.loaded.Subscribe(this, &Manager::OnInterstitialLoadedEvent),
+      events.load_failed.Subscribe(this, &Manager::OnInterstitialLoadFailedEvent),
+      events.displayed.Subscribe(this, &Manager::OnInterstitialDisplayedEvent),
+      events.clicked.Subscribe(this, &Manager::OnInterstitialClickedEvent),
+      events.hidden.Subscribe(this, &Manager::OnInterstitialHiddenEvent),
+      events.display_failed.Subscribe(this, &Manager::OnInterstitialAdFailedToDisplayEvent),
+  };
 }
 
-void Manager::SubscribeRewarded(bool on) {
-  if (rewarded_subscribed_ == on) return;
-  rewarded_subscribed_ = on;
+void Manager::SubscribeRewarded() {
+  if (rewarded_events_[0].active()) return;
   auto& events = Ads().Rewarded();
-  if (on) {
-    events.loaded.Add(this, &Manager::OnRewardedAdLoadedEvent);
-    events.load_failed.Add(this, &Manager::OnRewardedAdLoadFailedEvent);
-    events.displayed.Add(this, &Manager::OnRewardedAdDisplayedEvent);
-    events.clicked.Add(this, &Manager::OnRewardedAdClickedEvent);
-    events.hidden.Add(this, &Manager::OnRewardedAdHiddenEvent);
-    events.display_failed.Add(this, &Manager::OnRewardedAdFailedToDisplayEvent);
-    events.reward_received.Add(this, &Manager::OnRewardedAdReceivedRewardEvent);
-  } else {
-    events.loaded.Remove(this, &Manager::OnRewardedAdLoadedEvent);
-    events.load_failed.Remove(this, &Manager::OnRewardedAdLoadFailedEvent);
-    events.displayed.Remove(this, &Manager::OnRewardedAdDisplayedEvent);
-    events.clicked.Remove(this, &Manager::OnRewardedAdClickedEvent);
-    events.hidden.Remove(this, &Manager::OnRewardedAdHiddenEvent);
-    events.display_failed.Remove(this, &Manager::OnRewardedAdFailedToDisplayEvent);
-    events.reward_received.Remove(this, &Manager::OnRewardedAdReceivedRewardEvent);
-  }
+  rewarded_events_ = {
+      events.loaded.Subscribe(this, &Manager::OnRewardedAdLoadedEvent),
+      events.load_failed.Subscribe(this, &Manager::OnRewardedAdLoadFailedEvent),
+      events.displayed.Subscribe(this, &Manager::OnRewardedAdDisplayedEvent),
+      events.clicked.Subscribe(this, &Manager::OnRewardedAdClickedEvent),
+      events.hidden.Subscribe(this, &Manager::OnRewardedAdHiddenEvent),
+      events.display_failed.Subscribe(this, &Manager::OnRewardedAdFailedToDisplayEvent),
+      events.reward_received.Subscribe(this, &Manager::OnRewardedAdReceivedRewardEvent),
+  };
 }
 
 // Interstitials.
 
 void Manager::InitializeInterstitialAds() {
-  SubscribeInterstitial(true);
+  SubscribeInterstitial();
   LoadInterstitial();
 }
 
@@ -199,7 +178,7 @@ void Manager::OnInterstitialClickedEvent(const std::string&, const AdInfo&) {}
 void Manager::OnInterstitialHiddenEvent(const std::string&, const AdInfo&) {
   InterstitialAdFinished().Fire();
   _shouldShowInterstitialAd = false;
-  _timeSinceLastInterstitialAd = 0.0f;
+  time_since_interstitial_ = 0.0f;
   LoadInterstitial();
 }
 
@@ -214,7 +193,7 @@ void Manager::OnInterstitialAdFailedToDisplayEvent(const std::string&, const AdE
 // Rewarded videos.
 
 void Manager::InitializeRewardedAds() {
-  SubscribeRewarded(true);
+  SubscribeRewarded();
   LoadRewardedAd();
 }
 

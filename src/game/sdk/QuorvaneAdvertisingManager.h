@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Subscription.h"
 #include "platform/services/AdMediationSdk.h"
 #include "platform/services/AttributionSdk.h"
 #include "platform/services/SdkSecret.h"
@@ -57,7 +59,7 @@ class QuorvaneAdvertisingManager : public platform::core::Behaviour<QuorvaneAdve
 
   // Game code may ask before an interstitial whether the interval has passed.
   bool ShouldShowInterstitialAd() const { return _shouldShowInterstitialAd; }
-  float timeSinceLastInterstitialAd() const { return _timeSinceLastInterstitialAd; }
+  float timeSinceLastInterstitialAd() const { return time_since_interstitial_; }
 
   // Switches both device identifiers and logs the setting.
   void SetDeviceIdentifierCollection(bool collect);
@@ -111,9 +113,9 @@ class QuorvaneAdvertisingManager : public platform::core::Behaviour<QuorvaneAdve
   void LoadRewardedAd();
   void EndShownVideo();
   void RefreshPending(RewardedVideoAdType type);
-  void SubscribeRevenue(bool on);
-  void SubscribeInterstitial(bool on);
-  void SubscribeRewarded(bool on);
+  void SubscribeRevenue();
+  void SubscribeInterstitial();
+  void SubscribeRewarded();
 
   void OnInterstitialLoadedEvent(const std::string& unit, const platform::sdk::AdInfo& info);
   void OnInterstitialLoadFailedEvent(const std::string& unit, const platform::sdk::AdError& e);
@@ -151,14 +153,15 @@ class QuorvaneAdvertisingManager : public platform::core::Behaviour<QuorvaneAdve
   bool _shouldShowInterstitialAd = false;
   std::int32_t interstitialAdsRetryAttempt = 0;
   std::int32_t rewardedVideoAdsRetryAttempt = 0;
-  float _timeSinceLastInterstitialAd = 0.0f;
+  float time_since_interstitial_ = 0.0f;
   bool rewardedAdsInitialized = false;
 
   bool duplicate_ = false;
-  bool initialized_subscribed_ = false;
-  bool revenue_subscribed_ = false;
-  bool interstitial_subscribed_ = false;
-  bool rewarded_subscribed_ = false;
+  // The SDK's events outlive every manager; these leave them when the manager goes.
+  platform::core::Subscription initialized_event_;
+  std::array<platform::core::Subscription, 4> revenue_events_;
+  std::array<platform::core::Subscription, 6> interstitial_events_;
+  std::array<platform::core::Subscription, 7> rewarded_events_;
   bool attribution_listening_ = false;
 };
 

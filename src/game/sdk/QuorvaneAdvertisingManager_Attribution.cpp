@@ -62,21 +62,15 @@ void Manager::OnAppOpenAttributionFailure(const std::string& error) {
   Attribution().Log(kAppOpenAttributionFailureTag, error);
 }
 
-void Manager::SubscribeRevenue(bool on) {
-  if (revenue_subscribed_ == on) return;
-  revenue_subscribed_ = on;
+void Manager::SubscribeRevenue() {
+  if (revenue_events_[0].active()) return;
   auto& ads = platform::sdk::Ads();
-  if (on) {
-    ads.Interstitial().revenue_paid.Add(this, &Manager::OnAdRevenuePaidEvent);
-    ads.Rewarded().revenue_paid.Add(this, &Manager::OnAdRevenuePaidEvent);
-    ads.OnBannerRevenuePaid().Add(this, &Manager::OnAdRevenuePaidEvent);
-    ads.OnMrecRevenuePaid().Add(this, &Manager::OnAdRevenuePaidEvent);
-  } else {
-    ads.Interstitial().revenue_paid.Remove(this, &Manager::OnAdRevenuePaidEvent);
-    ads.Rewarded().revenue_paid.Remove(this, &Manager::OnAdRevenuePaidEvent);
-    ads.OnBannerRevenuePaid().Remove(this, &Manager::OnAdRevenuePaidEvent);
-    ads.OnMrecRevenuePaid().Remove(this, &Manager::OnAdRevenuePaidEvent);
-  }
+  revenue_events_ = {
+      ads.Interstitial().revenue_paid.Subscribe(this, &Manager::OnAdRevenuePaidEvent),
+      ads.Rewarded().revenue_paid.Subscribe(this, &Manager::OnAdRevenuePaidEvent),
+      ads.OnBannerRevenuePaid().Subscribe(this, &Manager::OnAdRevenuePaidEvent),
+      ads.OnMrecRevenuePaid().Subscribe(this, &Manager::OnAdRevenuePaidEvent),
+  };
 }
 
 void Manager::OnAdRevenuePaidEvent(const std::string& adUnitId, const platform::sdk::AdInfo& info) {

@@ -4,6 +4,7 @@
 
 #include "game/progress/KRU_Storage.h"
 #include "game/progress/SafeMath.h"
+#include "game/ui/EarnedCountUp.h"
 #include "game/ui/KRU_GUI.h"
 #include "platform/core/Activation.h"
 #include "platform/core/RequireRefs.h"
@@ -35,16 +36,5 @@ void KRU_GUI_fail::Show() {
 void KRU_GUI_fail::Hide() { game_object().SetActive(false); }
 
 platform::core::Routine KRU_GUI_fail::CR_Show(float time) {
-  const float max_time = time;
-  SetActive(_BTN_EXIT, false);
-  while (time > 0) {
-    time = std::max(time - platform::core::Time::delta_time(), 0.0f);
-    const float k = (max_time - time) / max_time;
-    if (IsActive(_EARN_WND)) {
-      _TXT_EARNED->SetText("+ " + KRU_GUI::ToStr(FloorToIntSaturated(k * _earned)));
-    }
-    co_await platform::core::NextFrame{};
-  }
-  SetActive(_BTN_EXIT, true);
-  _STORAGE->TakeLevelEarned();
+  return CountUpEarned(this, time, _earned);
 }

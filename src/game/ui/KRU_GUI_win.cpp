@@ -5,6 +5,7 @@
 
 #include "game/progress/KRU_Storage.h"
 #include "game/progress/SafeMath.h"
+#include "game/ui/EarnedCountUp.h"
 #include "game/ui/KRU_GUI.h"
 #include "platform/core/Activation.h"
 #include "platform/core/Log.h"
@@ -41,19 +42,14 @@ void KRU_GUI_win::Show() {
 void KRU_GUI_win::Hide() { game_object().SetActive(false); }
 
 platform::core::Routine KRU_GUI_win::CR_Show(float time) {
-  const float max_time = time;
-  SetActive(_BTN_EXIT, false);
-  while (time > 0) {
-    time = std::max(time - platform::core::Time::delta_time(), 0.0f);
-    const float k = (max_time - time) / max_time;
-    if (IsActive(_EARN_WND)) {
-      _TXT_EARNED->SetText("+ " + KRU_GUI::ToStr(FloorToIntSaturated(k * _earned)));
-    }
-    if (IsActive(_ITEM_OPEN_WND)) ShowProgress(_start_percent + k * _add_percent);
-    co_await platform::core::NextFrame{};
-  }
-  SetActive(_BTN_EXIT, true);
-  _STORAGE->TakeLevelEarned();
+  return CountUpEarned(this, time, _earned);
+}
+
+void KRU_GUI_win::CountStep(float k) {
+  if (IsActive(_ITEM_OPEN_WND)) ShowProgress(_start_percent + k * _add_percent);
+}
+
+void KRU_GUI_win::Counted() {
   if (IsActive(_ITEM_OPEN_WND)) AdvanceProgress();
 }
 

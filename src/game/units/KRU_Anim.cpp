@@ -104,6 +104,6 @@ void KRU_Anim::OnHitFire(int type) {
 
 void KRU_Anim::OnFinishFire() { evt_anim_finish_fire.Fire(); }
 
-void KRU_Anim::OnClipEvent(const std::string& function, int parameter) {
-  if (function == names::kHitFireEvent) OnHitFire(parameter);
+void KRU_Anim::OnClipEvent(const platform::anim::ClipEvent& event) {
+  if (event.id == names::kHitFireEventId) OnHitFire(event.int_parameter);
 }

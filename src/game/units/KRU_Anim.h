@@ -44,7 +44,7 @@ class KRU_Anim : public platform::core::Behaviour<KRU_Anim> {
   void OnFinishIdle();
   void OnFinishFire();
   platform::core::Routine CR_Idle(float pause);
-  void OnClipEvent(const std::string& function, int parameter);
+  void OnClipEvent(const platform::anim::ClipEvent& event);
   void Listen(bool on);
   platform::anim::AnimationPlayer* Ready(int type, const void* clip);
 

@@ -39,7 +39,7 @@ class KRU_Unit : public platform::core::Behaviour<KRU_Unit> {
   float _DIE_DESTROY = 3;
   Ref<KRU_Woman_View> _WOMAN_BODY;
   Ref<KRU_Man_View> _MAN_BODY;
-  std::vector<KRU_Body> _BODYES;
+  std::vector<KRU_Body> _BODYES;  // the bodies: one per body type
   Ref<platform::core::Transform> _BODY_TRANSFORM;
   Ref<platform::core::Transform> _START_PARTICLE_POSITION;
   Ref<platform::core::GameObject> _TEXT_PARTICLE;

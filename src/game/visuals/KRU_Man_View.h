@@ -21,7 +21,7 @@ class KRU_Man_View : public platform::core::Behaviour<KRU_Man_View> {
 
   MeshRef skinnedMeshRenderer_0_eye;
   MeshRef skinnedMeshRenderer_1_eye;
-  MeshRef skinnedMeshRenderer_2_addite;
+  MeshRef skinnedMeshRenderer_2_addite;  // body type 2's additional mesh (the others' is the eyes)
   MeshRef skinnedMeshRenderer_3_eye;
 
   void SetView(int type, const KRU_Man_Presets* w);

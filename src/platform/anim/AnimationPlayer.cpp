@@ -229,7 +229,7 @@ void AnimationPlayer::FireEvents(AnimationState& state, const AnimationState::Pa
       for (const ClipEvent& event : state.events_) {
         if (event.time > to) break;
         if (event.time < from || (event.time == from && !from_inclusive)) continue;
-        on_clip_event_.Fire(event.function, event.int_parameter);
+        on_clip_event_.Fire(event);
         if (!StillPlaying(state, restarts)) return;
       }
     }

@@ -97,9 +97,9 @@ class AnimationPlayer : public core::Behaviour<AnimationPlayer> {
   /// Every state with its weight, for sampling poses.
   const std::vector<std::unique_ptr<AnimationState>>& states() const { return states_; }
 
-  /// (function, int_parameter) of every event the current state's time passes. Listeners may
+  /// Every event the current state's time passes. Listeners may
   /// Play, set times or disable the player; the rest of that update's events then do not fire.
-  core::Event<const std::string&, int>& on_clip_event() { return on_clip_event_; }
+  core::Event<const ClipEvent&>& on_clip_event() { return on_clip_event_; }
 
  protected:
   void OnEnable() override;
@@ -128,7 +128,7 @@ class AnimationPlayer : public core::Behaviour<AnimationPlayer> {
   std::vector<std::unique_ptr<AnimationState>> spare_;
   AnimationState* current_ = nullptr;
   AnimationSystem* system_ = nullptr;
-  core::Event<const std::string&, int> on_clip_event_;
+  core::Event<const ClipEvent&> on_clip_event_;
   float fade_rate_ = 0;  // weight per second; 0 after an instant switch
   bool advancing_ = false;
 };

@@ -14,6 +14,9 @@ struct ClipEvent {
   float time;  // clip seconds
   std::string function;
   int int_parameter = 0;
+  // The listener's own number for `function`, given when the clip is made, so listeners tell
+  // events apart without comparing names at every fire (0: none given).
+  int id = 0;
 };
 
 struct AnimationClip {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Compat.h"
+#include "platform/core/Subscription.h"
 
 #if defined(__SANITIZE_THREAD__)
 #define PLATFORM_TSAN 1
@@ -132,6 +133,14 @@ class Event {
   template <class T, class Method>
   void Remove(T* target, Method method) {
     Remove(Listener(target, method));
+  }
+
+  /// Adds the listener and returns the handle that removes it again when it goes.
+  template <class T, class Method>
+  [[nodiscard]] Subscription Subscribe(T* target, Method method) {
+    const Listener listener(target, method);
+    Add(listener);
+    return Subscription::Make(this, listener);
   }
 
   void Fire(Args... args) const {

@@ -14,12 +14,13 @@ namespace platform::core {
 struct Error {
   std::string message;
   std::string place = {};  // so `Error{"message"}` needs no place
+  int code = 0;            // the library's own code, where a caller tells failures apart by it
 
   /// "place: message", or the message alone.
   std::string Text() const { return place.empty() ? message : place + ": " + message; }
   /// The same error, located inside `outer` ("script line 4" + "drag" → "script line 4: drag").
   Error Within(const std::string& outer) const {
-    return {message, place.empty() ? outer : outer + ": " + place};
+    return {message, place.empty() ? outer : outer + ": " + place, code};
   }
 };
 

@@ -19,30 +19,25 @@ void Close(int& fd) noexcept {
   fd = -1;
 }
 
-// Opens and locks `path` into `fd`; the error is empty once held.
-FileLock::State TakeLock(const std::filesystem::path& path, int flags, int& fd,
-                         std::string& error) {
+// Opens and locks `path` into `fd`.
+core::Status TakeLock(const std::filesystem::path& path, int flags, int& fd) {
   // Read-only is enough to lock, and works on a file someone made read-only.
   // Without waiting: a pipe in the lock's place must not hold the game at its start.
   fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags, 0644);
-  if (fd < 0) {
-    error = std::system_category().message(errno);
-    return FileLock::State::kNotPossible;
-  }
+  if (fd < 0) return core::Error{std::system_category().message(errno)};
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "it is not a regular file";
     Close(fd);
-    return FileLock::State::kNotPossible;
+    return core::Error{"it is not a regular file"};
   }
   int rc = 0;
   while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
   }
-  if (rc == 0) return FileLock::State::kHeld;
+  if (rc == 0) return {};
+  // Only flock's code is kept: it alone tells a lock held elsewhere apart.
   const int reason = errno;
-  error = std::system_category().message(reason);
   Close(fd);
-  return reason == EWOULDBLOCK ? FileLock::State::kTakenByOther : FileLock::State::kNotPossible;
+  return core::Error{std::system_category().message(reason), {}, reason};
 }
 
 bool IsFileOf(int fd, const std::filesystem::path& path) {
@@ -54,23 +49,23 @@ bool IsFileOf(int fd, const std::filesystem::path& path) {
 
 }  // namespace
 
-FileLock::FileLock(const std::filesystem::path& path) {
-  state_ = TakeLock(path, O_CREAT, fd_, error_);
+core::Result<FileLock> FileLock::Take(const std::filesystem::path& path) {
+  FileLock lock;
+  if (core::Status taken = TakeLock(path, O_CREAT, lock.fd_); !taken) return taken.error();
+  return lock;
 }
+
+bool FileLock::IsTaken(const core::Error& error) { return error.code == EWOULDBLOCK; }
 
 FileLock::~FileLock() { Release(); }
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      also_fd_(std::exchange(other.also_fd_, -1)),
-      state_(std::exchange(other.state_, State::kNotPossible)),
-      error_(std::move(other.error_)) {}
+    : fd_(std::exchange(other.fd_, -1)), also_fd_(std::exchange(other.also_fd_, -1)) {}
 
-FileLock::State FileLock::AlsoLock(const std::filesystem::path& other) {
-  if (IsFileOf(also_fd_, other)) return State::kHeld;
+core::Status FileLock::AlsoLock(const std::filesystem::path& other) {
+  if (IsFileOf(also_fd_, other)) return {};
   Close(also_fd_);
-  std::string ignored;
-  return TakeLock(other, 0, also_fd_, ignored);
+  return TakeLock(other, 0, also_fd_);
 }
 
 void FileLock::Release() noexcept {

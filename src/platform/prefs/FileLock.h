@@ -1,7 +1,8 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
+
+#include "platform/core/Result.h"
 
 namespace platform::prefs {
 
@@ -10,37 +11,32 @@ namespace platform::prefs {
 /// The system drops the lock when the process ends, however it ends.
 class FileLock {
  public:
-  enum class State {
-    kHeld,          ///< this object holds the lock
-    kTakenByOther,  ///< another open of the file holds it
-    kNotPossible,   ///< the file cannot be created or locked; see error()
-  };
+  /// Creates `path` if it is missing and tries once, without waiting, to lock it. Fails when
+  /// another open of the file holds the lock (IsTaken says so of the error) or when the file
+  /// cannot be created or locked (the error says why).
+  static core::Result<FileLock> Take(const std::filesystem::path& path);
+  /// Whether `error`, from Take or AlsoLock, says another open of the file holds the lock.
+  static bool IsTaken(const core::Error& error);
 
-  /// Creates `path` if it is missing and tries once, without waiting, to lock it.
-  explicit FileLock(const std::filesystem::path& path);
+  /// Holds no lock.
+  FileLock() = default;
   ~FileLock();
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&&) = delete;
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  State state() const { return state_; }
-  /// Why the lock is not held; empty when it is.
-  const std::string& error() const { return error_; }
-
   /// Also locks the existing file `other` itself, found by the file rather than its name, so a
   /// second name for it (a hard link) meets this lock too. Keeps a lock already held on that
-  /// file; one on a file `other` no longer names is dropped. A missing file gives kNotPossible
-  /// and is not created.
-  State AlsoLock(const std::filesystem::path& other);
+  /// file; one on a file `other` no longer names is dropped. Fails as Take does; a missing file
+  /// is not created.
+  core::Status AlsoLock(const std::filesystem::path& other);
 
  private:
   void Release() noexcept;
 
   int fd_ = -1;
   int also_fd_ = -1;
-  State state_ = State::kNotPossible;
-  std::string error_;
 };
 
 }  // namespace platform::prefs

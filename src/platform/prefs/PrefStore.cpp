@@ -1,5 +1,6 @@
 #include "platform/prefs/PrefStore.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -74,6 +75,14 @@ void PrefStore::Commit() {
                "; will retry at the next commit");
     last_failure_ = std::move(why);
   }
+}
+
+std::vector<std::pair<std::string, int>> PrefStore::Values() const {
+  std::vector<std::pair<std::string, int>> values;
+  values.reserve(entries_.size());
+  for (const auto& [key, entry] : entries_) values.emplace_back(key, entry.value);
+  std::sort(values.begin(), values.end());
+  return values;
 }
 
 }  // namespace platform::prefs

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Result.h"
@@ -55,6 +56,9 @@ class PrefStore {
   /// failures), the values stay pending and the next Commit() tries them again.
   void Commit();
 
+  /// Every key and its value as reads see them, in key order (a recording keeps them).
+  std::vector<std::pair<std::string, int>> Values() const;
+
   /// True when some SetInt has not reached the backend yet.
   bool HasPending() const { return !pending_.empty(); }
 
@@ -64,6 +68,11 @@ class PrefStore {
 
   /// False when values live only as long as this object.
   virtual bool IsPersistent() const = 0;
+
+  /// Set when this store plays on without saving because the disk refused a write (no space,
+  /// an I/O error): one line naming the file and the reason. Nobody chose to lose that session's
+  /// progress, unlike with a write-protected save, which leaves this empty.
+  virtual std::string_view unsaved() const { return {}; }
 
  protected:
   /// Starts with `stored` as the values already in the backend; nothing pending.

@@ -42,25 +42,18 @@ constexpr int kOpenCloseBusyTimeoutMs = 1000;
 constexpr std::array<std::string_view, 3> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
 constexpr int kMaxKeptAside = 1000;
 
-struct SqlResult {
-  int code = SQLITE_OK;
-  std::string message;
-  bool ok() const { return code == SQLITE_OK; }
-};
+using core::Error;
+using core::Result;
+using core::Status;
+using Opened = Result<std::unique_ptr<PrefStore>>;
 
-struct Diagnosis {
-  enum class Verdict { kUsable, kDamaged, kUnreachable };
-  Verdict verdict = Verdict::kUsable;
-  std::string reason;
-  bool has_table = false;  // a usable file already holds a prefs table
-  int code = SQLITE_OK;    // SQLite's, for an unreachable file
-};
+// What a look at a file finds: usable (true when it already holds a prefs table), or why not.
+// An error whose SQLite code IsAccessProblem means the file cannot be got at now; any other, that
+// the file itself is bad.
+using Verdict = Result<bool>;
 
-Diagnosis Usable(bool has_table = false) { return {Diagnosis::Verdict::kUsable, {}, has_table}; }
-Diagnosis Damaged(std::string reason) { return {Diagnosis::Verdict::kDamaged, std::move(reason)}; }
-Diagnosis Unreachable(std::string reason) {
-  return {Diagnosis::Verdict::kUnreachable, std::move(reason)};
-}
+// SQLite's last error on `db`, with its code.
+Error SqlError(sqlite3* db, int code) { return {sqlite3_errmsg(db), {}, code}; }
 
 std::string Quoted(const fs::path& path) {
   // Built by appending: g++ 12 warns falsely (-Wrestrict) on "'" + std::string at -O3.
@@ -200,17 +193,17 @@ SqliteStatement Prepare(sqlite3* db, std::string_view sql) {
 
 // Runs `sql`, handing each result row to `on_row`.
 template <typename OnRow>
-SqlResult Query(sqlite3* db, std::string_view sql, OnRow&& on_row) {
+Status Query(sqlite3* db, std::string_view sql, OnRow&& on_row) {
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
   const SqliteStatement statement(raw);
-  if (rc != SQLITE_OK) return {rc, sqlite3_errmsg(db)};
+  if (rc != SQLITE_OK) return SqlError(db, rc);
   while ((rc = sqlite3_step(raw)) == SQLITE_ROW) on_row(raw);
-  if (rc != SQLITE_DONE) return {rc, sqlite3_errmsg(db)};
+  if (rc != SQLITE_DONE) return SqlError(db, rc);
   return {};
 }
 
-SqlResult Execute(sqlite3* db, std::string_view sql) {
+Status Execute(sqlite3* db, std::string_view sql) {
   return Query(db, sql, [](sqlite3_stmt*) {});
 }
 
@@ -235,13 +228,6 @@ bool IsAccessProblem(int code) {
   }
 }
 
-Diagnosis FromSqlError(const SqlResult& result) {
-  if (!IsAccessProblem(result.code)) return Damaged(result.message);
-  Diagnosis unreachable = Unreachable(result.message);
-  unreachable.code = result.code;
-  return unreachable;
-}
-
 // Codes of a write the disk refused (no space, an I/O error), as opposed to one we may not do:
 // the player chose a write-protected save, but nobody chose to lose a session's progress.
 bool IsWriteFailure(int code) {
@@ -249,26 +235,26 @@ bool IsWriteFailure(int code) {
 }
 
 // Checks made before SQLite reads the file.
-Diagnosis DiagnoseFile(const fs::path& path) {
+Verdict DiagnoseFile(const fs::path& path) {
   const fs::path wal = WithSuffix(path, "-wal");
   // SQLite deletes a log it finds beside an empty database, and that log may be the only copy
   // of the progress.
   if (IsEmptyOrMissing(path) && !IsEmptyOrMissing(wal)) {
-    return Damaged("it is empty or missing, but a write-ahead log was left beside it");
+    return Error{"it is empty or missing, but a write-ahead log was left beside it"};
   }
-  if (!IsSqliteOrEmpty(path)) return Damaged("it is not a SQLite database");
-  return Usable();
+  if (!IsSqliteOrEmpty(path)) return Error{"it is not a SQLite database"};
+  return false;
 }
 
 // Any prefs table with key and value columns that can hold text keys and integer values will
 // do; other columns, constraints and the column order are the file's own business.
-Diagnosis DiagnoseColumns(sqlite3* db) {
+Verdict DiagnoseColumns(sqlite3* db) {
   std::vector<std::string> described;
   std::string key_type;
   std::string value_type;
   bool has_key = false;
   bool has_value = false;
-  const SqlResult result = Query(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* row) {
+  const Status result = Query(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* row) {
     const std::string name = Lower(ColumnText(row, 1));
     const std::string type = Upper(ColumnText(row, 2));
     described.push_back(type.empty() ? name : name + " " + type);
@@ -280,47 +266,48 @@ Diagnosis DiagnoseColumns(sqlite3* db) {
       value_type = type;
     }
   });
-  if (!result.ok()) return FromSqlError(result);
+  if (!result) return result.error();
   if (!has_key || !has_value) {
-    return Damaged("its prefs table has the columns (" + Join(described) + "), not key and value");
+    return Error{"its prefs table has the columns (" + Join(described) + "), not key and value"};
   }
   if (!HoldsTextKeys(key_type) || !HoldsIntegerValues(value_type)) {
-    return Damaged("its prefs table declares key " + (key_type.empty() ? "untyped" : key_type) +
-                   " and value " + (value_type.empty() ? "untyped" : value_type) +
-                   ", which cannot hold text keys and integer values");
+    return Error{"its prefs table declares key " + (key_type.empty() ? "untyped" : key_type) +
+                 " and value " + (value_type.empty() ? "untyped" : value_type) +
+                 ", which cannot hold text keys and integer values"};
   }
-  return Usable(true);
+  return true;
 }
 
-Diagnosis DiagnoseDatabase(sqlite3* db) {
+Verdict DiagnoseDatabase(sqlite3* db) {
   std::string check;
   // The full check, not the quick one: only it finds an index out of step with its table, and on
   // a save of a few pages it costs a few tens of microseconds more at start.
-  SqlResult result = Query(db, "PRAGMA integrity_check", [&](sqlite3_stmt* row) {
+  Status result = Query(db, "PRAGMA integrity_check", [&](sqlite3_stmt* row) {
     if (check.empty()) check = ColumnText(row, 0);
   });
-  if (!result.ok()) {
-    if (IsAccessProblem(result.code)) return FromSqlError(result);
-    check = result.message;  // the full check may stop at the damage instead of reporting it
+  if (!result) {
+    if (IsAccessProblem(result.error().code)) return result.error();
+    // The full check may stop at the damage instead of reporting it.
+    check = result.error().message;
   }
-  if (check != "ok") return Damaged("it failed its integrity check: " + OneLine(check));
+  if (check != "ok") return Error{"it failed its integrity check: " + OneLine(check)};
 
   std::vector<std::string> tables;
   result = Query(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", [&](sqlite3_stmt* row) {
     std::string name = ColumnText(row, 0);
     if (!name.starts_with("sqlite_")) tables.push_back(std::move(name));
   });
-  if (!result.ok()) return FromSqlError(result);
-  if (tables.empty()) return Usable();
+  if (!result) return result.error();
+  if (tables.empty()) return false;
   if (std::none_of(tables.begin(), tables.end(),
                    [](const std::string& name) { return Lower(name) == "prefs"; })) {
-    return Damaged("it is another program's database, with tables " + Join(tables));
+    return Error{"it is another program's database, with tables " + Join(tables)};
   }
   return DiagnoseColumns(db);
 }
 
 // Renames the file and its companions to the first "<name>.damaged-N" whose names are all free.
-std::optional<fs::path> KeepAside(const fs::path& path, std::string& error) {
+Result<fs::path> KeepAside(const fs::path& path) {
   for (int n = 1; n <= kMaxKeptAside; ++n) {
     const fs::path target = WithSuffix(path, ".damaged-" + std::to_string(n));
     bool taken = Exists(target);
@@ -335,22 +322,15 @@ std::optional<fs::path> KeepAside(const fs::path& path, std::string& error) {
       const fs::path from = WithSuffix(path, suffix);
       if (!Exists(from)) continue;
       fs::rename(from, WithSuffix(target, suffix), ec);
-      if (ec) {
-        error = "renaming " + Quoted(from) + " failed: " + ec.message();
-        return std::nullopt;
-      }
+      if (ec) return Error{"renaming " + Quoted(from) + " failed: " + ec.message()};
     }
     if (Exists(path)) {
       fs::rename(path, target, ec);
-      if (ec) {
-        error = "renaming it failed: " + ec.message();
-        return std::nullopt;
-      }
+      if (ec) return Error{"renaming it failed: " + ec.message()};
     }
     return target;
   }
-  error = "every name up to .damaged-" + std::to_string(kMaxKeptAside) + " is taken";
-  return std::nullopt;
+  return Error{"every name up to .damaged-" + std::to_string(kMaxKeptAside) + " is taken"};
 }
 
 // A file that will not change on disk needs no locks, log or index to be read.
@@ -372,46 +352,45 @@ std::string ImmutableUri(const fs::path& path) {
   return uri + "?immutable=1";
 }
 
-SqliteDatabase OpenSqlite(const std::string& name, int flags, std::string& error) {
+Result<SqliteDatabase> OpenSqlite(const std::string& name, int flags) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   SqliteDatabase db(raw);  // SQLite hands out a handle even when opening fails
   if (rc != SQLITE_OK) {
-    error = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-    return {};
+    return Error{raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), {}, rc};
   }
   return db;
 }
 
-SqliteDatabase OpenDatabase(const fs::path& path, bool read_only, std::string& error) {
-  SqliteDatabase db = OpenSqlite(
-      SqliteName(path),
-      read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+Result<SqliteDatabase> OpenDatabase(const fs::path& path, bool read_only) {
+  Result<SqliteDatabase> db =
+      OpenSqlite(SqliteName(path),
+                 read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   // SQLite quietly opens a write-protected file read-only, and reading it would still leave
   // a log and its index beside it; without a log to replay, reading it as it stands is enough.
-  if (db && sqlite3_db_readonly(db.get(), "main") == 1 &&
+  if (db && sqlite3_db_readonly(db->get(), "main") == 1 &&
       IsEmptyOrMissing(WithSuffix(path, "-wal"))) {
-    db = OpenSqlite(ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
+    db = OpenSqlite(ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
   }
-  if (!db) return {};
-  sqlite3_busy_timeout(db.get(), kOpenCloseBusyTimeoutMs);
+  if (!db) return db;
+  sqlite3_busy_timeout(db->get(), kOpenCloseBusyTimeoutMs);
   // Looking at a damaged file must not change it, so no checkpoint into it on close.
-  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_db_config(db->get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   return db;
 }
 
-SqlResult Initialise(sqlite3* db, const fs::path& path, bool rollback_journal) {
+Status Initialise(sqlite3* db, const fs::path& path, bool rollback_journal) {
   const std::string wanted = rollback_journal ? "delete" : "wal";
   std::string mode;
-  SqlResult result = Query(db, ("PRAGMA journal_mode=" + wanted).c_str(),
-                           [&](sqlite3_stmt* row) { mode = ColumnText(row, 0); });
-  if (!result.ok()) return result;
+  Status result = Query(db, ("PRAGMA journal_mode=" + wanted).c_str(),
+                        [&](sqlite3_stmt* row) { mode = ColumnText(row, 0); });
+  if (!result) return result;
   if (mode != wanted) {
     Log::Warning("prefs: " + Quoted(path) + " stays in journal mode '" + mode +
                  "'; saving still works, more slowly");
   }
   result = Execute(db, "PRAGMA synchronous=FULL");
-  if (!result.ok()) return result;
+  if (!result) return result;
   return Execute(db, kCreateTable);
 }
 
@@ -430,7 +409,7 @@ std::string DescribeValue(sqlite3_stmt* row, int column) {
   }
 }
 
-SqlResult LoadValues(sqlite3* db, const fs::path& path, PrefValues& values) {
+Status LoadValues(sqlite3* db, const fs::path& path, PrefValues& values) {
   return Query(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* row) {
     // A key the game cannot name is never read or written; the row stays as it is.
     if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
@@ -452,61 +431,56 @@ SqlResult LoadValues(sqlite3* db, const fs::path& path, PrefValues& values) {
   });
 }
 
-OpenResult Refused(std::string error) { return {nullptr, std::move(error), {}}; }
+Opened Refused(std::string error) { return Error{std::move(error)}; }
 
 // At the default place the player has no other save to turn to: play on without saving. A
 // path the player named is theirs to fix, and playing on would throw that session away.
-OpenResult Fallback(const fs::path& path, std::string_view reason, PathOrigin origin,
-                    bool write_failed = false) {
+Opened Fallback(const fs::path& path, std::string_view reason, PathOrigin origin,
+                bool write_failed = false) {
   if (origin == PathOrigin::kNamedByUser) {
     return Refused("cannot keep the save in " + Quoted(path) + " (" + std::string(reason) + ")");
   }
   Log::Error("prefs: cannot use " + Quoted(path) + " (" + std::string(reason) +
              "); progress will not be saved this session");
-  return {std::make_unique<MemoryPrefStore>(),
-          {},
-          write_failed ? Quoted(path) + ": " + std::string(reason) : std::string()};
+  return Opened(std::make_unique<MemoryPrefStore>(
+      PrefValues{}, write_failed ? Quoted(path) + ": " + std::string(reason) : std::string()));
 }
 
 // A save that cannot be written still holds the player's progress: play on it, in memory. With
 // a `write_failure` the disk refused what it should have taken, and the result says so.
-OpenResult PlayWithoutSaving(sqlite3* db, const fs::path& path, bool has_table, PathOrigin origin,
-                             std::string_view write_failure = {}) {
+Opened PlayWithoutSaving(sqlite3* db, const fs::path& path, bool has_table, PathOrigin origin,
+                         std::string_view write_failure = {}) {
   PrefValues stored;
   if (has_table) {
-    if (const SqlResult result = LoadValues(db, path, stored); !result.ok()) {
-      return Fallback(path, result.message, origin, !write_failure.empty());
+    if (const Status loaded = LoadValues(db, path, stored); !loaded) {
+      return Fallback(path, loaded.error().message, origin, !write_failure.empty());
     }
   }
   if (write_failure.empty()) {
     Log::Error("prefs: " + Quoted(path) +
                " can be read but not written; playing on the progress it holds, but nothing will "
                "be saved this session");
-    return {std::make_unique<MemoryPrefStore>(std::move(stored)), {}, {}};
+    return Opened(std::make_unique<MemoryPrefStore>(std::move(stored)));
   }
   Log::Error("prefs: writing " + Quoted(path) + " failed (" + std::string(write_failure) +
              "); playing on the progress it holds, but progress will not be saved this session");
-  return {std::make_unique<MemoryPrefStore>(std::move(stored)),
-          {},
-          Quoted(path) + ": " + std::string(write_failure)};
+  return Opened(std::make_unique<MemoryPrefStore>(
+      std::move(stored), Quoted(path) + ": " + std::string(write_failure)));
 }
 
-std::optional<OpenResult> PlayFrom(const fs::path& file, const fs::path& path, bool read_only,
-                                   PathOrigin origin, std::string_view write_failure) {
-  std::string error;
-  const SqliteDatabase reader = OpenDatabase(file, read_only, error);
+std::optional<Opened> PlayFrom(const fs::path& file, const fs::path& path, bool read_only,
+                               PathOrigin origin, std::string_view write_failure) {
+  const Result<SqliteDatabase> reader = OpenDatabase(file, read_only);
   if (!reader) return std::nullopt;
-  const Diagnosis diagnosis = DiagnoseDatabase(reader.get());
-  if (diagnosis.verdict != Diagnosis::Verdict::kUsable || !diagnosis.has_table) {
-    return std::nullopt;
-  }
-  return PlayWithoutSaving(reader.get(), path, true, origin, write_failure);
+  const Verdict verdict = DiagnoseDatabase(reader->get());
+  if (!verdict || !verdict.value()) return std::nullopt;
+  return PlayWithoutSaving(reader->get(), path, true, origin, write_failure);
 }
 
 // SQLite replays a write-ahead log only where it may make the log's index; in a folder we may
 // not write to, a copy of the file and its log elsewhere still gives the progress.
-std::optional<OpenResult> PlayFromCopy(const fs::path& path, PathOrigin origin,
-                                       std::string_view write_failure) {
+std::optional<Opened> PlayFromCopy(const fs::path& path, PathOrigin origin,
+                                   std::string_view write_failure) {
   std::error_code ec;
   const fs::path wal = WithSuffix(path, "-wal");
   if (IsEmptyOrMissing(wal)) return std::nullopt;
@@ -514,7 +488,7 @@ std::optional<OpenResult> PlayFromCopy(const fs::path& path, PathOrigin origin,
                           ("merge_battle_read_" + std::to_string(static_cast<long>(getpid())));
   if (ec || !fs::create_directories(folder, ec)) return std::nullopt;
   const fs::path copy = folder / "save.db";
-  std::optional<OpenResult> played;
+  std::optional<Opened> played;
   if (fs::copy_file(path, copy, ec) && fs::copy_file(wal, WithSuffix(copy, "-wal"), ec)) {
     played = PlayFrom(copy, path, false, origin, write_failure);
   }
@@ -524,20 +498,20 @@ std::optional<OpenResult> PlayFromCopy(const fs::path& path, PathOrigin origin,
 
 // A save in a folder we may not write to can often still be read, though SQLite could not set
 // it up for writing: play on the progress it holds.
-std::optional<OpenResult> TryPlayReadOnly(const fs::path& path, PathOrigin origin,
-                                          std::string_view write_failure) {
+std::optional<Opened> TryPlayReadOnly(const fs::path& path, PathOrigin origin,
+                                      std::string_view write_failure) {
   if (auto played = PlayFrom(path, path, true, origin, write_failure)) return played;
   return PlayFromCopy(path, origin, write_failure);
 }
 
-OpenResult InUse(const fs::path& path) {
+Opened InUse(const fs::path& path) {
   return Refused("the save " + Quoted(path) +
                  " is in use by another running game; close that game first");
 }
 
 }  // namespace
 
-OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOptions& options) {
+Opened SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOptions& options) {
   const PathOrigin origin = options.origin;
   std::error_code ec;
   if (const fs::path parent = path.parent_path(); !parent.empty()) {
@@ -563,17 +537,17 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
   // It sits beside the file the path leads to, so a game reaching it through a link finds it
   // (SQLite creates a link's target); the file itself is locked too, for its other names.
   const fs::path lock_path = WithSuffix(core::ResolveLinks(path), ".lock");
-  FileLock lock(lock_path);
-  if (lock.state() == FileLock::State::kTakenByOther ||
-      lock.AlsoLock(path) == FileLock::State::kTakenByOther) {
+  Result<FileLock> taken = FileLock::Take(lock_path);
+  if (!taken && FileLock::IsTaken(taken.error())) return InUse(path);
+  FileLock lock = taken ? std::move(taken).value() : FileLock();
+  if (const Status also = lock.AlsoLock(path); !also && FileLock::IsTaken(also.error())) {
     return InUse(path);
   }
-  if (lock.state() == FileLock::State::kNotPossible) {
-    Log::Warning("prefs: cannot lock " + Quoted(lock_path) + " (" + lock.error() +
+  if (!taken) {
+    Log::Warning("prefs: cannot lock " + Quoted(lock_path) + " (" + taken.error().message +
                  "); a second game started on the same save would not be noticed");
   }
 
-  std::string error;
   SqliteDatabase db;
   // A file SQLite could not open or set up for writing may still be read for its progress.
   const auto play_read_only_or_fall_back = [&](std::string_view reason, int code) {
@@ -582,44 +556,51 @@ OpenResult SqlitePrefStore::Open(const std::filesystem::path& path, const OpenOp
     if (auto played = TryPlayReadOnly(path, origin, write_failure)) return std::move(*played);
     return Fallback(path, reason, origin, !write_failure.empty());
   };
-  Diagnosis diagnosis = DiagnoseFile(path);
-  if (diagnosis.verdict == Diagnosis::Verdict::kUsable) {
-    db = OpenDatabase(path, options.read_only, error);
-    if (!db) return Fallback(path, error, origin);
-    diagnosis = DiagnoseDatabase(db.get());
+  // The database at `path`, opened for this store.
+  const auto open = [&]() -> Status {
+    Result<SqliteDatabase> opened = OpenDatabase(path, options.read_only);
+    if (!opened) return opened.error();
+    db = std::move(opened).value();
+    return {};
+  };
+  Verdict verdict = DiagnoseFile(path);
+  if (verdict) {
+    if (const Status opened = open(); !opened)
+      return Fallback(path, opened.error().message, origin);
+    verdict = DiagnoseDatabase(db.get());
   }
-  switch (diagnosis.verdict) {
-    case Diagnosis::Verdict::kUsable:
-      break;
-    case Diagnosis::Verdict::kUnreachable:
-      return play_read_only_or_fall_back(diagnosis.reason, diagnosis.code);
-    case Diagnosis::Verdict::kDamaged: {
-      db.reset();
-      const std::optional<fs::path> kept = KeepAside(path, error);
-      if (!kept) return Fallback(path, diagnosis.reason + ", and " + error, origin);
-      Log::Error("prefs: " + Quoted(path) + " is not a usable save (" + diagnosis.reason +
-                 "); kept it as " + Quoted(*kept) + " and started with empty progress");
-      db = OpenDatabase(path, options.read_only, error);
-      if (!db) return Fallback(path, error, origin);
-      break;
-    }
+  const bool has_table = verdict && verdict.value();
+  if (!verdict && IsAccessProblem(verdict.error().code)) {
+    return play_read_only_or_fall_back(verdict.error().message, verdict.error().code);
+  }
+  if (!verdict) {
+    const std::string& reason = verdict.error().message;
+    db.reset();
+    const Result<fs::path> kept = KeepAside(path);
+    if (!kept) return Fallback(path, reason + ", and " + kept.error().message, origin);
+    Log::Error("prefs: " + Quoted(path) + " is not a usable save (" + reason + "); kept it as " +
+               Quoted(kept.value()) + " and started with empty progress");
+    if (const Status opened = open(); !opened)
+      return Fallback(path, opened.error().message, origin);
   }
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
-    return PlayWithoutSaving(db.get(), path, diagnosis.has_table, origin);
+    return PlayWithoutSaving(db.get(), path, has_table, origin);
   }
-  if (const SqlResult result = Initialise(db.get(), path, options.rollback_journal); !result.ok()) {
-    return play_read_only_or_fall_back(result.message, result.code);
+  if (const Status set_up = Initialise(db.get(), path, options.rollback_journal); !set_up) {
+    return play_read_only_or_fall_back(set_up.error().message, set_up.error().code);
   }
   return Start(path, std::move(lock), std::move(db), origin);
 }
 
-OpenResult SqlitePrefStore::Start(const std::filesystem::path& path, FileLock lock,
-                                  SqliteDatabase db, PathOrigin origin) {
+Opened SqlitePrefStore::Start(const std::filesystem::path& path, FileLock lock, SqliteDatabase db,
+                              PathOrigin origin) {
   // A save made just now, or made again after the old one was kept aside, is locked only now.
-  if (lock.AlsoLock(path) == FileLock::State::kTakenByOther) return InUse(path);
+  if (const Status also = lock.AlsoLock(path); !also && FileLock::IsTaken(also.error())) {
+    return InUse(path);
+  }
   PrefValues stored;
-  if (const SqlResult result = LoadValues(db.get(), path, stored); !result.ok()) {
-    return Fallback(path, result.message, origin);
+  if (const Status loaded = LoadValues(db.get(), path, stored); !loaded) {
+    return Fallback(path, loaded.error().message, origin);
   }
   Statements statements;
   statements.begin = Prepare(db.get(), "BEGIN IMMEDIATE");
@@ -648,10 +629,8 @@ OpenResult SqlitePrefStore::Start(const std::filesystem::path& path, FileLock lo
   // The file checked out: checkpoint on shutdown again, so the main file holds everything.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   sqlite3_busy_timeout(db.get(), 0);
-  return {std::make_unique<SqlitePrefStore>(PassKey{}, path, std::move(lock), std::move(db),
-                                            std::move(statements), std::move(stored)),
-          {},
-          {}};
+  return Opened(std::make_unique<SqlitePrefStore>(PassKey{}, path, std::move(lock), std::move(db),
+                                                  std::move(statements), std::move(stored)));
 }
 
 SqlitePrefStore::SqlitePrefStore(PassKey, std::filesystem::path path, FileLock lock,

@@ -28,16 +28,6 @@ struct OpenOptions {
   bool rollback_journal = false;
 };
 
-/// What Open() gives: a store, or why the file was refused.
-struct OpenResult {
-  std::unique_ptr<PrefStore> store;  ///< null when refused
-  std::string error;                 ///< one line naming the file; set when store is null
-  /// Set when the store plays on without saving because the disk refused a write (no space, an
-  /// I/O error): one line naming the file and the reason. Nobody chose to lose that session's
-  /// progress, unlike with a write-protected save, which leaves this empty.
-  std::string unsaved;
-};
-
 /// Keeps values in one SQLite file, in a table prefs with columns key and value (created as
 /// prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)), in write-ahead-log mode with
 /// full sync: a committed frame survives a crash or power cut, an uncommitted one leaves no
@@ -63,7 +53,7 @@ class SqlitePrefStore final : public PrefStore {
 
  public:
   /// Opens the store file at `path`, creating it and missing parent folders, and loads every
-  /// value. Never deletes a file. Refuses (null store, one-line error, nothing touched):
+  /// value. Never deletes a file. Refuses (an error of one line, nothing touched):
   /// - when another open store, in this process or another, holds the lock on the file;
   /// - when `options.origin` is kNamedByUser and the file is not empty and not a SQLite
   ///   database.
@@ -78,11 +68,12 @@ class SqlitePrefStore final : public PrefStore {
   /// - a file that can be read but not written (write-protected, or in a folder that is) gives
   ///   a MemoryPrefStore holding its values, and an error says once that nothing will be saved
   ///   this session; so does one whose first writes the disk refused (full, an I/O error), and
-  ///   then `unsaved` says why;
+  ///   then the store's unsaved() says why;
   /// - when `path` cannot be used at all: refused if `options.origin` is kNamedByUser;
   ///   otherwise an error is logged and an empty MemoryPrefStore is returned so play continues
-  ///   without saving (with `unsaved` set when the disk refused a write).
-  static OpenResult Open(const std::filesystem::path& path, const OpenOptions& options = {});
+  ///   without saving (with unsaved() set when the disk refused a write).
+  static core::Result<std::unique_ptr<PrefStore>> Open(const std::filesystem::path& path,
+                                                       const OpenOptions& options = {});
 
   /// For Open() only.
   SqlitePrefStore(PassKey, std::filesystem::path path, FileLock lock, SqliteDatabase db,
@@ -97,8 +88,9 @@ class SqlitePrefStore final : public PrefStore {
 
  private:
   // Loads the values of the checked, writable file and prepares the writes.
-  static OpenResult Start(const std::filesystem::path& path, FileLock lock, SqliteDatabase db,
-                          PathOrigin origin);
+  static core::Result<std::unique_ptr<PrefStore>> Start(const std::filesystem::path& path,
+                                                        FileLock lock, SqliteDatabase db,
+                                                        PathOrigin origin);
 
   core::Status WritePending(std::span<const PendingWrite> writes) override;
   bool UpsertAll(std::span<const PendingWrite> writes);

@@ -17,6 +17,7 @@ using platform::anim::AnimationClip;
 using platform::anim::AnimationPlayer;
 using platform::anim::AnimationState;
 using platform::anim::AnimationSystem;
+using platform::anim::ClipEvent;
 using platform::anim::ClipTransition;
 using platform::anim::MemoryClipSource;
 using platform::core::GameObject;
@@ -31,8 +32,8 @@ constexpr float kFrame = 0.25f;
 // Logs every clip event as "function:parameter@frame".
 struct EventLog {
   std::vector<std::string> lines;
-  void OnEvent(const std::string& function, int parameter) {
-    lines.push_back(function + ":" + std::to_string(parameter) + "@" +
+  void OnEvent(const ClipEvent& event) {
+    lines.push_back(event.function + ":" + std::to_string(event.int_parameter) + "@" +
                     std::to_string(Time::frame_count()));
   }
 };
@@ -285,8 +286,8 @@ TEST_F(AnimationPlayerTest, PlayFromCallbacksIsSafe) {
   struct Switcher {
     AnimationPlayer* player;
     const AnimationClip* to;
-    void OnEvent(const std::string& function, int) {
-      if (function == "Switch") player->Play(*to, 0);
+    void OnEvent(const ClipEvent& event) {
+      if (event.function == "Switch") player->Play(*to, 0);
     }
   } switcher{player, &wave};
   walk.events = {{0.1f, "Switch", 0}, {0.2f, "Late", 0}};
@@ -308,8 +309,8 @@ TEST_F(AnimationPlayerTest, PlayFromCallbacksIsSafe) {
 TEST_F(AnimationPlayerTest, DisablingFromAnEventStopsTheRestOfTheFrame) {
   struct Killer {
     AnimationPlayer* player;
-    void OnEvent(const std::string& function, int) {
-      if (function == "Die") player->set_enabled(false);
+    void OnEvent(const ClipEvent& event) {
+      if (event.function == "Die") player->set_enabled(false);
     }
   } killer{player};
   player->on_clip_event().Add(&killer, &Killer::OnEvent);
@@ -345,7 +346,7 @@ TEST_F(AnimationPlayerTest, StretchedAttackHitsAndEndsOnTime) {
     struct HitLog {
       int* hit_frame;
       int* frame;
-      void OnEvent(const std::string&, int) {
+      void OnEvent(const ClipEvent&) {
         EXPECT_EQ(*hit_frame, 0);
         *hit_frame = *frame;
       }

@@ -14,6 +14,20 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// An object named `name` whose recorder journals under the same name.
+GameObject& Recorded(Scene& scene, Journal& journal, const char* name,
+                     GameObject* parent = nullptr) {
+  GameObject& object = scene.CreateObject(name, parent);
+  object.AddComponent<Recorder>(&journal, name);
+  return object;
+}
+
+// A first frame whose start-up calls the test does not look at.
+void StepQuietly(Scene& scene, Journal& journal) {
+  scene.Step(kFrame);
+  journal.clear();
+}
+
 // Instantiates its template in its first Update and logs around it.
 class Spawner : public Behaviour<Spawner> {
  public:
@@ -80,15 +94,12 @@ TEST(Lifecycle, InstantiatedDuringUpdateWakesAtOnceAndStartsBeforeItsNextUpdate)
 TEST(Lifecycle, DeactivationDisablesTheTreeAndInactiveObjectsWakeOnFirstActivation) {
   Journal journal;
   Scene scene;
-  GameObject& parent = scene.CreateObject("Parent");
-  parent.AddComponent<Recorder>(&journal, "parent");
-  GameObject& child = scene.CreateObject("Child", &parent);
-  child.AddComponent<Recorder>(&journal, "child");
-  GameObject& sleeper = scene.CreateObject("Sleeper");
+  GameObject& parent = Recorded(scene, journal, "parent");
+  GameObject& child = Recorded(scene, journal, "child", &parent);
+  GameObject& sleeper = scene.CreateObject("sleeper");
   sleeper.SetActive(false);
   sleeper.AddComponent<Recorder>(&journal, "sleeper");
-  scene.Step(kFrame);
-  journal.clear();
+  StepQuietly(scene, journal);
 
   parent.SetActive(false);
   EXPECT_EQ(journal, (Journal{"parent.OnDisable", "child.OnDisable"}));
@@ -110,14 +121,10 @@ TEST(Lifecycle, DeactivationDisablesTheTreeAndInactiveObjectsWakeOnFirstActivati
 TEST(Lifecycle, DestructionWaitsForTheEndOfTheFrameAndTakesTheChildren) {
   Journal journal;
   Scene scene;
-  GameObject& doomed = scene.CreateObject("Doomed");
-  doomed.AddComponent<Recorder>(&journal, "doomed");
-  GameObject& child = scene.CreateObject("Child", &doomed);
-  child.AddComponent<Recorder>(&journal, "child");
-  GameObject& other = scene.CreateObject("Other");
-  other.AddComponent<Recorder>(&journal, "other");
-  scene.Step(kFrame);
-  journal.clear();
+  GameObject& doomed = Recorded(scene, journal, "doomed");
+  GameObject& child = Recorded(scene, journal, "child", &doomed);
+  Recorded(scene, journal, "other");
+  StepQuietly(scene, journal);
 
   ObjRef<GameObject> doomed_ref = &doomed;
   ObjRef<Recorder> child_ref = child.GetComponent<Recorder>();

@@ -39,7 +39,7 @@ class FrameWriter : public core::Behaviour<FrameWriter> {
 };
 
 std::unique_ptr<PrefStore> OpenOrReport(const std::filesystem::path& path, int report_fd) {
-  std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(path).store;
+  std::unique_ptr<PrefStore> store = SqlitePrefStore::Open(path).value();
   if (!store || !store->IsPersistent()) {
     Report(report_fd, 'E');
     WaitForKill();

@@ -101,10 +101,12 @@ TEST_F(CrashTest, SecondGameOnASaveInUseIsRefusedWhileTheFirstPlaysOn) {
       [&](int report_fd) { test_support::WriteFramesForever(file_, kFrameKeys, report_fd); });
   ASSERT_EQ(first.WaitForReport(), 'F');
 
-  const OpenResult second = SqlitePrefStore::Open(file_);
-  EXPECT_EQ(second.store, nullptr);
-  EXPECT_NE(second.error.find(file_.string()), std::string::npos) << second.error;
-  EXPECT_NE(second.error.find("in use by another running game"), std::string::npos) << second.error;
+  const auto second = SqlitePrefStore::Open(file_);
+  ASSERT_FALSE(second);
+  EXPECT_NE(second.error().message.find(file_.string()), std::string::npos)
+      << second.error().message;
+  EXPECT_NE(second.error().message.find("in use by another running game"), std::string::npos)
+      << second.error().message;
 
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(first.WaitForReport(), 'F');
   ASSERT_TRUE(first.Kill());

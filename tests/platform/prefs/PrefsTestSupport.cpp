@@ -59,12 +59,12 @@ std::vector<std::string> FileNames(const fs::path& dir) {
 }
 
 std::unique_ptr<PrefStore> OpenStore(const fs::path& path, const OpenOptions& options) {
-  OpenResult opened = SqlitePrefStore::Open(path, options);
-  if (!opened.store) {
-    ADD_FAILURE() << "opening " << path << " was refused: " << opened.error;
+  auto opened = SqlitePrefStore::Open(path, options);
+  if (!opened) {
+    ADD_FAILURE() << "opening " << path << " was refused: " << opened.error().message;
     return std::make_unique<MemoryPrefStore>();
   }
-  return std::move(opened.store);
+  return std::move(opened).value();
 }
 
 SqliteDatabase OpenRaw(const fs::path& path) {

@@ -267,10 +267,11 @@ TEST_F(SqlitePrefStoreTest, UnusableNamedPathIsRefused) {
                             dir_ / "piped.db"};
   for (const fs::path& path : paths) {
     SCOPED_TRACE(path);
-    const OpenResult opened = SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser});
-    EXPECT_EQ(opened.store, nullptr);
-    EXPECT_NE(opened.error.find(path.string()), std::string::npos) << opened.error;
-    EXPECT_EQ(opened.error.find('\n'), std::string::npos);
+    const auto opened = SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser});
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.error().message.find(path.string()), std::string::npos)
+        << opened.error().message;
+    EXPECT_EQ(opened.error().message.find('\n'), std::string::npos);
   }
   EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
   EXPECT_EQ(ReadBytes(dir_ / "plain"), "not a folder");
@@ -442,11 +443,13 @@ TEST_P(DamagedFileTest, AtANamedPathOnlyASqliteFileIsKeptAside) {
   }
   GetParam().make(file_);
   const Files originals = Snapshot(dir_.path());
-  const OpenResult opened = SqlitePrefStore::Open(file_, named);
-  EXPECT_EQ(opened.store, nullptr);
-  EXPECT_NE(opened.error.find(Quoted(file_)), std::string::npos) << opened.error;
-  EXPECT_NE(opened.error.find("not a SQLite database"), std::string::npos) << opened.error;
-  EXPECT_EQ(opened.error.find('\n'), std::string::npos) << opened.error;
+  const auto opened = SqlitePrefStore::Open(file_, named);
+  ASSERT_FALSE(opened);
+  EXPECT_NE(opened.error().message.find(Quoted(file_)), std::string::npos)
+      << opened.error().message;
+  EXPECT_NE(opened.error().message.find("not a SQLite database"), std::string::npos)
+      << opened.error().message;
+  EXPECT_EQ(opened.error().message.find('\n'), std::string::npos) << opened.error().message;
   EXPECT_TRUE(SameFiles(originals, Snapshot(dir_.path())));
   EXPECT_EQ(log_.lines().size(), 0u);
 }
@@ -623,17 +626,18 @@ TEST_F(SqlitePrefStoreTest, ADiskThatRefusesWritesAtStartIsPlayedButSaysProgress
   };
   for (const Case& c : cases) {
     const auto run = ::test_support::RunOnAFillingDisk(1024, [&] {
-      const OpenResult opened = SqlitePrefStore::Open(c.path, {c.origin});
-      if (!opened.store) return 'R';
-      if (opened.store->IsPersistent() || opened.unsaved != Quoted(c.path) + ": disk I/O error") {
+      const auto opened = SqlitePrefStore::Open(c.path, {c.origin});
+      if (!opened) return 'R';
+      if (opened.value()->IsPersistent() ||
+          opened.value()->unsaved() != Quoted(c.path) + ": disk I/O error") {
         return '?';
       }
-      return opened.store->GetInt("KRU_merge_096_money") == 500 ? 'P' : 'E';
+      return opened.value()->GetInt("KRU_merge_096_money") == 500 ? 'P' : 'E';
     });
     EXPECT_EQ(run.code, c.expected) << c.name << ": " << run.err;
     EXPECT_EQ(ReadBytes(file_), before) << c.name;
   }
-  EXPECT_EQ(SqlitePrefStore::Open(file_, {.read_only = true}).unsaved, "")
+  EXPECT_EQ(SqlitePrefStore::Open(file_, {.read_only = true}).value()->unsaved(), "")
       << "a save opened read-only is played by choice";
 }
 
@@ -701,11 +705,12 @@ TEST_F(SqlitePrefStoreTest, SecondOpenOfAStoreInUseIsRefused) {
   fs::create_hard_link(file_, hard);
   for (const fs::path& path : {file_, link, dir_ / "sub" / ".." / file_.filename(), hard}) {
     SCOPED_TRACE(path);
-    const OpenResult second = SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser});
-    EXPECT_EQ(second.store, nullptr);
-    EXPECT_NE(second.error.find(Quoted(path)), std::string::npos) << second.error;
-    EXPECT_NE(second.error.find("in use by another running game"), std::string::npos)
-        << second.error;
+    const auto second = SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser});
+    ASSERT_FALSE(second);
+    EXPECT_NE(second.error().message.find(Quoted(path)), std::string::npos)
+        << second.error().message;
+    EXPECT_NE(second.error().message.find("in use by another running game"), std::string::npos)
+        << second.error().message;
   }
 
   // The first store goes on as if nothing happened.
@@ -731,17 +736,17 @@ TEST_F(SqlitePrefStoreTest, AStoreOpenedThroughALinkToANewFileIsInUseUnderBothNa
   const fs::path target = dir_ / "new.db";
   const fs::path link = dir_ / "to_new.db";
   fs::create_symlink(target.filename(), link);
-  const OpenResult first = SqlitePrefStore::Open(link, {PathOrigin::kNamedByUser});
-  ASSERT_NE(first.store, nullptr) << first.error;
+  const auto first = SqlitePrefStore::Open(link, {PathOrigin::kNamedByUser});
+  ASSERT_TRUE(first) << first.error().message;
   ASSERT_TRUE(fs::exists(target));
   const fs::path hard = dir_ / "hard_to_new.db";
   fs::create_hard_link(target, hard);
   for (const fs::path& path : {target, link, hard}) {
     SCOPED_TRACE(path);
-    const OpenResult second = SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser});
-    EXPECT_EQ(second.store, nullptr);
-    EXPECT_NE(second.error.find("in use by another running game"), std::string::npos)
-        << second.error;
+    const auto second = SqlitePrefStore::Open(path, {PathOrigin::kNamedByUser});
+    ASSERT_FALSE(second);
+    EXPECT_NE(second.error().message.find("in use by another running game"), std::string::npos)
+        << second.error().message;
   }
 }
 

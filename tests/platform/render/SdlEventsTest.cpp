@@ -14,9 +14,15 @@ using Kind = WindowEvent::Kind;
 // A window of 540 x 960 points drawn at twice the density.
 const WindowScale kScale{{540, 960}, {1080, 1920}};
 
-SDL_Event Finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, float x, float y) {
+// An event of `type` with every field but its type zero.
+SDL_Event Blank(Uint32 type) {
   SDL_Event event{};
   event.type = type;
+  return event;
+}
+
+SDL_Event Finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, float x, float y) {
+  SDL_Event event = Blank(type);
   event.tfinger.touchId = touch;
   event.tfinger.fingerId = finger;
   event.tfinger.x = x;
@@ -25,8 +31,7 @@ SDL_Event Finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, float x, f
 }
 
 SDL_Event Button(Uint8 button, Uint32 which, int x, int y) {
-  SDL_Event event{};
-  event.type = SDL_MOUSEBUTTONDOWN;
+  SDL_Event event = Blank(SDL_MOUSEBUTTONDOWN);
   event.button.button = button;
   event.button.which = which;
   event.button.x = x;
@@ -35,8 +40,7 @@ SDL_Event Button(Uint8 button, Uint32 which, int x, int y) {
 }
 
 SDL_Event WindowChange(Uint8 change) {
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
+  SDL_Event event = Blank(SDL_WINDOWEVENT);
   event.window.event = change;
   return event;
 }
