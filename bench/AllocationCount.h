@@ -4,6 +4,7 @@
 // one file of the program.
 
 #include <atomic>
+#include <cstdlib>
 
 namespace bench {
 
@@ -25,5 +26,23 @@ inline std::atomic<long long> g_allocations{0};
 
 // Allocations so far, to subtract one reading from another.
 inline long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+
+inline std::atomic<bool> g_printing_stacks{false};
+
+// While one lives over a stretch that must not allocate, and BENCH_ALLOCATION_STACKS is set in
+// the environment, each allocation counted prints its size and call stack on stderr: what to
+// fix, where the count alone says only how many. Names show when the program exports its
+// symbols; the rest resolve with addr2line.
+class AllocationStacks {
+ public:
+  AllocationStacks()
+      : was_(g_printing_stacks.exchange(std::getenv("BENCH_ALLOCATION_STACKS") != nullptr)) {}
+  AllocationStacks(const AllocationStacks&) = delete;
+  AllocationStacks& operator=(const AllocationStacks&) = delete;
+  ~AllocationStacks() { g_printing_stacks.store(was_); }
+
+ private:
+  bool was_;
+};
 
 }  // namespace bench

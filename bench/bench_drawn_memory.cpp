@@ -16,72 +16,33 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "DrawnSetup.h"
 #include "MemorySupport.h"
-#include "OrExit.h"
 #include "app/AutoplayBot.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/gles/GlRenderer.h"
-#include "platform/gles/SdlWindow.h"
 #include "platform/prefs/MemoryPrefStore.h"
-#include "platform/render/FontSet.h"
-#include "platform/render/Window.h"
-#include "scene/Content.h"
-#include "scene/FigureSet.h"
 #include "scene/GameSession.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
 constexpr int kUndrawnLevels = 100;
 constexpr int kWarmLevel = kUndrawnLevels + 5;
 constexpr int kLastLevel = kUndrawnLevels + 50;
 constexpr int kSampleEvery = 5;
 constexpr long long kDrawEvery = 4;
 
-// What a drawn game holds besides its session, in the order it must be let go.
-struct DrawnSetup {
-  std::unique_ptr<platform::render::Window> window;
-  std::unique_ptr<platform::render::FontSet> fonts;
-  std::unique_ptr<scene::FigureSet> figures;
-  std::unique_ptr<scene::Content> content;
-
-  DrawnSetup() {
-    platform::render::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.offscreen = true;
-    window = bench::OrExit(platform::render::OpenSdlWindow(options));
-    fonts = bench::OrExit(platform::render::FontSet::Load(MB_ASSETS_DIR "/fonts"));
-    content = bench::OrExit(scene::LoadContent(MB_ASSETS_DIR));
-    figures = bench::OrExit(scene::LoadFigures(MB_FIGURES_DIR, *content));
-  }
-
-  scene::SessionOptions Session() const {
-    scene::SessionOptions session;
-    session.screen_width = kWidth;
-    session.screen_height = kHeight;
-    session.drawn = true;
-    session.fonts = fonts.get();
-    session.figures = figures.get();
-    return session;
-  }
-};
-
 void BM_DrawnAutoplayResidentMemory(benchmark::State& state) {
   for (auto _ : state) {
     platform::core::Log::SetStderrEnabled(false);
     platform::core::Random::Seed(1);
-    DrawnSetup setup;
+    bench::DrawnSetup setup;
     platform::prefs::MemoryPrefStore prefs;
     bench::Memory warm;
     bench::Memory highest;
@@ -91,11 +52,7 @@ void BM_DrawnAutoplayResidentMemory(benchmark::State& state) {
     double gl_compiler_code = 0;
     {
       scene::GameSession session(std::move(setup.content), prefs, setup.Session());
-      auto& renderer = session.scene().Service<platform::render::GlRenderer>();
-      if (!renderer.status()) {
-        state.SkipWithError(renderer.status().error().Text().c_str());
-        break;
-      }
+      auto& renderer = bench::RendererOrExit(session);
       app::AutoplayBot bot(session, kDt);
       bot.SetDrawing({[&](float dt) {
                         const bool drawn = settled && frames++ % kDrawEvery == 0;

@@ -8,74 +8,50 @@
 // the game first plays two whole rounds on the same scene (pools and lists grow to what a battle
 // needs, and the software GL driver compiles every state it meets), then each benchmark refills
 // the board, which is a level start and not counted, and counts every frame of its stretch. A
-// count above zero is an error.
+// count above zero is an error, and so is a stretch that did not play what it names.
+//
+// What is counted is operator new, which the game and the engine allocate through; the GL
+// driver allocates with malloc, which is not counted. With BENCH_ALLOCATION_STACKS set in
+// the environment, each allocation counted prints its size and call stack on stderr.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "CountingNew.h"
+#include "DrawnSetup.h"
 #include "GameBoard.h"
-#include "OrExit.h"
 #include "app/DrawnGame.h"
 #include "app/ScriptRunner.h"
 #include "game/flow/Names.h"
-#include "platform/gles/GlRenderer.h"
-#include "platform/gles/SdlWindow.h"
 #include "platform/prefs/MemoryPrefStore.h"
-#include "platform/render/FontSet.h"
-#include "platform/render/Window.h"
-#include "scene/Content.h"
-#include "scene/FigureSet.h"
 
 namespace {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
 constexpr int kWarmUpRounds = 2;
 constexpr int kShoppingFrames = 120;
 constexpr int kLevelStartFrames = 60;
 constexpr int kOpeningFrames = 240;  // the first 4 s from the button
 constexpr int kMaxScreenFrames = 1200;
 
-// What a stretch of frames allocated.
+// What a stretch of frames allocated, and whether it played what it names.
 struct Count {
   long long frames = 0;
   long long allocations = 0;
+  bool done = false;
 };
 
 // The full board played in a window's frames, round after round.
 class PlayedGame {
  public:
   PlayedGame() {
-    platform::render::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.offscreen = true;
-    window_ = bench::OrExit(platform::render::OpenSdlWindow(options));
-    fonts_ = bench::OrExit(platform::render::FontSet::Load(MB_ASSETS_DIR "/fonts"));
-    figures_ = bench::OrExit(
-        scene::LoadFigures(MB_FIGURES_DIR, *bench::OrExit(scene::LoadContent(MB_ASSETS_DIR))));
-    scene::SessionOptions session;
-    session.screen_width = kWidth;
-    session.screen_height = kHeight;
-    session.drawn = true;
-    session.fonts = fonts_.get();
-    session.figures = figures_.get();
-    board_ = std::make_unique<bench::FullBoard>(prefs_, 0, bench::GridSize{}, session);
-    auto& renderer = board_->session().scene().Service<platform::render::GlRenderer>();
-    if (!renderer.status()) {
-      std::fprintf(stderr, "bench_frame_allocations: %s\n",
-                   renderer.status().error().Text().c_str());
-      std::exit(2);
-    }
+    board_ = std::make_unique<bench::FullBoard>(prefs_, 0, bench::GridSize{}, setup_.Session());
     options_.offscreen = true;
-    drawn_ = std::make_unique<app::DrawnGame>(board_->session(), *window_, renderer, options_,
+    drawn_ = std::make_unique<app::DrawnGame>(board_->session(), *setup_.window,
+                                              bench::RendererOrExit(board_->session()), options_,
                                               std::filesystem::path());
     for (int round = 0; round < kWarmUpRounds; ++round) {
       Shop(kShoppingFrames);
@@ -89,6 +65,7 @@ class PlayedGame {
   Count Shop(int frames) {
     Count count;
     while (count.frames < frames) Frame(count);
+    count.done = in_shop();
     return count;
   }
 
@@ -99,7 +76,7 @@ class PlayedGame {
     const long long before = bench::Allocations();
     refs.main->OnStartBattle();
     count.allocations += bench::Allocations() - before;
-    while (refs.state->Stage() == Stages::battle && count.frames < max_frames) Frame(count);
+    while (in_battle() && count.frames < max_frames) Frame(count);
     return count;
   }
 
@@ -109,15 +86,15 @@ class PlayedGame {
     const char* close = CloseButton();
     const app::ScriptRunner runner(board_->session(), bench::kDt, nullptr);
     while (!runner.IsPressable(close) && count.frames < kMaxScreenFrames) Frame(count);
+    count.done = runner.IsPressable(close);
     return count;
   }
 
   // Ends the battle in progress, if any, waits for the result screen and closes it: the next
   // level starts. Then fills the board again in the shop, as at the start.
   void Refill() {
-    const auto& refs = board_->session().refs();
-    if (refs.state->Stage() == Stages::battle) Fight(bench::kMaxBattleFrames);
-    if (refs.state->Stage() != Stages::run) CloseResult();
+    if (in_battle()) Fight(bench::kMaxBattleFrames);
+    if (!in_shop()) CloseResult();
     board_->Refill(0);
     // The level start's frames: the new fighters wake, start and take their first pose.
     Count ignored;
@@ -125,6 +102,7 @@ class PlayedGame {
   }
 
   bool in_shop() const { return board_->session().refs().state->Stage() == Stages::run; }
+  bool in_battle() const { return board_->session().refs().state->Stage() == Stages::battle; }
 
  private:
   void Frame(Count& count) {
@@ -149,10 +127,8 @@ class PlayedGame {
     }
   }
 
-  std::unique_ptr<platform::render::Window> window_;
+  bench::DrawnSetup setup_;
   platform::prefs::MemoryPrefStore prefs_;
-  std::unique_ptr<platform::render::FontSet> fonts_;
-  std::unique_ptr<scene::FigureSet> figures_;
   std::unique_ptr<bench::FullBoard> board_;
   app::RunOptions options_;
   std::unique_ptr<app::DrawnGame> drawn_;
@@ -166,70 +142,81 @@ PlayedGame& Game() {
   return *g_game;
 }
 
-void Report(benchmark::State& state, const Count& count, const char* what) {
+// A counted stretch of play: what leads to it (not counted), then its frames, every one counted.
+struct Stretch {
+  const char* name;
+  const char* what;        // as the output names it
+  const char* not_played;  // the error when it did not play what it names
+  void (*lead_in)(PlayedGame& game);
+  Count (*play)(PlayedGame& game);
+};
+
+const Stretch kStretches[] = {
+    {"BM_ShoppingFrames", "the shop", "the shop was left",
+     [](PlayedGame& game) {
+       if (!game.in_shop()) game.Refill();
+     },
+     [](PlayedGame& game) { return game.Shop(kShoppingFrames); }},
+    {"BM_BattleOpeningFrames", "the battle's opening", "the battle ended within its opening",
+     [](PlayedGame& game) { game.Refill(); },
+     [](PlayedGame& game) {
+       Count count = game.Fight(kOpeningFrames);
+       count.done = count.frames == kOpeningFrames && game.in_battle();
+       return count;
+     }},
+    {"BM_WholeBattleFrames", "the battle", "the battle did not reach its outcome",
+     [](PlayedGame& game) { game.Refill(); },
+     [](PlayedGame& game) {
+       Count count = game.Fight(bench::kMaxBattleFrames);
+       count.done = !game.in_battle();
+       return count;
+     }},
+    // Straight after a whole battle: the win or fail effects, the count-up and the pay-out.
+    {"BM_ResultScreenFrames", "the result screen", "the close button never became pressable",
+     [](PlayedGame& game) {
+       game.Refill();
+       game.Fight(bench::kMaxBattleFrames);
+     },
+     [](PlayedGame& game) { return game.ResultScreen(); }},
+};
+
+void Report(benchmark::State& state, const Count& count, const Stretch& stretch) {
   const double frames = static_cast<double>(count.frames > 0 ? count.frames : 1);
   state.counters["frames"] = static_cast<double>(count.frames);
   state.counters["allocations"] = static_cast<double>(count.allocations);
   state.counters["allocations_per_frame"] = static_cast<double>(count.allocations) / frames;
   // Printed as well: a run skipped with an error shows no counters.
-  std::printf("%s: %.2f allocations a frame (%lld over %lld frames)\n", what,
-              static_cast<double>(count.allocations) / frames, count.allocations, count.frames);
-  if (count.frames == 0) {
-    state.SkipWithError((std::string(what) + ": no frame was played").c_str());
+  std::printf(
+      "%s: %.2f allocations a frame (%lld over %lld frames; the GL driver's mallocs not counted)\n",
+      stretch.what, static_cast<double>(count.allocations) / frames, count.allocations,
+      count.frames);
+  if (count.frames == 0 || !count.done) {
+    state.SkipWithError((std::string(stretch.what) + ": " + stretch.not_played).c_str());
   } else if (count.allocations != 0) {
-    state.SkipWithError((std::string(what) + " allocated on the heap after warm-up").c_str());
+    state.SkipWithError(
+        (std::string(stretch.what) + " allocated on the heap after warm-up").c_str());
   }
 }
 
-void BM_ShoppingFrames(benchmark::State& state) {
+void PlayStretch(benchmark::State& state, const Stretch& stretch) {
   PlayedGame& game = Game();
   Count count;
   for (auto _ : state) {
-    if (!game.in_shop()) game.Refill();
-    count = game.Shop(kShoppingFrames);
+    stretch.lead_in(game);
+    const bench::AllocationStacks stacks;
+    count = stretch.play(game);
   }
-  Report(state, count, "the shop");
+  Report(state, count, stretch);
 }
-BENCHMARK(BM_ShoppingFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_BattleOpeningFrames(benchmark::State& state) {
-  PlayedGame& game = Game();
-  Count count;
-  for (auto _ : state) {
-    game.Refill();
-    count = game.Fight(kOpeningFrames);
-  }
-  Report(state, count, "the battle's opening");
-}
-BENCHMARK(BM_BattleOpeningFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_WholeBattleFrames(benchmark::State& state) {
-  PlayedGame& game = Game();
-  Count count;
-  for (auto _ : state) {
-    game.Refill();
-    count = game.Fight(bench::kMaxBattleFrames);
-  }
-  Report(state, count, "the battle");
-}
-BENCHMARK(BM_WholeBattleFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// Straight after a whole battle: the win or fail effects, the count-up and the pay-out.
-void BM_ResultScreenFrames(benchmark::State& state) {
-  PlayedGame& game = Game();
-  Count count;
-  for (auto _ : state) {
-    game.Refill();
-    game.Fight(bench::kMaxBattleFrames);
-    count = game.ResultScreen();
-  }
-  Report(state, count, "the result screen");
-}
-BENCHMARK(BM_ResultScreenFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (const Stretch& stretch : kStretches) {
+    benchmark::RegisterBenchmark(stretch.name, PlayStretch, stretch)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -26,7 +26,7 @@ struct Cell {
   int z = 0;
 };
 
-// One script command as `--help` and the README show it.
+// One script command as `--help` and the automation docs show it.
 // Where a finger handles the fighter of a cell, in screen pixels (origin bottom-left): `grab`
 // picks it up by its middle, and letting go at `drop` stands a carried fighter on the cell.
 struct CellPoints {

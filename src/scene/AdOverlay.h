@@ -16,7 +16,7 @@ class TextLabel;
 
 namespace scene {
 
-// Names of the overlay's buttons, for `press` and the README.
+// Names of the overlay's buttons, for `press` and the automation docs.
 namespace ad_names {
 inline constexpr const char* kRoot = "Ad Overlay";
 inline constexpr const char* kCreative = "Ad Creative";

@@ -1,68 +1,26 @@
 #include "scene/Content.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
+#include <functional>
 #include <iterator>
-#include <limits>
 #include <optional>
 #include <sstream>
 #include <utility>
 
 #include "game/progress/StatFields.h"
-#include "platform/core/Compat.h"
 #include "platform/core/FileBytes.h"
-#include "platform/services/Json.h"
+#include "platform/services/JsonReader.h"
+#include "scene/ContentRanges.h"
 
 namespace scene {
 
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
-using platform::core::Error;
 using platform::core::Result;
 using platform::core::Status;
 using platform::render::Material;
-
-constexpr int kLayoutRows = 3;
-constexpr int kMaxBodies = 4;
-
-struct Range {
-  double min, max;
-};
-
-// What a designer could mean, with room to spare. Beyond these a value is a typo or a mix-up of
-// units, and some would stall the game: a grid of millions of cells, a board too long to walk
-// across, a fighter nobody can hurt, sums of money near the int limit.
-constexpr Range kColumns{1, 16};
-constexpr Range kRows{kLayoutRows, 16};
-constexpr Range kCellSize{1, 50};  // a fighter stands 9 high and 4.4 wide
-constexpr Range kCellGap{0, 20};
-constexpr Range kFingerLift{0, 50};
-constexpr Range kAngle{-360, 360};
-constexpr Range kCameraPosition{-10000, 10000};
-constexpr Range kFieldOfView{1, 179};
-constexpr Range kNearClip{0.01, 100};
-constexpr Range kFarClip{0.01, 100000};
-constexpr Range kPause{0, 60};
-constexpr Range kReadyFrames{0, 3600};
-constexpr Range kLevels{1, 1000};
-// Any negative type leaves its cell empty.
-constexpr Range kLayoutType{std::numeric_limits<int>::min(), kMaxBodies - 1};
-constexpr Range kLayoutLevel{0, 99};  // above the highest level is clamped in play
-constexpr Range kBodies{1, kMaxBodies};
-constexpr Range kStats{1, 10};
-constexpr Range kClipLength{0.05, 10};
-constexpr Range kClipMoment{0, 10};
-constexpr Range kDieDestroy{0, 60};
-constexpr Range kLevelScale{0, 1};
-constexpr Range kDieForce{0, 10000};
-constexpr Range kBlendWeight{0, 100};
-constexpr Range kWomanSlots{8, 64};
-constexpr Range kManSlots{10, 64};
-constexpr Range kNamed{0, 1000};  // materials, and presets of each kind
-constexpr Range kChannel{0, 1};
+using Node = platform::sdk::JsonNode;
 
 template <class... Parts>
 std::string Str(const Parts&... parts) {
@@ -71,288 +29,25 @@ std::string Str(const Parts&... parts) {
   return out.str();
 }
 
-// Names and keys come from the files; keep the message on one line whatever they hold.
-std::string OneLine(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-// "<file>: <where>: <what>", or "<file>: <what>" when there is no place inside the file.
-Error FileError(const fs::path& file, std::string_view where, std::string_view what) {
-  return {OneLine(what), OneLine(where.empty() ? file.string() : Str(file.string(), ": ", where))};
-}
-
 std::string Quoted(std::string_view name) { return Str('\'', name, '\''); }
 
-// Whole numbers in full ("100000", not "1e+05"); others in the shortest text that reads back
-// as the same double ("0.01").
-std::string Number(double value) {
-  if (std::abs(value) < 1e15 && value == std::trunc(value)) {
-    return std::to_string(static_cast<std::int64_t>(value));
-  }
-  char text[32];
-  const auto result = platform::core::ToChars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
-
-std::string RangeText(Range range) { return Str(Number(range.min), " to ", Number(range.max)); }
-
-bool InRange(double value, Range range) { return value >= range.min && value <= range.max; }
-
-// RFC 6901: '~' and '/' inside a key are escaped.
-std::string PointerKey(std::string_view key) {
-  std::string out;
-  for (const char c : key) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-// Numbers as the file writes them, where a double does not keep the text ("-9223372036854775809"
-// reads as -9223372036854775808): a message quotes what the designer wrote.
-using Spellings = platform::sdk::NumberSpellings;
-
-/// The first problem found in one file. Once there is one, every Node of the file reads as
-/// absent: its accessors return a default and record nothing, so the reading code runs on to its
-/// end without touching the document again and the file reports that first problem alone.
-class Problems {
- public:
-  explicit Problems(fs::path file) : file_(std::move(file)) {}
-
-  Spellings& spellings() { return spellings_; }
-
-  // `value` as the file writes it, when one text alone gives it; else as Number prints it.
-  std::string Written(double value) const {
-    const std::string* found = nullptr;
-    for (const auto& [number, text] : spellings_) {
-      if (number != value) continue;
-      if (found && *found != text) return Number(value);
-      found = &text;
-    }
-    return found ? *found : Number(value);
-  }
-
-  bool any() const { return first_.has_value(); }
-
-  void Add(std::string_view where, std::string_view what) {
-    if (!first_) first_ = FileError(file_, where, what);
-  }
-
-  Status status() const {
-    if (first_) return *first_;
-    return {};
-  }
-
- private:
-  fs::path file_;
-  std::optional<Error> first_;
-  Spellings spellings_;
-};
-
-/// A value in one file, with its JSON pointer for messages. Accessors check the type and report
-/// a mismatch with the pointer instead of letting the JSON library throw.
-class Node {
- public:
-  Node(Problems& problems, const Json* value, std::string pointer)
-      : problems_(&problems), value_(value), pointer_(std::move(pointer)) {}
-
-  void Fail(std::string_view what) const {
-    problems_->Add(pointer_.empty() ? "(root)" : pointer_, what);
-  }
-
-  bool Has(std::string_view key) const {
-    const Json* object = Object();
-    return object != nullptr && object->contains(key);
-  }
-
-  Node operator[](std::string_view key) const {
-    const std::string pointer = pointer_ + "/" + PointerKey(key);
-    const Json* object = Object();
-    if (object == nullptr) return Node(*problems_, nullptr, pointer);
-    const auto found = object->find(key);
-    if (found == object->end()) {
-      Node missing(*problems_, nullptr, pointer);
-      missing.Fail("required field is missing");
-      return missing;
-    }
-    return Node(*problems_, &*found, pointer);
-  }
-
-  Node operator[](std::size_t index) const {
-    const Json* array = Array();
-    return Node(*problems_, array ? &array->at(index) : nullptr, Str(pointer_, '/', index));
-  }
-
-  std::size_t Size() const {
-    const Json* array = Array();
-    return array ? array->size() : 0;
-  }
-
-  template <class Visit>
-  void ForEachMember(Visit visit) const {
-    const Json* object = Object();
-    if (object == nullptr) return;
-    for (const auto& [key, value] : object->get_ref<const Json::object_t&>()) {
-      visit(key, Node(*problems_, &value, pointer_ + "/" + PointerKey(key)));
-    }
-  }
-
-  bool IsNull() const { return Readable() && value_->is_null(); }
-
-  bool Bool() const {
-    const Json* value = Typed(&Json::is_boolean, "expected true or false");
-    return value != nullptr && value->get<bool>();
-  }
-
-  const std::string& String() const {
-    static const std::string kNone;
-    const Json* value = Typed(&Json::is_string, "expected a string");
-    return value != nullptr ? value->get_ref<const std::string&>() : kNone;
-  }
-
-  int Int(Range range) const {
-    const std::optional<int> value = Int32();
-    if (!value) return 0;
-    if (!InRange(*value, range)) {
-      Fail(Str("expected an integer from ", RangeText(range), ", got ", *value));
-      return 0;
-    }
-    return *value;
-  }
-
-  // Checked as a double, before narrowing: every range lies well inside the float range.
-  float Float(Range range) const {
-    const Json* number = Typed(&Json::is_number, "expected a number");
-    if (number == nullptr) return 0;
-    const auto value = number->get<double>();
-    if (!InRange(value, range)) {
-      Fail(Str("expected a number from ", RangeText(range), ", got ", problems_->Written(value)));
-      return 0;
-    }
-    return static_cast<float>(value);
-  }
-
-  int Int(std::string_view key, Range range) const { return (*this)[key].Int(range); }
-  float Float(std::string_view key, Range range) const { return (*this)[key].Float(range); }
-
-  glm::vec3 Vec3(Range range) const {
-    if (Readable() && Size() != 3) Fail("expected 3 numbers (x, y, z)");
-    return {(*this)[0].Float(range), (*this)[1].Float(range), (*this)[2].Float(range)};
-  }
-
-  /// The entries of an array, or the members of an object, with `what` naming them; 0 when
-  /// their count is out of `range`.
-  std::size_t Count(Range range, std::string_view what) const {
-    const Json* array = Array();
-    return array ? CheckCount(array->size(), range, what) : 0;
-  }
-  std::size_t MemberCount(Range range, std::string_view what) const {
-    const Json* object = Object();
-    return object ? CheckCount(object->size(), range, what) : 0;
-  }
-
- private:
-  // False once the file has a problem, and for a value that is not there.
-  bool Readable() const { return value_ != nullptr && !problems_->any(); }
-
-  std::optional<int> Int32() const {
-    if (!Readable()) return std::nullopt;
-    if (value_->is_number_unsigned()) {
-      const auto value = value_->get<std::uint64_t>();
-      if (value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-        return static_cast<int>(value);
-      }
-    } else if (value_->is_number_integer()) {
-      const auto value = value_->get<std::int64_t>();
-      if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
-        return static_cast<int>(value);
-      }
-    } else {
-      Fail("expected an integer");
-      return std::nullopt;
-    }
-    Fail("expected an integer that fits in 32 bits");
-    return std::nullopt;
-  }
-
-  std::size_t CheckCount(std::size_t count, Range range, std::string_view what) const {
-    if (!InRange(static_cast<double>(count), range)) {
-      Fail(Str("expected ", RangeText(range), ' ', what, ", got ", count));
-      return 0;
-    }
-    return count;
-  }
-
-  // The value when it is readable and of the type `is` asks for; otherwise null, with a problem
-  // for a value of another type.
-  const Json* Typed(bool (Json::*is)() const noexcept, std::string_view expected) const {
-    if (!Readable()) return nullptr;
-    if (!(value_->*is)()) {
-      Fail(expected);
-      return nullptr;
-    }
-    return value_;
-  }
-
-  const Json* Object() const { return Typed(&Json::is_object, "expected an object"); }
-  const Json* Array() const { return Typed(&Json::is_array, "expected an array"); }
-
-  Problems* problems_;
-  const Json* value_;  // null for a value that is not there
-  std::string pointer_;
-};
-
-Result<std::string> ReadFile(const fs::path& file) {
-  Result<std::string> text = platform::core::ReadFileBytes(file, platform::core::kMaxDataFileBytes);
-  if (!text) return FileError(file, "", Str("cannot read the file: ", text.error().message));
-  return text;
-}
-
-Status Parse(const fs::path& file, const std::string& text, Json& root, Spellings& spellings) {
-  auto parsed = platform::sdk::ParseJson(text, &spellings);
-  if (!parsed) return FileError(file, parsed.error().place, parsed.error().message);
-  root = std::move(parsed).value();
-  return {};
+glm::vec3 Vec3(const Node& node, Range range) {
+  if (node.Size() != 3) node.Fail("expected 3 numbers (x, y, z)");
+  return {node[0].Float(range), node[1].Float(range), node[2].Float(range)};
 }
 
 // Reads `name` in `directory` and hands its root to `read`.
-template <class Read>
-Status ReadJsonFile(const fs::path& directory, std::string_view name, Read read) {
+Status ReadJsonFile(const fs::path& directory, std::string_view name,
+                    const std::function<void(const Node&)>& read) {
   const fs::path file = directory / name;
-  const Result<std::string> text = ReadFile(file);
-  if (!text) return text.error();
-  Problems problems(file);
-  try {
-    Json root;
-    if (Status parsed = Parse(file, text.value(), root, problems.spellings()); !parsed) {
-      return parsed;
-    }
-    read(Node(problems, &root, ""));
-  } catch (const Json::exception& error) {
-    // Node checks types before every access, so this is a gap in those checks; still one line.
-    problems.Add("", error.what());
+  const Result<std::string> text =
+      platform::core::ReadFileBytes(file, platform::core::kMaxDataFileBytes);
+  if (!text) {
+    platform::sdk::JsonProblems problems(file.string());
+    problems.Add("", Str("cannot read the file: ", text.error().message));
+    return problems.status();
   }
-  return problems.status();
+  return platform::sdk::ReadJson(file.string(), text.value(), read);
 }
 
 const Material* MaterialRef(const Node& node, const Content& content) {
@@ -432,9 +127,9 @@ FieldData ReadField(const Node& node) {
 
 CameraRigData ReadCamera(const Node& node) {
   CameraRigData camera;
-  camera.pivot_rotation = node["pivot_rotation"].Vec3(kAngle);
-  camera.carrier_position = node["carrier_position"].Vec3(kCameraPosition);
-  camera.camera_rotation = node["camera_rotation"].Vec3(kAngle);
+  camera.pivot_rotation = Vec3(node["pivot_rotation"], kAngle);
+  camera.carrier_position = Vec3(node["carrier_position"], kCameraPosition);
+  camera.camera_rotation = Vec3(node["camera_rotation"], kAngle);
   camera.field_of_view = node.Float("field_of_view", kFieldOfView);
   camera.near_clip = node.Float("near", kNearClip);
   const Node far = node["far"];
@@ -600,7 +295,7 @@ void ReadFighters(const Node& doc, Content& content) {
 
 // The layouts come before the fighters, so their body types are checked once both are in.
 Status CheckBodyTypes(const fs::path& directory, const Content& content) {
-  Problems problems(directory / "levels.json");
+  platform::sdk::JsonProblems problems((directory / "levels.json").string());
   for (std::size_t level = 0; level < content.levels.size(); ++level) {
     ForEachLineFrontToBack([&](const LevelLine& line) {
       const std::vector<int>& types = content.levels[level].*line.types;

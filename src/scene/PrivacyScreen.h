@@ -6,7 +6,7 @@ class Scene;
 
 namespace scene {
 
-// Names of the consent screen's buttons and toggles, for `press` and the README.
+// Names of the consent screen's buttons and toggles, for `press` and the automation docs.
 namespace privacy_names {
 inline constexpr const char* kRoot = "Quorvane Privacy UI";
 inline constexpr const char* kAccept = "Privacy Accept";

@@ -6,7 +6,7 @@ class Scene;
 
 namespace scene {
 
-// Names of the sample screen's buttons, for `press` and the README.
+// Names of the sample screen's buttons, for `press` and the automation docs.
 namespace sample_names {
 inline constexpr const char* kRoot = "Quorvane Sample";
 inline constexpr const char* kFullScreenAd = "Sample Fullscreen Ad";

@@ -170,7 +170,7 @@ TEST_F(Sample, LevelButtonsSendProgressionStraightToAnalytics) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     ASSERT_EQ(Run(std::string("press ") + c.button + "\n"), "");
-    const auto& calls = game_->session().analytics().calls();
+    const auto calls = game_->session().analytics().calls();
     const auto sent = std::find_if(calls.rbegin(), calls.rend(), [](const auto& call) {
       return call["call"] == "AddProgressionEvent";
     });

@@ -373,15 +373,13 @@ TEST_F(Script, TheFirstBadLineStopsTheRunWithItsNumber) {
   EXPECT_TRUE(Output().empty()) << "nothing after a bad line runs";
 }
 
-// One table reads the lines and prints `--help`; the README must list the same commands.
-TEST(ScriptCommands, TheReadmeAndTheHelpListExactlyTheCommandsTheRunnerReads) {
-  std::ifstream readme(MB_README);
-  ASSERT_TRUE(readme) << MB_README;
+// One table reads the lines and prints `--help`; the automation docs must list the same commands.
+TEST(ScriptCommands, TheDocsAndTheHelpListExactlyTheCommandsTheRunnerReads) {
+  std::ifstream docs(MB_DOCS_DIR "/automation.md");
+  ASSERT_TRUE(docs) << MB_DOCS_DIR;
   std::vector<std::string> documented;
-  bool automation = false;
-  for (std::string line; std::getline(readme, line);) {
-    if (line.starts_with("## ")) automation = line == "## Automation interface";
-    if (automation && line.starts_with("| `")) {
+  for (std::string line; std::getline(docs, line);) {
+    if (line.starts_with("| `")) {
       documented.push_back(line.substr(3, line.find('`', 3) - 3));
     }
   }

@@ -80,9 +80,9 @@ std::vector<std::string> Shape(const JsonLine& value) {
   return keys;
 }
 
-// The JSON block that follows the README's "`sdk` prints exactly these keys" line.
+// The JSON block that follows the automation docs' "`sdk` prints exactly these keys" line.
 JsonLine DocumentedSdkLine() {
-  std::ifstream readme(MB_README);
+  std::ifstream readme(MB_DOCS_DIR "/automation.md");
   std::string line, block;
   bool found = false, inside = false;
   while (std::getline(readme, line)) {
@@ -105,7 +105,7 @@ TEST_F(SdkScript, PrintsTheDocumentedKeysAndNeverTheDeveloperKey) {
   EXPECT_EQ(line.find(kDevKey), std::string::npos) << line;
   const JsonLine printed(line);
   const JsonLine documented = DocumentedSdkLine();
-  ASSERT_FALSE(documented.IsNull()) << "no sdk example in the README";
+  ASSERT_FALSE(documented.IsNull()) << "no sdk example in the automation docs";
   EXPECT_EQ(Shape(printed), Shape(documented));
   EXPECT_EQ(printed.Int("/attribution/dev_key_length"),
             static_cast<int>(std::string(kDevKey).size()));

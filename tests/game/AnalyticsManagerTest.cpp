@@ -79,7 +79,7 @@ TEST_F(AnalyticsManager, LevelNumbersBecomeProgressionEvents) {
   };
   for (const Case& c : cases) {
     c.send(c.level);
-    const json& sent = backend.calls().back();
+    const json sent = backend.calls().back();
     EXPECT_EQ(sent["call"], "AddProgressionEvent");
     EXPECT_EQ(sent["status"], c.status) << c.level;
     EXPECT_EQ(sent["progression"], c.progression) << c.level;
@@ -92,7 +92,7 @@ TEST_F(AnalyticsManager, LevelNumbersBecomeProgressionEvents) {
 
 TEST_F(AnalyticsManager, CustomEventsAndTheRemoteConfigPassThroughUnchanged) {
   QuorvaneAnalyticsManager::CustomTrackingEvent("Shop:open coins", 2.5f);
-  const json& sent = backend.calls().back();
+  const json sent = backend.calls().back();
   EXPECT_EQ(sent["call"], "AddDesignEvent");
   EXPECT_EQ(sent["event_id"], "Shop:open coins");
   EXPECT_EQ(sent["value"], 2.5);

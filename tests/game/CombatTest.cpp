@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "GameFixture.h"
 #include "game/field/KRU_Level.h"
 #include "game/units/KRU_Anim.h"
@@ -177,6 +178,35 @@ TEST_F(Combat, TheAttackLandsAtItsHitMomentAndLastsOneAndAHalfSeconds) {
   // The hit at 0.55 of 1.2 clip seconds lands after 0.6875 s: in frame 42 (index 41).
   EXPECT_EQ(counter.hit, 41);
   EXPECT_EQ(counter.end, 89);
+}
+
+// A fighter whose blow found no target attacks again before its last attack finished and listens
+// to its figure's blow events once more each time, then leaves them one by one in the fire that
+// calls it: none of that may allocate in a battle frame.
+TEST_F(Combat, AFigureHasRoomForAFighterListeningToItsBlowsSeveralTimes) {
+  if (!bench::kCountsAllocations) GTEST_SKIP() << "nothing is counted under the thread sanitizer";
+  Layout({-1, -1, -1, -1}, {0, -1, -1, -1});
+  KRU_Anim& anim = *At(0, 0)->anim();
+  struct Leaver {
+    platform::core::Event<>* event = nullptr;
+    int heard = 0;
+    void Hear() {
+      ++heard;
+      event->Remove(this, &Leaver::Hear);
+    }
+  };
+  Leaver leavers[3];
+  const long long before = bench::Allocations();
+  for (auto* event : {&anim.evt_anim_hit_fire, &anim.evt_anim_finish_fire}) {
+    for (Leaver& leaver : leavers) {
+      leaver.event = event;
+      event->Add(&leaver, &Leaver::Hear);
+    }
+    event->Fire();
+  }
+  EXPECT_EQ(bench::Allocations() - before, 0);
+  for (const Leaver& leaver : leavers) EXPECT_EQ(leaver.heard, 2);
+  EXPECT_FALSE(anim.evt_anim_finish_fire.HasListeners());
 }
 
 TEST_F(Combat, IdlesVaryTheirSpeedAndRunsKeepTheirRhythm) {

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/progress/StatFields.h"
 #include "scene/Content.h"
+#include "scene/ContentRanges.h"
 #include "support/JsonEdits.h"
 
 namespace {
@@ -412,6 +414,66 @@ TEST(Content, OutOfRangeValuesNameTheirPlace) {
     EXPECT_THAT(error, StartsWith(dir.File(c.file).string() + ": " + c.pointer + ": expected "));
     EXPECT_THAT(error, EndsWith(", got " + c.value));
   }
+}
+
+// A misspelt key would keep its default without a word: every file refuses it, with the key the
+// designer most likely meant. Names the files choose (materials, presets) stay free.
+TEST(Content, UnknownKeysAreRefusedWithTheNearestKnownKey) {
+  struct Case {
+    std::string file, pointer, value;
+    std::string expected;  // after "<file>: "
+  };
+  const std::vector<Case> cases = {
+      {"scene.json", "/ads", R"({"show_baner": false})",
+       "/ads/show_baner: unknown key; did you mean `show_banner`?"},
+      {"scene.json", "/field/cell_dz", "1", "/field/cell_dz: unknown key; did you mean `cell_dx`?"},
+      {"scene.json", "/camera/zoom", "2", "/camera/zoom: unknown key"},
+      {"levels.json", "/levels/1/my_type_0", "[]",
+       "/levels/1/my_type_0: unknown key; did you mean `my_types_0`?"},
+      {"fighters.json", "/player/bodies/0/clips/hitt", "0.5",
+       "/player/bodies/0/clips/hitt: unknown key; did you mean `hit`?"},
+      {"fighters.json", "/enemy/bodies/1/stats/0/lfie", "5",
+       "/enemy/bodies/1/stats/0/lfie: unknown key; did you mean `life`?"},
+      {"presets.json", "/woman/w_brawler_0/hair_blnd", "5",
+       "/woman/w_brawler_0/hair_blnd: unknown key; did you mean `hair_blend`?"},
+      {"materials.json", "/materials/skin/colour", "[1, 1, 1, 1]",
+       "/materials/skin/colour: unknown key; did you mean `color`?"},
+      {"materials.json", "/version", "2", "/version: unknown key"},
+  };
+  for (const Case& c : cases) {
+    ContentDir dir;
+    dir.Patch(c.file, c.pointer, c.value);
+    EXPECT_EQ(LoadError(dir.path()), dir.File(c.file).string() + ": " + c.expected);
+  }
+  ContentDir named;
+  named.Patch("materials.json", "/materials/any new name", R"({"color": [0, 0, 0, 1]})");
+  EXPECT_EQ(LoadError(named.path()), "");
+}
+
+// The loader's bounds are one table; the docs' table of ranges must list the same, row by row.
+TEST(ContentDocs, TheTableOfRangesListsEveryBoundTheLoaderChecks) {
+  std::ifstream docs(MB_DOCS_DIR "/content.md");
+  ASSERT_TRUE(docs) << MB_DOCS_DIR;
+  std::vector<std::string> documented;
+  bool table = false;
+  for (std::string line; std::getline(docs, line);) {
+    if (line == "| value | range |") table = true;
+    if (!table) continue;
+    if (!line.starts_with("| ")) break;
+    if (!line.starts_with("| ---") && line != "| value | range |") documented.push_back(line);
+  }
+  std::vector<std::string> checked;
+  for (const scene::ContentRange& bound : scene::kContentRanges) {
+    checked.push_back("| " + std::string(bound.keys) + " | " +
+                      platform::sdk::RangeText(bound.range) + " |");
+  }
+  for (const StatField& stat : kStatFields) {
+    const platform::sdk::Range range{static_cast<double>(stat.min), static_cast<double>(stat.max)};
+    checked.push_back("| `fighters.json` `stats/" + std::string(stat.name) + '`' +
+                      (stat.tenths ? " (tenths of a second)" : "") + " | " +
+                      platform::sdk::RangeText(range) + " |");
+  }
+  EXPECT_EQ(documented, checked);
 }
 
 TEST(Content, OversizedFileIsRefusedUnread) {

@@ -107,7 +107,8 @@ std::optional<glm::ivec2> KRU_Field::LitCell() const {
 }
 
 void KRU_Field::RefreshStats() {
-  for (const auto& unit : std::vector<UnitRef>(_units_stack)) {
+  units_copy_.assign(_units_stack.begin(), _units_stack.end());
+  for (const auto& unit : units_copy_) {
     if (unit) unit->RefreshStats();
   }
 }

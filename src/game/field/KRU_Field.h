@@ -108,6 +108,8 @@ class KRU_Field : public platform::core::Behaviour<KRU_Field> {
   std::vector<ObjectRef> _my_cells_stack;
   std::vector<ObjectRef> _enemy_cells_stack;
   std::vector<UnitRef> _units_stack;
+  // What a pass over every fighter walks, copied: the fighters it calls may leave the list.
+  std::vector<UnitRef> units_copy_;
   // Every fighter checks the outcome every battle frame: the sides' counts are kept until the
   // list changes.
   mutable bool sides_dirty_ = true;

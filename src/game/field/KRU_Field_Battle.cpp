@@ -77,7 +77,9 @@ void KRU_Field::VerifyUnits() {
 }
 
 void KRU_Field::RelaxAllUnits() {
-  for (const auto& ref : std::vector<UnitRef>(_units_stack)) {
+  // Over a copy, kept: the outcome's frame must not allocate.
+  units_copy_.assign(_units_stack.begin(), _units_stack.end());
+  for (const auto& ref : units_copy_) {
     if (auto* unit = ref.get()) unit->Relax();
   }
 }

@@ -1,4 +1,6 @@
 // Level set-up and spawning.
+#include <cstddef>
+
 #include "game/field/KRU_Field.h"
 #include "game/field/KRU_Level.h"
 #include "game/progress/KRU_Storage.h"
@@ -13,6 +15,10 @@ namespace {
 // The tutorial's first purchase lands next to the fighter the level starts with.
 constexpr int kTutorCellX = 2;
 constexpr int kTutorCellZ = 2;
+// At most a fighter's dying, idling, hair, nails and wave run at once; the screens, the camera
+// and the SDK start a few more.
+constexpr std::size_t kRoutinesPerFighter = 5;
+constexpr std::size_t kOtherRoutines = 16;
 }  // namespace
 
 void KRU_Field::InitLevel(const KRU_Level& lev) {
@@ -61,6 +67,7 @@ KRU_Unit& KRU_Field::Spawn(const GameObject& proto, Grid& grid, int x, int z) {
   Cell(grid, x, z) = &unit;
   _units_stack.emplace_back(unit);
   sides_dirty_ = true;
+  scene().routines().Reserve(kOtherRoutines + kRoutinesPerFighter * _units_stack.size());
   return unit;
 }
 

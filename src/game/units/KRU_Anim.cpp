@@ -1,5 +1,7 @@
 #include "game/units/KRU_Anim.h"
 
+#include <cstddef>
+
 #include "game/flow/Names.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -12,12 +14,15 @@ namespace {
 constexpr float kFade = 0.25f;
 constexpr float kAttackSeconds = 1.5f;
 constexpr float kRunRhythm = 1.3f;
+// A fighter whose blow found no target attacks again before its last attack finished, and then
+// listens twice or more until the finish: room for a few.
+constexpr std::size_t kAttackListeners = 4;
 }  // namespace
 
 // Its fighter subscribes to both at every blow: room for it is made with the figure.
 void KRU_Anim::Awake() {
-  evt_anim_finish_fire.Reserve(1);
-  evt_anim_hit_fire.Reserve(1);
+  evt_anim_finish_fire.Reserve(kAttackListeners);
+  evt_anim_hit_fire.Reserve(kAttackListeners);
 }
 
 void KRU_Anim::OnEnable() { Listen(true); }

@@ -56,6 +56,15 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
   return it != tasks_.end() ? id : 0;
 }
 
+void RoutineScheduler::Reserve(std::size_t routines) {
+  // Within a tick, the slots of routines that ended wait for the compaction while new ones are
+  // added after them.
+  tasks_.reserve(2 * routines);
+  spare_.reserve(routines);
+  for (std::size_t made = active() + spare_.size(); made < routines; ++made)
+    spare_.push_back(std::make_unique<RoutineTask>());
+}
+
 void RoutineScheduler::Step(RoutineTask& task) {
   task.wait = RoutineTask::Wait::kNone;
   task.running = true;

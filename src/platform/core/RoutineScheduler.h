@@ -39,6 +39,9 @@ class RoutineScheduler {
 
   /// Runs the first step now. Returns 0 when the routine ended within it.
   RoutineId Start(Component& owner, Routine routine);
+  /// Makes room for `routines` routines running at once, so starting them in play allocates
+  /// nothing for their bookkeeping. Room already made is kept; a larger call adds to it.
+  void Reserve(std::size_t routines);
   void Stop(RoutineId id);
   void StopAll(const Component& owner);
   /// The routine phase of `frame`, whose scaled frame time is `delta`.

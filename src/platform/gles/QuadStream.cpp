@@ -1,12 +1,22 @@
 #include "platform/gles/QuadStream.h"
 
+#include <algorithm>
+
 namespace platform::render {
+namespace {
+
+// The indices cover this many quads from the first upload: a screen of texts or panels stays
+// within it, so a busy frame in play does not grow the buffer.
+constexpr std::size_t kFirstQuads = 2048;
+
+}  // namespace
 
 void QuadStream::Upload(GLuint vertex_buffer, const void* vertices, GLsizeiptr bytes,
                         std::size_t quads) {
   if (quads > index_quads_) {
-    index_quads_ = quads * 2;
+    index_quads_ = std::max(quads * 2, kFirstQuads);
     indices_.clear();
+    indices_.reserve(index_quads_ * 6);
     for (std::uint32_t q = 0; q < index_quads_; ++q) {
       for (const std::uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u})
         indices_.push_back(4 * q + corner);

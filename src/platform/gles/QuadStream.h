@@ -9,7 +9,8 @@
 namespace platform::render {
 
 /// The buffers of a batch of quads rebuilt every frame, four vertices a quad: the index buffer
-/// only grows, so a frame like the last one uploads its vertices and nothing else.
+/// starts with room for a few thousand quads and only grows, so a frame like the last one
+/// uploads its vertices and nothing else.
 class QuadStream {
  public:
   /// With the pass's vertex array bound (its element buffer attached): the indices cover `quads`

@@ -80,6 +80,19 @@ PhysicsWorld::PhysicsWorld(core::Scene&) : bullet_(std::make_unique<Bullet>()) {
   bullet_->world.setForceUpdateAllAabbs(false);
   // Four of Bullet's ten: plenty for three-part dolls, and the solver is most of a step.
   bullet_->world.getSolverInfo().m_numIterations = kSolverIterations;
+  ReserveLists();
+}
+
+// Shots and effects come and go mid-frame in a battle: room for a full board's colliders, bodies
+// and joints is made with the world, so registering them then allocates nothing.
+void PhysicsWorld::ReserveLists() {
+  constexpr std::size_t kRoom = 512;
+  colliders_.reserve(kRoom);
+  solid_statics_.reserve(kRoom);
+  bodies_.reserve(kRoom);
+  dynamic_.reserve(kRoom);
+  write_order_.reserve(kRoom);
+  joints_.reserve(kRoom);
 }
 
 PhysicsWorld::~PhysicsWorld() {

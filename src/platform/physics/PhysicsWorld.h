@@ -80,6 +80,7 @@ class PhysicsWorld : public core::SceneSystem {
   void Add(Joint& joint);
   void Remove(Joint& joint);
 
+  void ReserveLists();
   void Link(RigidBody& body, Collider& collider);
   void Unlink(RigidBody& body);
   void Leave(Collider& collider);

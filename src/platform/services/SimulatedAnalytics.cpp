@@ -24,7 +24,8 @@ double ShortestDouble(float value) {
 
 }  // namespace
 
-SimulatedAnalytics::SimulatedAnalytics(Options options) : options_(std::move(options)) {
+SimulatedAnalytics::SimulatedAnalytics(Options options)
+    : options_(std::move(options)), recent_(options_.recent_calls) {
   if (!options_.remote_config.is_object()) {
     core::Log::Error("analytics: remote config is not a JSON object; using {}");
     options_.remote_config = json::object();
@@ -39,14 +40,14 @@ SimulatedAnalytics::SimulatedAnalytics(Options options) : options_(std::move(opt
 }
 
 void SimulatedAnalytics::Initialize() {
-  Record("Initialize");
+  Record(Begin("Initialize"));
   if (initialized_) return;
   initialized_ = true;
   if (options_.remote_config_ready_frames <= 0) MarkReady();
 }
 
 void SimulatedAnalytics::RequestTrackingAuthorization(TrackingAuthorizationListener& listener) {
-  Record("RequestTrackingAuthorization");
+  Record(Begin("RequestTrackingAuthorization"));
   listener.OnTrackingAuthorized();
 }
 
@@ -64,30 +65,34 @@ std::string SimulatedAnalytics::GetRemoteConfigsValueAsString(const std::string&
 void SimulatedAnalytics::AddProgressionEvent(ProgressionStatus status,
                                              const std::string& progression) {
   if (!submission_enabled_) return;
-  Record("AddProgressionEvent", {{"status", ToString(status)}, {"progression", progression}});
+  Record(Begin("AddProgressionEvent")
+             .Text("status", ToString(status))
+             .Text("progression", progression));
 }
 
 void SimulatedAnalytics::AddProgressionEvent(ProgressionStatus status,
                                              const std::string& progression, int score) {
   if (!submission_enabled_) return;
-  Record("AddProgressionEvent",
-         {{"status", ToString(status)}, {"progression", progression}, {"score", score}});
+  Record(Begin("AddProgressionEvent")
+             .Text("status", ToString(status))
+             .Text("progression", progression)
+             .Integer("score", score));
 }
 
 void SimulatedAnalytics::AddDesignEvent(const std::string& event_id, float value) {
   if (!submission_enabled_) return;
-  Record("AddDesignEvent", {{"event_id", event_id}, {"value", ShortestDouble(value)}});
+  Record(Begin("AddDesignEvent").Text("event_id", event_id).Number("value", ShortestDouble(value)));
 }
 
 void SimulatedAnalytics::SetEnabledEventSubmission(bool enabled) {
   submission_enabled_ = enabled;
-  Record("SetEnabledEventSubmission", {{"enabled", enabled}});
+  Record(Begin("SetEnabledEventSubmission").Flag("enabled", enabled));
 }
 
 SimulatedAnalytics::~SimulatedAnalytics() { UnsubscribeAdImpressions(); }
 
 void SimulatedAnalytics::SubscribeAdImpressions(AdMediationSdk& ads) {
-  Record("SubscribeAdImpressions");
+  Record(Begin("SubscribeAdImpressions"));
   UnsubscribeAdImpressions();
   impressions_ = &ads;
   ads.Interstitial().revenue_paid.Add(this, &SimulatedAnalytics::OnAdImpression);
@@ -107,11 +112,12 @@ void SimulatedAnalytics::UnsubscribeAdImpressions() {
 
 void SimulatedAnalytics::OnAdImpression(const std::string& ad_unit, const AdInfo& info) {
   if (!submission_enabled_) return;
-  Record("AdImpression", {{"unit", ad_unit},
-                          {"format", info.format},
-                          {"network", info.network_name},
-                          {"placement", info.placement},
-                          {"revenue", info.revenue}});
+  Record(Begin("AdImpression")
+             .Text("unit", ad_unit)
+             .Text("format", info.format)
+             .Text("network", info.network_name)
+             .Text("placement", info.placement)
+             .Number("revenue", info.revenue));
 }
 
 void SimulatedAnalytics::Pump() {
@@ -131,12 +137,16 @@ void SimulatedAnalytics::MarkReady() {
   notify_pending_ = true;
 }
 
-void SimulatedAnalytics::Record(const char* call, json arguments) {
-  json entry = {{"call", call}, {"frame", core::Time::frame_count()}};
-  entry.update(arguments);
+RecordedCall& SimulatedAnalytics::Begin(const char* call) {
+  RecordedCall& slot = recent_.empty() ? unkept_ : recent_[(oldest_ + held_) % recent_.size()];
+  return slot.Reset(call, core::Time::frame_count());
+}
+
+// The slot Begin gave: it joins the ring as the newest, over the oldest once the ring is full.
+void SimulatedAnalytics::Record(const RecordedCall& call) {
   if (events_ok_) {
     // Flushed per line: a crash must not lose what was already sent.
-    events_ << JsonText(entry) << '\n' << std::flush;
+    events_ << JsonText(call.ToJson()) << '\n' << std::flush;
     if (!events_) {
       events_ok_ = false;
       core::Log::Error("analytics: writing events file " + options_.events_file.string() +
@@ -144,13 +154,20 @@ void SimulatedAnalytics::Record(const char* call, json arguments) {
     }
   }
   ++recorded_count_;
-  if (options_.recent_calls == 0) return;
-  // Calls are a few a level: shifting the window by one is cheaper than a ring's bookkeeping.
-  if (calls_.size() >= options_.recent_calls) {
-    calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(
-                                                      calls_.size() - options_.recent_calls + 1));
+  if (recent_.empty()) return;
+  if (held_ < recent_.size()) {
+    ++held_;
+  } else {
+    oldest_ = (oldest_ + 1) % recent_.size();
   }
-  calls_.push_back(std::move(entry));
+}
+
+std::vector<json> SimulatedAnalytics::calls() const {
+  std::vector<json> calls;
+  calls.reserve(held_);
+  for (std::size_t i = 0; i < held_; ++i)
+    calls.push_back(recent_[(oldest_ + i) % recent_.size()].ToJson());
+  return calls;
 }
 
 }  // namespace platform::sdk

@@ -9,6 +9,7 @@
 #include "platform/services/AdMediationSdk.h"
 #include "platform/services/GameAnalyticsSdk.h"
 #include "platform/services/Json.h"
+#include "platform/services/RecordedCall.h"
 
 namespace platform::sdk {
 
@@ -27,7 +28,9 @@ struct SimulatedAnalyticsOptions {
 /// sends or changes something (queries are not recorded: the game polls them every frame) as a
 /// JSON object {"call", "frame", arguments...}: every one as a line of the events file, the
 /// latest in memory (a long session must not grow with what it sent), so tests and automation
-/// can read what the game sent. Tracking consent is granted at once.
+/// can read what the game sent. In memory a call is plain values in a ring of reused slots, made
+/// JSON when read: recording allocates nothing without an events file. Tracking consent is
+/// granted at once.
 class SimulatedAnalytics : public GameAnalyticsSdk {
  public:
   using Options = SimulatedAnalyticsOptions;
@@ -64,8 +67,9 @@ class SimulatedAnalytics : public GameAnalyticsSdk {
   /// Initialize with 0 frames), fires OnRemoteConfigsUpdated once.
   void Pump() override;
 
-  /// The latest recorded calls, oldest first: all of them up to Options::recent_calls.
-  const std::vector<nlohmann::json>& calls() const { return calls_; }
+  /// The latest recorded calls, oldest first: all of them up to Options::recent_calls. Made on
+  /// each call: keep the vector, not a reference into it.
+  std::vector<nlohmann::json> calls() const;
   bool initialized() const { return initialized_; }
   /// Whether events are sent (SetEnabledEventSubmission; on until switched off).
   bool submission_enabled() const { return submission_enabled_; }
@@ -73,7 +77,9 @@ class SimulatedAnalytics : public GameAnalyticsSdk {
   std::size_t recorded_count() const { return recorded_count_; }
 
  private:
-  void Record(const char* call, nlohmann::json arguments = nlohmann::json::object());
+  // The slot the next call is recorded in, reset for `call`; Record keeps it.
+  RecordedCall& Begin(const char* call);
+  void Record(const RecordedCall& call);
   void MarkReady();
   void OnAdImpression(const std::string& ad_unit, const AdInfo& info);
   void UnsubscribeAdImpressions();
@@ -81,7 +87,10 @@ class SimulatedAnalytics : public GameAnalyticsSdk {
   Options options_;
   std::ofstream events_;
   bool events_ok_ = false;
-  std::vector<nlohmann::json> calls_;
+  std::vector<RecordedCall> recent_;  // a ring of Options::recent_calls slots
+  std::size_t oldest_ = 0;
+  std::size_t held_ = 0;
+  RecordedCall unkept_;  // the slot of every call when none is kept in memory
   std::size_t recorded_count_ = 0;
   core::Event<> remote_configs_updated_;
   bool initialized_ = false;

@@ -177,6 +177,31 @@ TEST_F(RoutineTest, RoutinesStartedOverAndOverAllocateNothing) {
   EXPECT_EQ(steady, 0);
 }
 
+// A battle's deaths start their routines in the frames they happen, more at once than ran before:
+// room made at the level start keeps those frames from allocating.
+TEST(RoutineRoom, StartingAsManyAsReservedAllocatesNothing) {
+  if (!bench::kCountsAllocations) GTEST_SKIP() << "nothing is counted under the thread sanitizer";
+  if (!platform::core::kBlocksKept)
+    GTEST_SKIP() << "sanitized builds take every frame from the heap";
+  constexpr int kAtOnce = 40;
+  {
+    // The coroutine frames' pool is the thread's: this fills it, and this scene's room goes.
+    Scene earlier;
+    auto& r = earlier.CreateObject("R").AddComponent<Runner>();
+    earlier.Begin();
+    for (int i = 0; i < kAtOnce; ++i) r.StartCoroutine(r.Wait(0.1f));
+    earlier.Step(0.25f);
+  }
+  Scene scene;
+  auto& r = scene.CreateObject("R").AddComponent<Runner>();
+  scene.Begin();
+  scene.routines().Reserve(kAtOnce);
+  const long long before = bench::Allocations();
+  for (int i = 0; i < kAtOnce; ++i) r.StartCoroutine(r.Wait(1.0f));
+  EXPECT_EQ(bench::Allocations() - before, 0);
+  EXPECT_EQ(scene.routines().active(), static_cast<std::size_t>(kAtOnce));
+}
+
 TEST_F(RoutineTest, StartedDuringAFrameWaitsForTheNextOne) {
   StepTo(3, 0.25f);
   runner->StartCoroutine(runner->Forever(&ticks, &destroyed));

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCount.h"
+#include "CountingNew.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -158,6 +160,45 @@ TEST(SimulatedAnalytics, DropsEventsWhileSubmissionIsDisabled) {
   EXPECT_EQ(calls, (std::vector<std::string>{"SetEnabledEventSubmission",
                                              "SetEnabledEventSubmission", "AddDesignEvent"}));
   EXPECT_EQ(sdk.calls().back()["value"], 2.0);
+}
+
+// The lines are what a reader of the file parses: compact, keys in their sorted order, numbers in
+// their shortest form.
+TEST_F(EventsFileTest, WritesEachCallAsOneCompactLineWithSortedKeys) {
+  const fs::path file = dir_ / "events.jsonl";
+  SimulatedAnalytics sdk({.events_file = file});
+  const std::string frame = std::to_string(Time::frame_count());
+  sdk.AddProgressionEvent(ProgressionStatus::kComplete, "007", -3);
+  sdk.AddDesignEvent("shop:buy", 0.1f);
+  sdk.SetEnabledEventSubmission(false);
+
+  EXPECT_EQ(
+      ReadLines(file),
+      (std::vector<std::string>{
+          R"({"call":"AddProgressionEvent","frame":)" + frame +
+              R"(,"progression":"007","score":-3,"status":"Complete"})",
+          R"({"call":"AddDesignEvent","event_id":"shop:buy","frame":)" + frame + R"(,"value":0.1})",
+          R"({"call":"SetEnabledEventSubmission","enabled":false,"frame":)" + frame + "}",
+      }));
+}
+
+// A level's end records its outcome in the frame it is won or lost: no frame may allocate.
+TEST(SimulatedAnalytics, RecordsIntoReusedSlotsWithoutAllocating) {
+  if (!bench::kCountsAllocations) GTEST_SKIP() << "nothing is counted under the thread sanitizer";
+  SimulatedAnalytics sdk({.events_file = {}, .recent_calls = 4});
+  const std::string progression = "a level name past the short-string room";
+  const long long before = bench::Allocations();
+  for (int i = 0; i < 10; ++i) {
+    sdk.AddProgressionEvent(ProgressionStatus::kComplete, progression, i);
+    sdk.AddDesignEvent("shop:buy", static_cast<float>(i));
+  }
+  EXPECT_EQ(bench::Allocations() - before, 0);
+
+  const std::vector<json> kept = sdk.calls();
+  ASSERT_EQ(kept.size(), 4u);
+  EXPECT_EQ(kept[2]["progression"], progression);
+  EXPECT_EQ(kept[2]["score"], 9);
+  EXPECT_EQ(kept[3]["value"], 9.0);
 }
 
 class Consent : public TrackingAuthorizationListener {
