@@ -20,8 +20,9 @@ node_deps() {
 
 packages=(
   g++
-  clang-14
-  libclang-rt-14-dev
+  # Debian's default clang (clang++) and its sanitizer and fuzzer runtimes.
+  clang
+  libclang-rt-dev
   cmake
   ninja-build
   pkg-config

@@ -42,6 +42,8 @@ class AdOverlay : public platform::core::Behaviour<AdOverlay> {
   void ShowBanner();
   void ShowDebugger();
 
+  // The network outlives the scene, and the rest is what Build made under this overlay: plain
+  // pointers, by the exemption in ObjRef.h.
   platform::sdk::SimulatedAds* ads_ = nullptr;
   platform::core::GameObject* full_screen_ = nullptr;
   platform::ui::TextLabel* title_ = nullptr;

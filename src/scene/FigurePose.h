@@ -40,6 +40,8 @@ class FigurePose : public platform::core::Behaviour<FigurePose> {
   void BlendStates(const platform::figure::FigureAsset& asset);
   void PlaceJoints(const platform::figure::FigureAsset& asset);
 
+  // The fighter, its siblings and children, found again by every copy's Awake: plain pointers,
+  // by the exemption in ObjRef.h.
   platform::anim::AnimationPlayer* player_ = nullptr;
   KRU_Ragdoll* ragdoll_ = nullptr;
   KRU_Unit* unit_ = nullptr;

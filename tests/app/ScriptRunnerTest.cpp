@@ -16,16 +16,18 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/render/Screen.h"
-#include "platform/services/Json.h"
 #include "platform/widgets/LayoutRect.h"
 #include "platform/widgets/TextLabel.h"
 #include "platform/widgets/Toggle.h"
 #include "scene/GameSession.h"
+#include "support/JsonLine.h"
 #include "support/LoadedContent.h"
 #include "support/ScreenShapes.h"
 #include "support/ScriptedGame.h"
 
 namespace {
+
+using test_support::JsonLine;
 
 // A scripted game on the tiny content, with the tutorial behind the player.
 class Script : public ::testing::Test {
@@ -55,10 +57,10 @@ class Script : public ::testing::Test {
   std::unique_ptr<platform::prefs::MemoryPrefStore> store_ =
       std::make_unique<platform::prefs::MemoryPrefStore>();
   std::unique_ptr<test_support::ScriptedGame> game_;
-  nlohmann::json LastState() {
+  JsonLine LastState() {
     const auto lines = Output();
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-      if (!it->empty() && it->front() == '{') return nlohmann::json::parse(*it);
+      if (!it->empty() && it->front() == '{') return JsonLine(*it);
     }
     return {};
   }
@@ -69,45 +71,41 @@ TEST_F(Script, StateListsExactlyTheDocumentedKeys) {
   ASSERT_EQ(Run("frames 1\nstate\n"), 0) << error_;
   const auto lines = Output();
   ASSERT_EQ(lines.size(), 1u);
-  const auto state = nlohmann::ordered_json::parse(lines[0]);
-  std::vector<std::string> keys;
-  for (const auto& [key, value] : state.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"frame", "stage", "state", "money", "price",
-                                            "cost_level", "level", "level_earned", "tutor", "units",
-                                            "marker", "bodies", "fingerprint"}));
-  EXPECT_EQ(state["stage"], "run");
-  EXPECT_EQ(state["fingerprint"].get<std::string>().find_first_not_of("0123456789abcdef"),
-            std::string::npos);
-  EXPECT_EQ(state["fingerprint"].get<std::string>().size(), 16u);
-  EXPECT_EQ(state["price"], 4);
-  EXPECT_EQ(state["tutor"], 7);
-  ASSERT_EQ(state["units"].size(), 3u);
-  EXPECT_EQ(state["units"][0].dump(),
-            R"({"side":"enemy","type":0,"level":0,"x":1,"z":0,"life":90})");
-  EXPECT_EQ(state["units"][2]["side"], "player");
+  const JsonLine state(lines[0]);
+  EXPECT_EQ(state.Keys(), (std::vector<std::string>{"frame", "stage", "state", "money", "price",
+                                                    "cost_level", "level", "level_earned", "tutor",
+                                                    "units", "marker", "bodies", "fingerprint"}));
+  EXPECT_EQ(state.String("/stage"), "run");
+  EXPECT_EQ(state.String("/fingerprint").find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(state.String("/fingerprint").size(), 16u);
+  EXPECT_EQ(state.Int("/price"), 4);
+  EXPECT_EQ(state.Int("/tutor"), 7);
+  ASSERT_EQ(state.Size("/units"), 3u);
+  EXPECT_EQ(state.Dump("/units/0"), R"({"side":"enemy","type":0,"level":0,"x":1,"z":0,"life":90})");
+  EXPECT_EQ(state.String("/units/2/side"), "player");
 }
 
 TEST_F(Script, BuyDragAndMergeThroughRealTouches) {
   game_->session().refs().storage->set_money(4);
   ASSERT_EQ(Run("frames 1\nbuy 0\nstate\n"), 0) << error_;
-  const auto bought = nlohmann::json::parse(Output().back());
-  ASSERT_EQ(bought["units"].size(), 4u);
-  const int x = bought["units"][3]["x"];
-  const int z = bought["units"][3]["z"];
+  const JsonLine bought(Output().back());
+  ASSERT_EQ(bought.Size("/units"), 4u);
+  const int x = bought.Int("/units/3/x");
+  const int z = bought.Int("/units/3/z");
   // Drag the new fighter onto the layout's one at (3, 2): they merge there.
   ASSERT_EQ(
       Run("drag " + std::to_string(x) + " " + std::to_string(z) + " 3 2\nframes 1\nstate\nlog\n"),
       0)
       << error_;
   const auto lines = Output();
-  const auto merged = nlohmann::json::parse(lines[lines.size() - 2]);
-  ASSERT_EQ(merged["units"].size(), 3u);
-  EXPECT_EQ(merged["units"][2]["level"], 1);
-  EXPECT_EQ(merged["units"][2]["x"], 3);
-  EXPECT_EQ(merged["units"][2]["z"], 2);
-  const auto log = nlohmann::json::parse(lines.back());
-  ASSERT_TRUE(log.is_array());
-  EXPECT_NE(log.dump().find("Buy unit"), std::string::npos);
+  const JsonLine merged(lines[lines.size() - 2]);
+  ASSERT_EQ(merged.Size("/units"), 3u);
+  EXPECT_EQ(merged.Int("/units/2/level"), 1);
+  EXPECT_EQ(merged.Int("/units/2/x"), 3);
+  EXPECT_EQ(merged.Int("/units/2/z"), 2);
+  const JsonLine log(lines.back());
+  ASSERT_TRUE(log.IsArray());
+  EXPECT_NE(log.Dump().find("Buy unit"), std::string::npos);
   EXPECT_EQ(Run("log\n"), 0);
   EXPECT_EQ(Output().back(), "[]") << "only lines since the last log";
 }
@@ -123,14 +121,17 @@ class ScriptOnAPhone : public Script {
     game_->session().scene().Service<platform::render::Screen>().SetSize(kWidth, kHeight);
   }
   // `touch` counts from the bottom-left corner.
-  static std::string Touch(const std::string& how, const nlohmann::json& point) {
-    return "touch " + how + " " + std::to_string(point[0].get<float>()) + " " +
-           std::to_string(kHeight - point[1].get<float>()) + "\n";
+  static std::string Touch(const std::string& how, glm::vec2 point) {
+    return "touch " + how + " " + std::to_string(point.x) + " " +
+           std::to_string(kHeight - point.y) + "\n";
   }
-  nlohmann::json Listed(const std::string& name) {
+  static glm::vec2 Point(const JsonLine& line, const std::string& pointer) {
+    return {line.Float(pointer + "/0"), line.Float(pointer + "/1")};
+  }
+  JsonLine Listed(const std::string& name) {
     EXPECT_EQ(Run("ui\n"), 0) << error_;
-    for (const auto& element : nlohmann::json::parse(Output().back())) {
-      if (element["name"] == name) return element;
+    for (const JsonLine& element : JsonLine(Output().back()).Elements()) {
+      if (element.String("/name") == name) return element;
     }
     ADD_FAILURE() << name << " is not listed";
     return {};
@@ -140,12 +141,12 @@ class ScriptOnAPhone : public Script {
 TEST_F(ScriptOnAPhone, ATapOnAListedRectPressesItsButtonAndOneJustOutsideDoesNot) {
   ASSERT_EQ(Run("frames 1\n"), 0) << error_;
   const auto stats = Listed(names::kStatsButton);
-  ASSERT_TRUE(stats.contains("screen")) << stats.dump();
-  EXPECT_EQ(stats["layout"]["w"].get<float>(), 2 * stats["screen"]["w"].get<float>());
-  const float x = stats["screen"]["x"];
-  const float y = stats["screen"]["y"];
-  const float half_w = stats["screen"]["w"].get<float>() / 2;
-  const float half_h = stats["screen"]["h"].get<float>() / 2;
+  ASSERT_TRUE(stats.Has("/screen")) << stats.Dump();
+  EXPECT_EQ(stats.Float("/layout/w"), 2 * stats.Float("/screen/w"));
+  const float x = stats.Float("/screen/x");
+  const float y = stats.Float("/screen/y");
+  const float half_w = stats.Float("/screen/w") / 2;
+  const float half_h = stats.Float("/screen/h") / 2;
   const struct {
     float dx, dy;
     const char* state;
@@ -155,43 +156,45 @@ TEST_F(ScriptOnAPhone, ATapOnAListedRectPressesItsButtonAndOneJustOutsideDoesNot
       {half_w - 2, half_h - 2, "pause"},
   };
   for (const auto& c : cases) {
-    const nlohmann::json at = {x + c.dx, y + c.dy};
+    const glm::vec2 at{x + c.dx, y + c.dy};
     ASSERT_EQ(Run(Touch("down", at) + "frames 1\ntouch up\nframes 1\nstate\n"), 0) << error_;
-    EXPECT_EQ(LastState()["state"], c.state) << at.dump();
+    EXPECT_EQ(LastState().String("/state"), c.state) << at.x << " " << at.y;
   }
 }
 
 TEST_F(ScriptOnAPhone, AFingerFromOneCellsGrabPointToAnothersDropPointMovesTheFighter) {
   ASSERT_EQ(Run("frames 1\nstate\n"), 0) << error_;
-  const auto units = LastState()["units"];
-  const auto fighter = units.back();
-  ASSERT_EQ(fighter["side"], "player");
-  const int x = fighter["x"];
-  const int z = fighter["z"];
+  const JsonLine fighter = LastState().Elements("/units").back();
+  ASSERT_EQ(fighter.String("/side"), "player");
+  const int x = fighter.Int("/x");
+  const int z = fighter.Int("/z");
   const int to_x = x == 0 ? 1 : 0;
   ASSERT_EQ(Run("cell " + std::to_string(x) + " " + std::to_string(z) + "\ncell " +
                 std::to_string(to_x) + " 0\n"),
             0)
       << error_;
   const auto lines = Output();
-  const auto from = nlohmann::json::parse(lines[lines.size() - 2]);
-  const auto to = nlohmann::json::parse(lines.back());
-  EXPECT_EQ(from["x"], x);
-  EXPECT_EQ(to["z"], 0);
-  const glm::vec2 grab{from["grab"][0], from["grab"][1]};
-  const glm::vec2 drop{to["drop"][0], to["drop"][1]};
-  std::string drag = Touch("down", from["grab"]) + "frames 2\n";
+  const JsonLine from(lines[lines.size() - 2]);
+  const JsonLine to(lines.back());
+  EXPECT_EQ(from.Int("/x"), x);
+  EXPECT_EQ(to.Int("/z"), 0);
+  const glm::vec2 grab = Point(from, "/grab");
+  const glm::vec2 drop = Point(to, "/drop");
+  std::string drag = Touch("down", grab) + "frames 2\n";
   for (int step = 1; step <= 6; ++step) {
     const glm::vec2 at = grab + (drop - grab) * (step / 6.0f);
     drag += Touch("move", {at.x, at.y}) + "frames 1\n";
   }
   ASSERT_EQ(Run(drag + "frames 2\nstate\n"), 0) << error_;
-  EXPECT_EQ(LastState()["marker"], nlohmann::json::array({to_x, 0})) << "lit under the finger";
+  const JsonLine held = LastState();
+  ASSERT_EQ(held.Size("/marker"), 2u) << held.Dump();
+  EXPECT_EQ(held.Int("/marker/0"), to_x) << "lit under the finger";
+  EXPECT_EQ(held.Int("/marker/1"), 0) << "lit under the finger";
   ASSERT_EQ(Run("touch up\nframes 1\nstate\n"), 0) << error_;
-  const auto moved = LastState()["units"].back();
-  EXPECT_EQ(moved["x"], to_x);
-  EXPECT_EQ(moved["z"], 0);
-  EXPECT_TRUE(LastState()["marker"].is_null());
+  const JsonLine moved = LastState().Elements("/units").back();
+  EXPECT_EQ(moved.Int("/x"), to_x);
+  EXPECT_EQ(moved.Int("/z"), 0);
+  EXPECT_TRUE(LastState().IsNull("/marker"));
 }
 
 // `press` and `drag` touch the screen where a player would, whatever its shape.
@@ -203,16 +206,16 @@ TEST_F(Script, PressAndDragWorkOnEveryScreen) {
     game_->session().scene().Service<platform::render::Screen>().SetSize(shape.width, shape.height);
     game_->session().refs().storage->set_money(4);
     ASSERT_EQ(Run("frames 1\npress Stats\nstate\n"), 0) << error_ << " on " << shape.name();
-    EXPECT_EQ(LastState()["state"], "pause") << shape.name();
+    EXPECT_EQ(LastState().String("/state"), "pause") << shape.name();
     ASSERT_EQ(Run("press Stats Close\nbuy 0\nstate\n"), 0) << error_ << " on " << shape.name();
     const auto bought = LastState();
-    ASSERT_EQ(bought["state"], "start") << shape.name();
-    ASSERT_EQ(bought["units"].size(), 4u) << shape.name();
-    const std::string from = bought["units"][3]["x"].dump() + " " + bought["units"][3]["z"].dump();
+    ASSERT_EQ(bought.String("/state"), "start") << shape.name();
+    ASSERT_EQ(bought.Size("/units"), 4u) << shape.name();
+    const std::string from = bought.Dump("/units/3/x") + " " + bought.Dump("/units/3/z");
     ASSERT_EQ(Run("drag " + from + " 3 2\nframes 1\nstate\n"), 0) << error_;
     const auto merged = LastState();
-    ASSERT_EQ(merged["units"].size(), 3u) << shape.name();
-    EXPECT_EQ(merged["units"][2]["level"], 1) << shape.name();
+    ASSERT_EQ(merged.Size("/units"), 3u) << shape.name();
+    EXPECT_EQ(merged.Int("/units/2/level"), 1) << shape.name();
   }
 }
 
@@ -236,16 +239,16 @@ TEST_F(Script, ALostBattleEndsByItselfAndPaysItsEarningsOnce) {
   // The first layout: one fighter against two.
   ASSERT_EQ(Run("frames 1\nbattle\nuntil fail\nstate\n"), 0) << error_;
   const auto lost = LastState();
-  EXPECT_EQ(lost["level"], 0);
-  const int earned = lost["level_earned"];
+  EXPECT_EQ(lost.Int("/level"), 0);
+  const int earned = lost.Int("/level_earned");
   EXPECT_GT(earned, 0);
-  EXPECT_EQ(lost["units"].size(), 2u);
+  EXPECT_EQ(lost.Size("/units"), 2u);
   ASSERT_EQ(Run(std::string("frames 70\npress ") + names::kFailCloseButton + "\nstate\n"), 0)
       << error_;
   const auto replay = LastState();
-  EXPECT_EQ(replay["money"], earned) << "paid once, not multiplied";
-  EXPECT_EQ(replay["level"], 0);
-  EXPECT_EQ(replay["units"].size(), 3u) << "the line-up of the battle's start comes back";
+  EXPECT_EQ(replay.Int("/money"), earned) << "paid once, not multiplied";
+  EXPECT_EQ(replay.Int("/level"), 0);
+  EXPECT_EQ(replay.Size("/units"), 3u) << "the line-up of the battle's start comes back";
 }
 
 TEST_F(Script, AWonBattlePaysTenTimesAndMovesOn) {
@@ -261,43 +264,48 @@ TEST_F(Script, AWonBattlePaysTenTimesAndMovesOn) {
   Begin();
   ASSERT_EQ(Run("frames 1\nbattle\nuntil win\nstate\n"), 0) << error_;
   const auto won = LastState();
-  EXPECT_EQ(won["level"], 1);
-  const int earned = won["level_earned"];
+  EXPECT_EQ(won.Int("/level"), 1);
+  const int earned = won.Int("/level_earned");
   EXPECT_GT(earned, 0);
   EXPECT_EQ(earned % 10, 0);
-  EXPECT_GE(won["frame"].get<int>(), 60 * 5) << "a real fight";
-  EXPECT_LE(won["frame"].get<int>(), 60 * 40);
+  EXPECT_GE(won.Int("/frame"), 60 * 5) << "a real fight";
+  EXPECT_LE(won.Int("/frame"), 60 * 40);
   ASSERT_EQ(Run(std::string("frames 150\npress ") + names::kWinCloseButton + "\nstate\n"), 0)
       << error_;
-  EXPECT_EQ(LastState()["money"], earned);
-  EXPECT_EQ(LastState()["stage"], "run");
+  EXPECT_EQ(LastState().Int("/money"), earned);
+  EXPECT_EQ(LastState().String("/stage"), "run");
 }
 
 TEST_F(Script, ReloadMidShoppingBuildsTheSceneAgainOnWhatIsStored) {
   game_->session().refs().storage->set_money(200);
   ASSERT_EQ(Run("frames 1\nbuy 0\nbuy 1\nframes 1\nstate\nlog\n"), 0) << error_;
-  auto before = LastState();
-  ASSERT_EQ(before["units"].size(), 5u);
+  const JsonLine before = LastState();
+  ASSERT_EQ(before.Size("/units"), 5u);
   EXPECT_EQ(Run("touch down 10 10\nreload\n"), 2);
   EXPECT_NE(error_.find("reload needs the finger up"), std::string::npos) << error_;
   ASSERT_EQ(Run("touch up\nreload\nframes 1\nstate\nlog\n"), 0) << error_;
   const auto lines = Output();
-  auto after = nlohmann::json::parse(lines[lines.size() - 2]);
+  const JsonLine after(lines[lines.size() - 2]);
   EXPECT_NE(lines.back().find("Start level 0"), std::string::npos) << lines.back();
   // A fresh field lists the restored fighters before the layout's: compare them as sets. The
   // fingerprint has seen the frames in between.
-  for (auto* state : {&before, &after}) {
-    state->erase("frame");
-    state->erase("fingerprint");
+  const auto comparable = [](const JsonLine& state) {
+    std::string text;
+    for (const std::string& key : state.Keys()) {
+      if (key != "frame" && key != "fingerprint" && key != "units") {
+        text += key + ": " + state.Dump("/" + key) + "\n";
+      }
+    }
     std::vector<std::string> units;
-    for (const auto& unit : (*state)["units"]) units.push_back(unit.dump());
+    for (const JsonLine& unit : state.Elements("/units")) units.push_back(unit.Dump());
     std::sort(units.begin(), units.end());
-    (*state)["units"] = units;
-  }
-  EXPECT_EQ(after.dump(), before.dump());
+    for (const std::string& unit : units) text += unit + "\n";
+    return text;
+  };
+  EXPECT_EQ(comparable(after), comparable(before));
   EXPECT_FALSE(store_->HasPending());
   ASSERT_EQ(Run("battle\nuntil win\nstate\n"), 0) << error_;
-  EXPECT_EQ(LastState()["level"], 1);
+  EXPECT_EQ(LastState().Int("/level"), 1);
 }
 
 TEST_F(Script, TheSameSeedAndInputFightTheSameBattle) {
@@ -308,7 +316,7 @@ TEST_F(Script, TheSameSeedAndInputFightTheSameBattle) {
   store_ = std::make_unique<platform::prefs::MemoryPrefStore>();
   Begin();
   ASSERT_EQ(Run(script), 0) << error_;
-  EXPECT_EQ(LastState(), first) << "frame of the end, lives, earnings: all the same";
+  EXPECT_EQ(LastState().Dump(), first.Dump()) << "frame of the end, lives, earnings: all the same";
 }
 
 TEST_F(Script, UntilGivesUpAfterItsFrames) {
@@ -419,9 +427,9 @@ TEST_F(Script, ReplacesBytesThatAreNotUtf8InThePrintedJson) {
     const auto lines = Output();
     ASSERT_GE(lines.size(), 2u);
     const std::string& printed = lines[lines.size() - 2];
-    ASSERT_TRUE(nlohmann::json::accept(printed)) << command;
+    ASSERT_TRUE(JsonLine::IsJson(printed)) << command;
     EXPECT_NE(printed.find("save \xEF\xBF\xBD"), std::string::npos) << printed;
-    EXPECT_TRUE(nlohmann::json::accept(lines.back())) << "state after " << command;
+    EXPECT_TRUE(JsonLine::IsJson(lines.back())) << "state after " << command;
   }
 }
 

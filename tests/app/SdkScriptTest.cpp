@@ -14,16 +14,16 @@
 #include "platform/core/Random.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "platform/services/AdsSettings.h"
-#include "platform/services/Json.h"
 #include "platform/services/SdkSecret.h"
 #include "scene/GameSession.h"
+#include "support/JsonLine.h"
 #include "support/LoadedContent.h"
 #include "support/ScriptedGame.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using nlohmann::json;
+using test_support::JsonLine;
 
 const std::string kShipped = MB_ASSETS_DIR;
 const std::string kTiny = std::string(MB_TEST_DATA_DIR) + "/tiny";
@@ -48,8 +48,13 @@ class SdkScript : public testing::Test {
   }
   std::string Run(const std::string& script) { return game_->Run(script); }
   std::string Printed(const std::string& command) { return game_->Printed(command); }
-  json Sdk() { return json::parse(Printed("sdk")); }
-  std::vector<std::string> Log() { return json::parse(Printed("log")); }
+  JsonLine Sdk() { return JsonLine(Printed("sdk")); }
+  std::vector<std::string> Log() {
+    std::vector<std::string> lines;
+    for (const JsonLine& line : JsonLine(Printed("log")).Elements())
+      lines.push_back(line.String(""));
+    return lines;
+  }
   bool Pressable(const char* name) { return game_->runner().IsPressable(name); }
 
   platform::prefs::MemoryPrefStore store_;
@@ -57,24 +62,26 @@ class SdkScript : public testing::Test {
 };
 
 // The key names of every object in `value`, nested, as "/ads/units/banner" lines; arrays by
-// their first element.
-void Shape(const json& value, const std::string& at, std::vector<std::string>& out) {
-  if (value.is_array() && !value.empty()) Shape(value.front(), at + "/0", out);
-  if (!value.is_object()) return;
-  for (const auto& [key, item] : value.items()) {
+// their first element; keys in alphabetical order.
+void Shape(const JsonLine& value, const std::string& at, std::vector<std::string>& out) {
+  if (value.IsArray() && value.Size() > 0) Shape(value.At("/0"), at + "/0", out);
+  if (!value.IsObject()) return;
+  std::vector<std::string> keys = value.Keys();
+  std::sort(keys.begin(), keys.end());
+  for (const std::string& key : keys) {
     out.push_back(at + "/" + key);
-    Shape(item, at + "/" + key, out);
+    Shape(value.At("/" + key), at + "/" + key, out);
   }
 }
 
-std::vector<std::string> Shape(const json& value) {
+std::vector<std::string> Shape(const JsonLine& value) {
   std::vector<std::string> keys;
   Shape(value, "", keys);
   return keys;
 }
 
 // The JSON block that follows the automation docs' "`sdk` prints exactly these keys" line.
-json DocumentedSdkLine() {
+JsonLine DocumentedSdkLine() {
   std::ifstream readme(MB_DOCS_DIR "/automation.md");
   std::string line, block;
   bool found = false, inside = false;
@@ -88,7 +95,7 @@ json DocumentedSdkLine() {
       block += line + "\n";
     }
   }
-  return block.empty() ? json() : json::parse(block);
+  return block.empty() ? JsonLine() : JsonLine(block);
 }
 
 TEST_F(SdkScript, PrintsTheDocumentedKeysAndNeverTheDeveloperKey) {
@@ -96,11 +103,12 @@ TEST_F(SdkScript, PrintsTheDocumentedKeysAndNeverTheDeveloperKey) {
   ASSERT_EQ(Run("ads ready\nframes 70\n"), "");
   const std::string line = Printed("sdk");
   EXPECT_EQ(line.find(kDevKey), std::string::npos) << line;
-  const json printed = json::parse(line);
-  const json documented = DocumentedSdkLine();
-  ASSERT_FALSE(documented.is_null()) << "no sdk example in the automation docs";
+  const JsonLine printed(line);
+  const JsonLine documented = DocumentedSdkLine();
+  ASSERT_FALSE(documented.IsNull()) << "no sdk example in the automation docs";
   EXPECT_EQ(Shape(printed), Shape(documented));
-  EXPECT_EQ(printed["attribution"]["dev_key_length"], std::string(kDevKey).size());
+  EXPECT_EQ(printed.Int("/attribution/dev_key_length"),
+            static_cast<int>(std::string(kDevKey).size()));
 }
 
 // Each step goes on from the state the one before left.
@@ -108,72 +116,72 @@ TEST_F(SdkScript, ShowsTheManagersThroughTheConsentFlow) {
   struct Step {
     const char* what;
     std::string script;
-    std::vector<std::pair<const char*, json>> expected;  // JSON pointer, value
+    std::vector<std::pair<const char*, const char*>> expected;  // JSON pointer, its JSON text
   };
   const Step steps[] = {
       {"before the SDK is ready",
        "frames 2\n",
-       {{"/ads/initialized", false},
-        {"/ads/units/interstitial", nullptr},
-        {"/ads/rewarded_ready", false},
-        {"/ads/rewards/0/type", "ExtraCoins"},
-        {"/ads/rewards/1/type", "ShopCoins"},
-        {"/privacy/stored/advertising", nullptr},
-        {"/privacy/screen", nullptr},
-        {"/analytics/submitting", true},
-        {"/attribution/starts", 0},
-        {"/attribution/collect_android_id", false}}},
+       {{"/ads/initialized", "false"},
+        {"/ads/units/interstitial", "null"},
+        {"/ads/rewarded_ready", "false"},
+        {"/ads/rewards/0/type", R"("ExtraCoins")"},
+        {"/ads/rewards/1/type", R"("ShopCoins")"},
+        {"/privacy/stored/advertising", "null"},
+        {"/privacy/screen", "null"},
+        {"/analytics/submitting", "true"},
+        {"/attribution/starts", "0"},
+        {"/attribution/collect_android_id", "false"}}},
       {"the SDK ready, the prompt shown, the first ads loading",
        "ads ready\nframes 2\n",
-       {{"/ads/initialized", true},
-        {"/ads/units/interstitial", "inter"},
-        {"/ads/units/rewarded", "rewarded"},
-        {"/ads/units/banner", nullptr},
-        {"/ads/interstitial_ready", false},
-        {"/privacy/screen/backdrop", true},
-        {"/privacy/screen/prompt", true},
-        {"/privacy/screen/settings", false},
-        {"/attribution/initialized", true},
-        {"/attribution/starts", 1},
-        {"/attribution/listener", false},
-        {"/attribution/app_id", "com.kru.mergebattle"}}},
+       {{"/ads/initialized", "true"},
+        {"/ads/units/interstitial", R"("inter")"},
+        {"/ads/units/rewarded", R"("rewarded")"},
+        {"/ads/units/banner", "null"},
+        {"/ads/interstitial_ready", "false"},
+        {"/privacy/screen/backdrop", "true"},
+        {"/privacy/screen/prompt", "true"},
+        {"/privacy/screen/settings", "false"},
+        {"/attribution/initialized", "true"},
+        {"/attribution/starts", "1"},
+        {"/attribution/listener", "false"},
+        {"/attribution/app_id", R"("com.kru.mergebattle")"}}},
       {"the first ads loaded",
        "frames 60\n",
-       {{"/ads/interstitial_ready", true},
-        {"/ads/rewarded_ready", true},
-        {"/ads/interstitial_retry_attempt", 0}}},
+       {{"/ads/interstitial_ready", "true"},
+        {"/ads/rewarded_ready", "true"},
+        {"/ads/interstitial_retry_attempt", "0"}}},
       {"the data settings open",
        "press Privacy Settings\n",
-       {{"/privacy/screen/prompt", false},
-        {"/privacy/screen/settings", true},
-        {"/privacy/screen/analytics_toggle", true},
-        {"/privacy/screen/advertising_toggle", true}}},
+       {{"/privacy/screen/prompt", "false"},
+        {"/privacy/screen/settings", "true"},
+        {"/privacy/screen/analytics_toggle", "true"},
+        {"/privacy/screen/advertising_toggle", "true"}}},
       {"analytics switched off: stored, not yet applied",
        "press Privacy Analytics\npress Privacy Settings Done\n",
-       {{"/privacy/screen/settings", false},
-        {"/privacy/screen/fix", true},
-        {"/privacy/screen/analytics_toggle", false},
-        {"/privacy/analytics", false},
-        {"/privacy/advertising", true},
-        {"/privacy/stored/analytics", 0},
-        {"/privacy/stored/advertising", nullptr},
-        {"/analytics/submitting", true}}},
+       {{"/privacy/screen/settings", "false"},
+        {"/privacy/screen/fix", "true"},
+        {"/privacy/screen/analytics_toggle", "false"},
+        {"/privacy/analytics", "false"},
+        {"/privacy/advertising", "true"},
+        {"/privacy/stored/analytics", "0"},
+        {"/privacy/stored/advertising", "null"},
+        {"/analytics/submitting", "true"}}},
       {"the choices kept: analytics revoked, advertising granted",
        "press Privacy Keep Choices\n",
-       {{"/privacy/screen/backdrop", false},
-        {"/privacy/screen/fix", false},
-        {"/analytics/submitting", false},
-        {"/attribution/collect_android_id", true},
-        {"/attribution/collect_imei", true}}},
+       {{"/privacy/screen/backdrop", "false"},
+        {"/privacy/screen/fix", "false"},
+        {"/analytics/submitting", "false"},
+        {"/attribution/collect_android_id", "true"},
+        {"/attribution/collect_imei", "true"}}},
   };
   Start(kShipped);
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     ASSERT_EQ(Run(step.script), "");
-    const json printed = Sdk();
+    const JsonLine printed = Sdk();
     for (const auto& [pointer, value] : step.expected) {
-      EXPECT_EQ(printed.value(json::json_pointer(pointer), json("<absent>")), value)
-          << pointer << " in " << printed.dump();
+      EXPECT_EQ(printed.Has(pointer) ? printed.Dump(pointer) : "<absent>", value)
+          << pointer << " in " << printed.Dump();
     }
   }
 }
@@ -181,35 +189,26 @@ TEST_F(SdkScript, ShowsTheManagersThroughTheConsentFlow) {
 TEST_F(SdkScript, ContentWithoutAnAdsBlockHasNoAdManager) {
   Start(kTiny);
   ASSERT_EQ(Run("ads ready\nframes 5\n"), "");
-  const json printed = Sdk();
-  EXPECT_TRUE(printed["ads"].is_null()) << printed.dump();
-  EXPECT_EQ(printed["attribution"]["starts"], 0) << "the ad manager starts attribution";
-  EXPECT_TRUE(printed["privacy"]["screen"]["prompt"])
+  const JsonLine printed = Sdk();
+  EXPECT_TRUE(printed.IsNull("/ads")) << printed.Dump();
+  EXPECT_EQ(printed.Int("/attribution/starts"), 0) << "the ad manager starts attribution";
+  EXPECT_TRUE(printed.Bool("/privacy/screen/prompt"))
       << "the consent manager is there all the same";
 }
 
 // ---------------------------------------------------------------------------------------------
 // A first game end to end: the ads and analytics files it writes, and its log.
 
-std::vector<json> JsonLines(const std::filesystem::path& file) {
-  std::vector<json> lines;
+std::vector<JsonLine> JsonLines(const std::filesystem::path& file) {
+  std::vector<JsonLine> lines;
   std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+  for (std::string line; std::getline(in, line);) lines.emplace_back(line);
   return lines;
 }
 
-// Every field of `fields` as in `line`; a null field must be absent.
-bool Matches(const json& line, const json& fields) {
-  for (const auto& [key, value] : fields.items()) {
-    const bool has = line.contains(key);
-    if (value.is_null() ? has : !has || line[key] != value) return false;
-  }
-  return true;
-}
-
-std::string Listing(const std::vector<json>& lines) {
+std::string Listing(const std::vector<JsonLine>& lines) {
   std::string text;
-  for (const json& line : lines) text += "  " + line.dump() + "\n";
+  for (const JsonLine& line : lines) text += "  " + line.Dump() + "\n";
   return text;
 }
 
@@ -217,13 +216,13 @@ enum class File { kAds, kAnalytics };
 
 struct Sent {
   File file;
-  json fields;
+  std::string fields;  // a JSON object
   const char* what;
 };
 
 // Each entry is found in its file after the one before it there, and in a frame no earlier than
 // the entry before it in either file.
-void ExpectInOrder(const std::vector<json>& ads, const std::vector<json>& analytics,
+void ExpectInOrder(const std::vector<JsonLine>& ads, const std::vector<JsonLine>& analytics,
                    const std::vector<Sent>& expected) {
   std::size_t next[2] = {0, 0};
   int frame = 0;
@@ -231,13 +230,14 @@ void ExpectInOrder(const std::vector<json>& ads, const std::vector<json>& analyt
   for (const Sent& sent : expected) {
     const auto& lines = sent.file == File::kAds ? ads : analytics;
     std::size_t& from = next[static_cast<int>(sent.file)];
+    const JsonLine fields(sent.fields);
     const auto found = std::find_if(lines.begin() + static_cast<long>(from), lines.end(),
-                                    [&](const json& line) { return Matches(line, sent.fields); });
+                                    [&](const JsonLine& line) { return line.Holds(fields); });
     const char* name = sent.file == File::kAds ? "ads log" : "analytics log";
-    ASSERT_TRUE(found != lines.end()) << sent.what << ": no " << sent.fields.dump() << " in the "
-                                      << name << " after " << before << "; it holds:\n"
+    ASSERT_TRUE(found != lines.end()) << sent.what << ": no " << sent.fields << " in the " << name
+                                      << " after " << before << "; it holds:\n"
                                       << Listing(lines);
-    const int at = (*found)["frame"];
+    const int at = found->Int("/frame");
     EXPECT_GE(at, frame) << sent.what << " (frame " << at << ") before " << before;
     from = static_cast<std::size_t>(found - lines.begin()) + 1;
     frame = at;
@@ -262,11 +262,11 @@ testing::AssertionResult LogsInOrder(const std::vector<std::string>& lines,
 }
 
 // A level progression event as sent: a start carries no score, a failure or completion 0.
-json Progression(const std::string& status, const char* progression) {
-  return {{"call", "AddProgressionEvent"},
-          {"status", status},
-          {"progression", progression},
-          {"score", status == "Start" ? json(nullptr) : json(0)}};
+std::string Progression(const std::string& status, const char* progression) {
+  std::string fields = R"({"call": "AddProgressionEvent", "status": ")";
+  fields.append(status).append(R"(", "progression": ")").append(progression);
+  fields.append(status == "Start" ? R"(", "score": null})" : R"(", "score": 0})");
+  return fields;
 }
 
 TEST_F(SdkScript, AFirstGameAsksForConsentLoadsItsAdsAndReportsTheWonTutorialLevel) {
@@ -315,39 +315,31 @@ TEST_F(SdkScript, AFirstGameAsksForConsentLoadsItsAdsAndReportsTheWonTutorialLev
   ExpectInOrder(
       JsonLines(options.ads_log), JsonLines(options.analytics_log),
       {
-          {File::kAnalytics, {{"call", "Initialize"}}, "analytics initialised"},
-          {File::kAds, {{"sdk", "ads"}, {"name", "Initialize"}}, "the ad SDK initialised"},
+          {File::kAnalytics, R"({"call": "Initialize"})", "analytics initialised"},
+          {File::kAds, R"({"sdk": "ads", "name": "Initialize"})", "the ad SDK initialised"},
           {File::kAnalytics, Progression("Start", "0"), "level 0 started"},
           {File::kAds,
-           {{"sdk", "ads"},
-            {"kind", "notify"},
-            {"name", "Initialized"},
-            {"consent_dialog_state", "applies"}},
+           R"({"sdk": "ads", "kind": "notify", "name": "Initialized", "consent_dialog_state": "applies"})",
            "the ad SDK ready"},
           {File::kAds,
-           {{"sdk", "attribution"},
-            {"name", "Initialize"},
-            {"app_id", "com.kru.mergebattle"},
-            {"dev_key", platform::sdk::SdkSecret::Mask(kDevKey)}},
+           std::string(
+               R"({"sdk": "attribution", "name": "Initialize", "app_id": "com.kru.mergebattle", "dev_key": ")")
+               .append(platform::sdk::SdkSecret::Mask(kDevKey))
+               .append(R"("})"),
            "attribution set up"},
-          {File::kAds, {{"sdk", "attribution"}, {"name", "Start"}}, "attribution started"},
-          {File::kAds, {{"name", "LoadInterstitial"}, {"unit", "inter"}}, "interstitial loading"},
-          {File::kAds, {{"name", "LoadRewardedAd"}, {"unit", "rewarded"}}, "rewarded loading"},
-          {File::kAnalytics, {{"call", "SubscribeAdImpressions"}}, "ad revenue to analytics"},
-          {File::kAds,
-           {{"kind", "notify"}, {"name", "Loaded"}, {"unit", "inter"}},
+          {File::kAds, R"({"sdk": "attribution", "name": "Start"})", "attribution started"},
+          {File::kAds, R"({"name": "LoadInterstitial", "unit": "inter"})", "interstitial loading"},
+          {File::kAds, R"({"name": "LoadRewardedAd", "unit": "rewarded"})", "rewarded loading"},
+          {File::kAnalytics, R"({"call": "SubscribeAdImpressions"})", "ad revenue to analytics"},
+          {File::kAds, R"({"kind": "notify", "name": "Loaded", "unit": "inter"})",
            "interstitial loaded"},
-          {File::kAds,
-           {{"kind", "notify"}, {"name", "Loaded"}, {"unit", "rewarded"}},
+          {File::kAds, R"({"kind": "notify", "name": "Loaded", "unit": "rewarded"})",
            "rewarded loaded"},
-          {File::kAds,
-           {{"name", "SetHasUserConsent"}, {"consent", true}},
+          {File::kAds, R"({"name": "SetHasUserConsent", "consent": true})",
            "advertising consent granted"},
-          {File::kAds,
-           {{"name", "SetCollectAndroidId"}, {"collect", true}},
+          {File::kAds, R"({"name": "SetCollectAndroidId", "collect": true})",
            "device identifiers collected"},
-          {File::kAnalytics,
-           {{"call", "SetEnabledEventSubmission"}, {"enabled", true}},
+          {File::kAnalytics, R"({"call": "SetEnabledEventSubmission", "enabled": true})",
            "analytics consent granted"},
           {File::kAnalytics, Progression("Fail", "0"), "level 0 failed"},
           {File::kAnalytics, Progression("Start", "0"), "level 0 started again"},

@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "GameFixture.h"
@@ -207,6 +208,27 @@ TEST_F(Dragging, TouchPicksUpFollowsTheFingerAndDropsOnACell) {
   EXPECT_EQ(Pulses(), 2);
   EXPECT_EQ(Pref("_x_0"), 1);
   EXPECT_EQ(Pref("_y_0"), 0);
+}
+
+// Each game reads its own stage and tutorial: a second game on the same thread, new (its
+// tutorial at the first step, which ignores touches) and then gone, leaves the first one playing.
+TEST_F(Dragging, ASecondGameOnTheThreadLeavesTheFirstItsStageAndTutorial) {
+  auto pick_up_and_drop = [&] {
+    KRU_Unit* unit = At(3, 2);
+    touch().Down(FighterPoint(3, 2));
+    Frames(1);
+    const bool held = unit && main().held_unit() == unit;
+    touch().Up();
+    Frames(1);
+    return held;
+  };
+  auto other_prefs = std::make_unique<platform::prefs::MemoryPrefStore>();
+  auto other =
+      std::make_unique<scene::GameSession>(test_support::LoadedContent(TinyDir()), *other_prefs);
+  other->Step(kDt);
+  EXPECT_TRUE(pick_up_and_drop()) << "while the other game runs";
+  other.reset();
+  EXPECT_TRUE(pick_up_and_drop()) << "once the other game is gone";
 }
 
 // A finger lifted where it came down leaves the fighter in its cell, wherever on the figure it

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <utility>
@@ -13,11 +12,11 @@
 #include "game/progress/StatFields.h"
 #include "scene/Content.h"
 #include "scene/ContentRanges.h"
+#include "support/JsonEdits.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 using scene::LoadContent;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
@@ -58,24 +57,10 @@ class ContentDir {
 
   // Sets the value at `pointer` (raw JSON text), or removes it when the text is empty.
   void Patch(const std::string& name, const std::string& pointer, const std::string& value) const {
-    Json doc = Json::parse(ReadText(kTiny / name));
-    const Json::json_pointer at(pointer);
-    if (value.empty()) {
-      Json& parent = doc.at(at.parent_pointer());
-      if (parent.is_array()) {
-        parent.erase(std::stoul(at.back()));
-      } else {
-        parent.erase(at.back());
-      }
-      Write(name, doc.dump(2));
-      return;
-    }
+    const std::string text = ReadText(kTiny / name);
     // Written as given, not as the JSON library would print it again: numbers keep their text.
-    const std::string mark = "patched value";
-    doc[at] = mark;
-    std::string text = doc.dump(2);
-    text.replace(text.find('"' + mark + '"'), mark.size() + 2, value);
-    Write(name, text);
+    Write(name, value.empty() ? test_support::RemovedJson(text, pointer, 2)
+                              : test_support::ReplacedJson(text, pointer, value, 2));
   }
 
  private:
@@ -554,29 +539,13 @@ TEST(ContentFuzz, EveryValueReplaced) {
       "{}",
       std::string(2000, '[') + std::string(2000, ']'),
   };
-  const std::string placeholder = "\x01replace-me\x01";
   for (const std::string& name : kFiles) {
-    const Json original = Json::parse(ReadText(kTiny / name));
-    std::vector<Json::json_pointer> pointers;
-    const Json flat = original.flatten();
-    for (const auto& [leaf, value] : flat.items()) {
-      for (Json::json_pointer at(leaf); !at.empty(); at = at.parent_pointer()) {
-        if (std::find(pointers.begin(), pointers.end(), at) == pointers.end()) {
-          pointers.push_back(at);
-        }
-      }
-    }
+    const std::string original = ReadText(kTiny / name);
     ContentDir dir;
-    for (const Json::json_pointer& at : pointers) {
-      Json doc = original;
-      doc[at] = placeholder;
-      const std::string text = doc.dump();
-      const std::string quoted = Json(placeholder).dump();
-      const std::size_t spot = text.find(quoted);
-      ASSERT_NE(spot, std::string::npos);
+    for (const std::string& at : test_support::JsonPointers(original)) {
       for (const std::string& replacement : replacements) {
-        dir.Write(name, std::string(text).replace(spot, quoted.size(), replacement));
-        ExpectLoadsOrOneLineError(dir, name + " " + at.to_string() + " = " + replacement);
+        dir.Write(name, test_support::ReplacedJson(original, at, replacement, -1));
+        ExpectLoadsOrOneLineError(dir, name + " " + at + " = " + replacement);
       }
     }
   }

@@ -1,19 +1,28 @@
 #include "game/flow/KRU_Game_State.h"
 
+#include "game/flow/GameParts.h"
 #include "game/flow/KRU_Main.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/haptics/Haptics.h"
 
-thread_local KRU_Game_State* KRU_Game_State::code = nullptr;
+KRU_Game_State* KRU_Game_State::Of(platform::core::Scene& scene) {
+  return scene.Service<GameParts>().state.get();
+}
+
+bool KRU_Game_State::Is(platform::core::Scene& scene, Stages stage) {
+  const KRU_Game_State* state = Of(scene);
+  return state && state->Stage() == stage;
+}
 
 void KRU_Game_State::Awake() {
-  code = this;
+  scene().Service<GameParts>().state = this;
   _main = game_object().GetComponent<KRU_Main>();
 }
 
 void KRU_Game_State::OnDestroy() {
-  if (code == this) code = nullptr;
+  auto& parts = scene().Service<GameParts>();
+  if (parts.state == this) parts.state.reset();
 }
 
 void KRU_Game_State::OnEnable() {

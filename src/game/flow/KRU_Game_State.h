@@ -12,12 +12,12 @@ class KRU_Main;
 // The stage everyone reads. It follows the controller's events and never moves by itself.
 class KRU_Game_State : public platform::core::Behaviour<KRU_Game_State> {
  public:
-  // The single instance of this thread's game.
-  static thread_local KRU_Game_State* code;
+  // The scene's single instance, if it has one yet.
+  static KRU_Game_State* Of(platform::core::Scene& scene);
 
   Stages Stage() const { return _stage; }
-  // Whether this thread's game is in `stage` (false before the game exists).
-  static bool Is(Stages stage) { return code && code->Stage() == stage; }
+  // Whether the scene's game is in `stage` (false before the game exists).
+  static bool Is(platform::core::Scene& scene, Stages stage);
   SubState State() const { return _state; }
   int Tag() const { return _tag; }
   // A soft haptic pulse.

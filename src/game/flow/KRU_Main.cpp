@@ -18,8 +18,6 @@ constexpr float kCameraMoveSeconds = 1.65f;
 }
 
 void KRU_Main::Awake() {
-  // A new game starts with the finger up, whatever an earlier game on this thread left.
-  control_is_mouse = false;
   platform::core::RequireRefs(*this, {{"_STORAGE", _STORAGE},
                                       {"_FIELD", _FIELD},
                                       {"_GUI", _GUI},
@@ -86,7 +84,7 @@ void KRU_Main::OnOpenStats() { evt_main_stats_open.Fire(); }
 void KRU_Main::OnCloseStats() { evt_main_stats_close.Fire(); }
 
 void KRU_Main::OnWin() {
-  if (!KRU_Game_State::Is(Stages::battle)) return;
+  if (!KRU_Game_State::Is(scene(), Stages::battle)) return;
   QuorvaneAnalyticsManager::FinishLevel(_STORAGE->current_level(), 0);
   ShopView(kCameraMoveSeconds);
   _STORAGE->NextLevel();
@@ -96,7 +94,7 @@ void KRU_Main::OnWin() {
 }
 
 void KRU_Main::OnFail() {
-  if (!KRU_Game_State::Is(Stages::battle)) return;
+  if (!KRU_Game_State::Is(scene(), Stages::battle)) return;
   QuorvaneAnalyticsManager::FailLevel(_STORAGE->current_level(), 0);
   ShopView(kCameraMoveSeconds);
   evt_main_fail.Fire();

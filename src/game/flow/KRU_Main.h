@@ -29,10 +29,10 @@ class KRU_Main : public platform::core::Behaviour<KRU_Main> {
   platform::core::ObjRef<platform::core::Transform> _CAM_1;
 
   glm::vec3 control_pos{0};
-  // The touch as seen in this thread's latest frame.
-  static thread_local bool control_is_mouse;
-  static thread_local float control_x;
-  static thread_local float control_y;
+  // The touch as seen in this game's latest frame.
+  bool control_is_mouse = false;
+  float control_x = 0;
+  float control_y = 0;
 
   platform::core::Event<> evt_main_level_started;
   platform::core::Event<> evt_main_battle_started;
@@ -78,6 +78,7 @@ class KRU_Main : public platform::core::Behaviour<KRU_Main> {
   void OnScreenUp();
   void VerifyTap();
   void PickUp(KRU_Unit& unit, glm::vec3 board_point);
+  void Vibro();
   glm::vec3 HeldOffset();
   glm::vec2 FingerLayoutPoint() const;
   bool InRun() const;

@@ -17,17 +17,13 @@
 #include "platform/widgets/LayoutGeometry.h"
 #include "platform/widgets/Selection.h"
 
-thread_local bool KRU_Main::control_is_mouse = false;
-thread_local float KRU_Main::control_x = 0;
-thread_local float KRU_Main::control_y = 0;
-
 namespace {
 constexpr float kRayLength = 1000;
 }
 
 KRU_Unit* KRU_Main::held_unit() const { return _unit.get(); }
 
-bool KRU_Main::InRun() const { return KRU_Game_State::Is(Stages::run); }
+bool KRU_Main::InRun() const { return KRU_Game_State::Is(scene(), Stages::run); }
 
 void KRU_Main::Update() {
   UpdateControl();
@@ -58,7 +54,7 @@ void KRU_Main::OnScreenDown() {
 }
 
 void KRU_Main::VerifyTap() {
-  if (KRU_Tutor::code && KRU_Tutor::code->step() < 2) return;
+  if (const KRU_Tutor* tutor = KRU_Tutor::Of(scene()); tutor && tutor->step() < 2) return;
   auto* camera = platform::render::Camera::main(scene());
   if (!camera) return;
   const auto hits =
@@ -85,7 +81,7 @@ void KRU_Main::VerifyTap() {
 // forward than the fighter stands: keep that offset, or a tap would move the fighter.
 void KRU_Main::PickUp(KRU_Unit& unit, glm::vec3 board_point) {
   _unit = &unit;
-  KRU_Game_State::code->Vibro();
+  Vibro();
   _grab_offset = unit.transform().position() - board_point;
   _grab_offset.y = 0;
   _grab_point = FingerLayoutPoint();
@@ -93,6 +89,10 @@ void KRU_Main::PickUp(KRU_Unit& unit, glm::vec3 board_point) {
   unit.transform().SetPosition(_FIELD->ConvertPosition(board_point + HeldOffset()));
   unit.Select();
   evt_main_unit_picked.Fire();
+}
+
+void KRU_Main::Vibro() {
+  if (KRU_Game_State* state = KRU_Game_State::Of(scene())) state->Vibro();
 }
 
 glm::vec3 KRU_Main::HeldOffset() {
@@ -116,7 +116,7 @@ void KRU_Main::OnScreenUp() {
     _unit.reset();
     return;
   }
-  if (KRU_Game_State::code) KRU_Game_State::code->Vibro();
+  Vibro();
   evt_main_unit_change_pos.Fire();
   // Held across the battle start: the battle saved the half with this fighter in its cell, and
   // placing it now would save the survivors only, or put a fallen fighter back on the board.

@@ -22,11 +22,10 @@ void SetActiveAt(const KRU_Cards::ObjectList& objects, std::size_t index, bool a
   if (index < objects.size() && objects[index]) objects[index]->SetActive(active);
 }
 
-void TutorMerge() {
-  if (KRU_Tutor::code) KRU_Tutor::code->Merge();
+int TutorStep(platform::core::Scene& scene) {
+  const KRU_Tutor* tutor = KRU_Tutor::Of(scene);
+  return tutor ? tutor->step() : -1;
 }
-
-int TutorStep() { return KRU_Tutor::code ? KRU_Tutor::code->step() : -1; }
 
 }  // namespace
 
@@ -75,7 +74,7 @@ bool KRU_Cards::ShowCard(int type, int level, int life, int strange) {
   const bool top = level == static_cast<int>(_CARDS_0.size());
   if (top && type == kAlwaysTypePage) {
     _type_to_show = type;
-  } else if (top && (type == 1 || type == 3) && TutorStep() == kTutorTypeStep) {
+  } else if (top && (type == 1 || type == 3) && TutorStep(scene()) == kTutorTypeStep) {
     _type_to_show = type;
   } else {
     _type_to_show = -1;
@@ -100,7 +99,9 @@ void KRU_Cards::StartShow() {
   // A slide cut short by the next one must not leave the frame off its place.
   if (platform::tween::Kill(card) == 0) _rest_position = card.anchored_position();
   card.SetAnchoredPosition(_rest_position + glm::vec2(0.0f, kSlideDistance));
-  platform::tween::AnchorMove(card, _rest_position, kSlideTime).OnComplete(&TutorMerge);
+  platform::tween::AnchorMove(card, _rest_position, kSlideTime).OnComplete([&scene = scene()] {
+    if (KRU_Tutor* tutor = KRU_Tutor::Of(scene)) tutor->Merge();
+  });
 }
 
 void KRU_Cards::Close() {
@@ -111,7 +112,7 @@ void KRU_Cards::Close() {
   }
   const int type = _type_to_show;
   ShowType(type);
-  if (KRU_Tutor::code) KRU_Tutor::code->FinishType(type);
+  if (KRU_Tutor* tutor = KRU_Tutor::Of(scene())) tutor->FinishType(type);
   _type_to_show = -1;
 }
 

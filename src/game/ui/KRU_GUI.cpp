@@ -22,8 +22,9 @@ const platform::ui::Color kRed{1, 0, 0, 1};
 // Up to this step the tutorial's own lists show and hide the shop and the battle button.
 constexpr int kTutorOwnsShopping = 4;
 
-bool TutorOwnsShopping() {
-  return KRU_Tutor::code && KRU_Tutor::code->step() <= kTutorOwnsShopping;
+bool TutorOwnsShopping(platform::core::Scene& scene) {
+  const KRU_Tutor* tutor = KRU_Tutor::Of(scene);
+  return tutor && tutor->step() <= kTutorOwnsShopping;
 }
 
 }  // namespace
@@ -101,7 +102,7 @@ void KRU_GUI::OnMoneyRefresh() {
 
 // A level start must not bring back a shop the tutorial hid, nor one under the open panel.
 void KRU_GUI::ShowShop(bool shown) {
-  SetActive(_SHOP, shown && !TutorOwnsShopping() && !StatsOpen());
+  SetActive(_SHOP, shown && !TutorOwnsShopping(scene()) && !StatsOpen());
   SetActive(_SETKA, shown);
 }
 
@@ -119,11 +120,11 @@ void KRU_GUI::OnStatsOpen() {
 void KRU_GUI::OnStatsClose() {
   _STATS->Hide();
   // The panel opens in any stage; closing it shows what that stage shows.
-  SetActive(_SHOP, KRU_Game_State::Is(Stages::run) && !TutorOwnsShopping());
+  SetActive(_SHOP, KRU_Game_State::Is(scene(), Stages::run) && !TutorOwnsShopping(scene()));
 }
 
 void KRU_GUI::OnChangeUnitsCount() {
-  if (!KRU_Tutor::code || TutorOwnsShopping()) return;
+  if (!KRU_Tutor::Of(scene()) || TutorOwnsShopping(scene())) return;
   SetActive(_BTN_BATTLE, _FIELD->GetUnitsCount() > 0);
 }
 

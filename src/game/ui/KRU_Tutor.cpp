@@ -3,13 +3,17 @@
 #include <string>
 
 #include "game/field/KRU_Field.h"
+#include "game/flow/GameParts.h"
 #include "game/flow/KRU_Main.h"
 #include "game/progress/KRU_Storage.h"
 #include "platform/core/Activation.h"
 #include "platform/core/Log.h"
 #include "platform/core/RequireRefs.h"
+#include "platform/core/Scene.h"
 
-thread_local KRU_Tutor* KRU_Tutor::code = nullptr;
+KRU_Tutor* KRU_Tutor::Of(platform::core::Scene& scene) {
+  return scene.Service<GameParts>().tutor.get();
+}
 
 void KRU_Tutor::Awake() {
   platform::core::RequireRefs(*this, {{"_MAIN", _MAIN},
@@ -31,11 +35,12 @@ void KRU_Tutor::Awake() {
                                       {"_STEP_6_TO_HIDE", _STEP_6_TO_HIDE},
                                       {"_STEP_7_TO_SHOW", _STEP_7_TO_SHOW},
                                       {"_STEP_7_TO_HIDE", _STEP_7_TO_HIDE}});
-  code = this;
+  scene().Service<GameParts>().tutor = this;
 }
 
 void KRU_Tutor::OnDestroy() {
-  if (code == this) code = nullptr;
+  auto& parts = scene().Service<GameParts>();
+  if (parts.tutor == this) parts.tutor.reset();
 }
 
 void KRU_Tutor::OnEnable() {

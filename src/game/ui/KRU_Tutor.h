@@ -15,7 +15,8 @@ class KRU_Storage;
 // scene looks as it did.
 class KRU_Tutor : public platform::core::Behaviour<KRU_Tutor> {
  public:
-  static thread_local KRU_Tutor* code;
+  // The scene's tutorial, if it has one.
+  static KRU_Tutor* Of(platform::core::Scene& scene);
   using List = std::vector<platform::core::ObjRef<platform::core::GameObject>>;
 
   List _STEP_0_TO_SHOW, _STEP_0_TO_HIDE, _STEP_1_TO_SHOW, _STEP_1_TO_HIDE;

@@ -198,7 +198,10 @@ void KRU_Unit::SetTarget(KRU_Unit* obj) {
 }
 
 void KRU_Unit::Update() {
-  auto stage = [] { return KRU_Game_State::code ? KRU_Game_State::code->Stage() : Stages::start; };
+  auto stage = [this] {
+    const KRU_Game_State* state = KRU_Game_State::Of(scene());
+    return state ? state->Stage() : Stages::start;
+  };
   // Only a fighter the field placed takes part in a battle.
   KRU_Field* field = _field.get();
   if (stage() == Stages::battle && field) field->VerifyUnits();
@@ -334,7 +337,7 @@ int KRU_Unit::Hit(KRU_Unit* obj, int attack, int earn_per_hit, int earn_per_atta
     if (enemy) StartParticle(SaturatingAdd(earn_per_attack, SaturatingMul(damage, earn_per_hit)));
     Die();
   }
-  if (KRU_Game_State::code) KRU_Game_State::code->Vibro();
+  if (KRU_Game_State* state = KRU_Game_State::Of(scene())) state->Vibro();
   SetBarFraction();
   return damage;
 }

@@ -31,6 +31,11 @@ struct ObjRefTraits {
 /// only for some templates or content, are optional and tested where they are used. OnDisable
 /// and OnDestroy test even required ones: what they unhook from may already be gone.
 ///
+/// Plain pointers stay where the target cannot go first: a component's own parts, its siblings
+/// and its children, which it builds itself (and is never copied) or finds again in Awake (which
+/// every copy runs), destroyed only with it; and what is no Object (an SDK, loaded content),
+/// which outlives the scene. AdOverlay and FigurePose hold theirs so.
+///
 /// Copying a template tree points the references inside the copy into the copy by itself (see
 /// CopyRecorder): a component copies its references with its copy constructor and needs no more.
 template <class T>

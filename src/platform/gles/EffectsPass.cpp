@@ -4,6 +4,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/gles/ShaderSources.h"
+#include "platform/gles/VertexAttribute.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/spline/TubeList.h"
@@ -75,8 +76,6 @@ void main() {
 }
 )";
 
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
 }  // namespace
 
 EffectsPass::~EffectsPass() {
@@ -98,12 +97,8 @@ core::Status EffectsPass::Build() {
   glGenBuffers(2, tube_buffers_);
   glBindVertexArray(tube_vertex_array_);
   glBindBuffer(GL_ARRAY_BUFFER, tube_buffers_[0]);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(spline::TubeVertex),
-                        Offset(offsetof(spline::TubeVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(spline::TubeVertex),
-                        Offset(offsetof(spline::TubeVertex, normal)));
+  PointAttribute(0, 3, sizeof(spline::TubeVertex), offsetof(spline::TubeVertex, position));
+  PointAttribute(1, 3, sizeof(spline::TubeVertex), offsetof(spline::TubeVertex, normal));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, tube_buffers_[1]);
 
   glGenVertexArrays(1, &particle_vertex_array_);
@@ -113,11 +108,8 @@ core::Status EffectsPass::Build() {
   const std::size_t fields[3] = {offsetof(ParticleVertex, center_size),
                                  offsetof(ParticleVertex, color),
                                  offsetof(ParticleVertex, rotation_shape)};
-  for (GLuint i = 0; i < 3; ++i) {
-    glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), Offset(fields[i]));
-    glVertexAttribDivisor(i, 1);
-  }
+  for (GLuint i = 0; i < 3; ++i)
+    PointAttribute(i, 4, sizeof(ParticleVertex), fields[i], AttributeKind::kFloats, 1);
   glBindVertexArray(0);
   return {};
 }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gles/VertexAttribute.h"
+
 namespace platform::render {
 namespace {
 
@@ -12,8 +14,6 @@ constexpr GLuint kNormal = 1;
 constexpr GLuint kModel = 2;  // four columns: 2 to 5
 constexpr GLuint kColor = 6;
 constexpr GLuint kParams = 7;
-
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 }  // namespace
 
@@ -25,12 +25,8 @@ GpuMesh::GpuMesh(const MeshData& data, GLuint instances)
   glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                data.vertices.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(kPosition);
-  glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        Offset(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(kNormal);
-  glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        Offset(offsetof(MeshVertex, normal)));
+  PointAttribute(kPosition, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+  PointAttribute(kNormal, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
@@ -49,20 +45,13 @@ void GpuMesh::DrawInstances(int first, int count) const {
   // ES 3.0 has no base-instance draw: the instance attributes are pointed at the first one.
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
   const std::size_t base = static_cast<std::size_t>(first) * sizeof(ShapeInstance);
-  for (GLuint column = 0; column < 4; ++column) {
-    glEnableVertexAttribArray(kModel + column);
-    glVertexAttribPointer(kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(ShapeInstance),
-                          Offset(base + offsetof(ShapeInstance, model) + column * 16));
-    glVertexAttribDivisor(kModel + column, 1);
-  }
-  glEnableVertexAttribArray(kColor);
-  glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(ShapeInstance),
-                        Offset(base + offsetof(ShapeInstance, color)));
-  glVertexAttribDivisor(kColor, 1);
-  glEnableVertexAttribArray(kParams);
-  glVertexAttribPointer(kParams, 4, GL_FLOAT, GL_FALSE, sizeof(ShapeInstance),
-                        Offset(base + offsetof(ShapeInstance, params)));
-  glVertexAttribDivisor(kParams, 1);
+  const auto per_instance = [](GLuint location, std::size_t offset) {
+    PointAttribute(location, 4, sizeof(ShapeInstance), offset, AttributeKind::kFloats, 1);
+  };
+  for (GLuint column = 0; column < 4; ++column)
+    per_instance(kModel + column, base + offsetof(ShapeInstance, model) + column * 16);
+  per_instance(kColor, base + offsetof(ShapeInstance, color));
+  per_instance(kParams, base + offsetof(ShapeInstance, params));
   glDrawElementsInstanced(GL_TRIANGLES, index_count_, GL_UNSIGNED_SHORT, nullptr, count);
 }
 

@@ -183,9 +183,10 @@ core::Status PortraitPass::Build() {
       std::string(kResolveFragment)
           .insert(std::string_view(kResolveFragment).find('\n') + 1,
                   "#define SUPERSAMPLE " + std::to_string(kSupersample) + "\n");
-  auto built = ShaderProgram::Build("portrait resolve", kResolveVertex, fragment.c_str());
-  if (!built) return built.error();
-  resolve_ = std::move(built).value();
+  if (auto built =
+          ShaderProgram::BuildInto(resolve_, "portrait resolve", kResolveVertex, fragment.c_str());
+      !built)
+    return built;
   glGenBuffers(1, &frame_block_);
   glBindBuffer(GL_UNIFORM_BUFFER, frame_block_);
   glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameData), nullptr, GL_DYNAMIC_DRAW);

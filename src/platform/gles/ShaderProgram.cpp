@@ -81,6 +81,22 @@ core::Result<ShaderProgram> ShaderProgram::Build(const std::string& name, const 
   return ShaderProgram(program);
 }
 
+core::Status ShaderProgram::BuildInto(ShaderProgram& out, const std::string& name,
+                                      const char* vertex, const char* fragment,
+                                      const std::vector<const char*>& captured) {
+  auto built = Build(name, vertex, fragment, captured);
+  if (!built) return built.error();
+  out = std::move(built).value();
+  return {};
+}
+
+void ShaderProgram::UseSamplers(const char* name, GLsizei count) const {
+  std::vector<GLint> units(static_cast<std::size_t>(count));
+  for (GLsizei unit = 0; unit < count; ++unit) units[static_cast<std::size_t>(unit)] = unit;
+  glUseProgram(id_);
+  glUniform1iv(Uniform(name), count, units.data());
+}
+
 void ShaderProgram::BindBlock(const char* block, GLuint binding) const {
   const GLuint index = glGetUniformBlockIndex(id_, block);
   if (index != GL_INVALID_INDEX) glUniformBlockBinding(id_, index, binding);

@@ -24,6 +24,15 @@ class ShaderProgram {
   static core::Result<ShaderProgram> Build(const std::string& name, const char* vertex,
                                            const char* fragment,
                                            const std::vector<const char*>& captured = {});
+  /// Build() into a pass's own program, which stays as it was on failure.
+  static core::Status BuildInto(ShaderProgram& out, const std::string& name, const char* vertex,
+                                const char* fragment,
+                                const std::vector<const char*>& captured = {});
+
+  GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+  /// Makes the program current and points the sampler (array of `count`) `name` at texture
+  /// units 0 up.
+  void UseSamplers(const char* name, GLsizei count = 1) const;
 
   GLuint id() const { return id_; }
   /// Binds the named uniform block to `binding`; a block the program does not use is skipped.

@@ -27,12 +27,10 @@ core::Status BuildWithFrame(ShaderProgram& out, const char* name, const char* ve
   const auto source = [](const char* body) {
     return std::string("#version 300 es\nprecision highp float;\n") + kFrameBlock + body;
   };
-  auto built =
-      ShaderProgram::Build(name, source(vertex).c_str(), source(fragment).c_str(), captured);
-  if (!built) return built.error();
-  out = std::move(built).value();
-  out.BindBlock("Frame", kFrameBinding);
-  return {};
+  auto built = ShaderProgram::BuildInto(out, name, source(vertex).c_str(), source(fragment).c_str(),
+                                        captured);
+  if (built) out.BindBlock("Frame", kFrameBinding);
+  return built;
 }
 
 }  // namespace platform::render

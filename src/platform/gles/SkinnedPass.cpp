@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/gles/ShaderSources.h"
+#include "platform/gles/VertexAttribute.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Outline.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -82,9 +83,7 @@ std::string VertexSource() {
 }
 
 void Attribute(GLuint index, int floats, std::size_t offset) {
-  glEnableVertexAttribArray(index);
-  glVertexAttribPointer(index, floats, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offset));
+  PointAttribute(index, floats, sizeof(Vertex), offset);
 }
 
 bool Drawable(const figure::FigureMesh& mesh, const std::vector<glm::mat4>& palette) {

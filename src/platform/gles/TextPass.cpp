@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/gles/LabelPasses.h"
+#include "platform/gles/VertexAttribute.h"
 #include "platform/render/Screen.h"
 #include "platform/render/TextStyle.h"
 #include "platform/widgets/LayoutGeometry.h"
@@ -55,8 +56,6 @@ void main() {
 }
 )";
 
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
 std::uint8_t Channel(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -75,28 +74,20 @@ TextPass::~TextPass() {
 }
 
 core::Status TextPass::Build() {
-  auto built = ShaderProgram::Build("text", kTextVertex, kTextFragment);
-  if (!built) return built.error();
-  program_ = std::move(built).value();
-  transform_uniform_ = glGetUniformLocation(program_.id(), "u_transform");
-  glUseProgram(program_.id());
-  glUniform1i(glGetUniformLocation(program_.id(), "u_atlas"), 0);
+  if (auto built = ShaderProgram::BuildInto(program_, "text", kTextVertex, kTextFragment); !built)
+    return built;
+  transform_uniform_ = program_.Uniform("u_transform");
+  program_.UseSamplers("u_atlas");
 
   glGenVertexArrays(1, &vertex_array_);
   glGenBuffers(1, &vertex_buffer_);
   glGenBuffers(1, &index_buffer_);
   glBindVertexArray(vertex_array_);
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        Offset(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                        Offset(offsetof(Vertex, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, edge)));
+  PointAttribute(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+  PointAttribute(1, 2, sizeof(Vertex), offsetof(Vertex, uv));
+  PointAttribute(2, 4, sizeof(Vertex), offsetof(Vertex, color), AttributeKind::kNormalizedBytes);
+  PointAttribute(3, 3, sizeof(Vertex), offsetof(Vertex, edge));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
   glBindVertexArray(0);
   return {};

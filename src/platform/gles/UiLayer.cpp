@@ -6,6 +6,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "platform/gles/VertexAttribute.h"
+
 namespace platform::render {
 namespace {
 
@@ -33,19 +35,17 @@ UiLayer::~UiLayer() {
 }
 
 core::Status UiLayer::Build() {
-  auto built = ShaderProgram::Build("interface layer", kLayVertex, kLayFragment);
-  if (!built) return built.error();
-  program_ = std::move(built).value();
-  transform_uniform_ = glGetUniformLocation(program_.id(), "u_transform");
-  glUseProgram(program_.id());
-  glUniform1i(glGetUniformLocation(program_.id(), "u_layer"), 0);
+  if (auto built = ShaderProgram::BuildInto(program_, "interface layer", kLayVertex, kLayFragment);
+      !built)
+    return built;
+  transform_uniform_ = program_.Uniform("u_transform");
+  program_.UseSamplers("u_layer");
   glGenFramebuffers(1, &frame_buffer_);
   glGenVertexArrays(1, &vertex_array_);
   glGenBuffers(1, &vertex_buffer_);
   glBindVertexArray(vertex_array_);
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  PointAttribute(0, 2, 2 * sizeof(float), 0);
   glBindVertexArray(0);
   return {};
 }

@@ -15,6 +15,7 @@
 #include "platform/gles/LabelPasses.h"
 #include "platform/gles/TextPass.h"
 #include "platform/gles/UiShader.h"
+#include "platform/gles/VertexAttribute.h"
 #include "platform/render/FontSet.h"
 #include "platform/render/Screen.h"
 #include "platform/widgets/Button.h"
@@ -53,36 +54,23 @@ UiPass::~UiPass() {
 }
 
 core::Status UiPass::Build() {
-  auto built = ShaderProgram::Build("interface", kUiVertex, kUiFragment);
-  if (!built) return built.error();
-  program_ = std::move(built).value();
-  transform_uniform_ = glGetUniformLocation(program_.id(), "u_transform");
-  glUseProgram(program_.id());
-  const GLint units[kFontFaceCount + kPictureSlots] = {0, 1, 2, 3, 4, 5, 6, 7};
-  glUniform1iv(glGetUniformLocation(program_.id(), "u_textures"), kFontFaceCount + kPictureSlots,
-               units);
+  if (auto built = ShaderProgram::BuildInto(program_, "interface", kUiVertex, kUiFragment); !built)
+    return built;
+  transform_uniform_ = program_.Uniform("u_transform");
+  program_.UseSamplers("u_textures", kFontFaceCount + kPictureSlots);
 
   glGenVertexArrays(1, &vertex_array_);
   glGenBuffers(1, &vertex_buffer_);
   glGenBuffers(1, &index_buffer_);
   glBindVertexArray(vertex_array_);
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-  const auto floats = [](GLuint location, GLint count, std::size_t offset) {
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offset));
-  };
-  floats(0, 2, offsetof(Vertex, position));
-  floats(1, 2, offsetof(Vertex, local));
-  floats(2, 4, offsetof(Vertex, rect));
-  floats(3, 4, offsetof(Vertex, extra));
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                        Offset(offsetof(Vertex, fill)));
-  glEnableVertexAttribArray(5);
-  glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                        Offset(offsetof(Vertex, line)));
-  glEnableVertexAttribArray(6);
-  glVertexAttribIPointer(6, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), Offset(offsetof(Vertex, kind)));
+  PointAttribute(0, 2, sizeof(Vertex), offsetof(Vertex, position));
+  PointAttribute(1, 2, sizeof(Vertex), offsetof(Vertex, local));
+  PointAttribute(2, 4, sizeof(Vertex), offsetof(Vertex, rect));
+  PointAttribute(3, 4, sizeof(Vertex), offsetof(Vertex, extra));
+  PointAttribute(4, 4, sizeof(Vertex), offsetof(Vertex, fill), AttributeKind::kNormalizedBytes);
+  PointAttribute(5, 4, sizeof(Vertex), offsetof(Vertex, line), AttributeKind::kNormalizedBytes);
+  PointAttribute(6, 4, sizeof(Vertex), offsetof(Vertex, kind), AttributeKind::kIntegerBytes);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
   glBindVertexArray(0);
   return layer_.Build();
