@@ -1,33 +1,38 @@
 #pragma once
 
-#include <algorithm>
+#include "platform/core/GameObject.h"
+#include "platform/core/ObjRef.h"
+#include "platform/widgets/TextLabel.h"
 
-#include "game/progress/KRU_Storage.h"
-#include "game/progress/SafeMath.h"
-#include "game/ui/KRU_GUI.h"
-#include "platform/core/Activation.h"
-#include "platform/core/Routine.h"
-#include "platform/core/Time.h"
+class KRU_Storage;
 
-// The win and fail screens' count-up: the level's earnings rise on `_TXT_EARNED` (while
-// `_EARN_WND` is active) within `time`, the close button hidden meanwhile, then they are paid.
-// After every frame the screen's CountStep gets the share counted so far, and Counted runs once
-// the earnings are paid.
-template <class Screen>
-platform::core::Routine CountUpEarned(Screen* screen, float time, float earned) {
-  using platform::core::IsActive;
-  const float max_time = time;
-  platform::core::SetActive(screen->_BTN_EXIT, false);
-  while (time > 0) {
-    time = std::max(time - platform::core::Time::delta_time(), 0.0f);
-    const float k = (max_time - time) / max_time;
-    if (IsActive(screen->_EARN_WND)) {
-      screen->_TXT_EARNED->SetText("+ " + KRU_GUI::ToStr(FloorToIntSaturated(k * earned)));
-    }
-    screen->CountStep(k);
-    co_await platform::core::NextFrame{};
-  }
-  platform::core::SetActive(screen->_BTN_EXIT, true);
-  screen->_STORAGE->TakeLevelEarned();
-  screen->Counted();
-}
+// The win and fail screens' count-up: the level's earnings rise on the text (while the earnings
+// window is active) within a time, the close button hidden meanwhile, then they are paid. Each
+// screen's own routine drives it a frame at a time and keeps it on its frame: the parts it names
+// are the screen's and outlive it. (A free coroutine shared by both trips a compiler fault under
+// the fuzz build's function sanitizer; member routines do not.)
+class EarnedCountUp {
+ public:
+  template <class T>
+  using Ref = platform::core::ObjRef<T>;
+
+  // Hides the close button.
+  EarnedCountUp(const Ref<KRU_Storage>& storage, const Ref<platform::core::GameObject>& earn_window,
+                const Ref<platform::ui::TextLabel>& earned_text,
+                const Ref<platform::core::GameObject>& exit_button, float time, float earned);
+
+  bool counting() const { return time_ > 0; }
+  // Counts on by the frame's time and shows the earnings so far; the share counted so far.
+  float Step();
+  // Shows the close button and pays the earnings.
+  void Finish();
+
+ private:
+  const Ref<KRU_Storage>& storage_;
+  const Ref<platform::core::GameObject>& earn_window_;
+  const Ref<platform::ui::TextLabel>& earned_text_;
+  const Ref<platform::core::GameObject>& exit_button_;
+  const float max_time_;
+  float time_;
+  const float earned_;
+};

@@ -36,5 +36,10 @@ void KRU_GUI_fail::Show() {
 void KRU_GUI_fail::Hide() { game_object().SetActive(false); }
 
 platform::core::Routine KRU_GUI_fail::CR_Show(float time) {
-  return CountUpEarned(this, time, _earned);
+  EarnedCountUp count(_STORAGE, _EARN_WND, _TXT_EARNED, _BTN_EXIT, time, _earned);
+  while (count.counting()) {
+    count.Step();
+    co_await platform::core::NextFrame{};
+  }
+  count.Finish();
 }

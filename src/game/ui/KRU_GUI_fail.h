@@ -32,10 +32,6 @@ class KRU_GUI_fail : public platform::core::Behaviour<KRU_GUI_fail> {
 
  private:
   platform::core::Routine CR_Show(float time);
-  template <class Screen>
-  friend platform::core::Routine CountUpEarned(Screen* screen, float time, float earned);
-  void CountStep(float) {}
-  void Counted() {}
 
   float _earned = 0;
 };

@@ -42,14 +42,13 @@ void KRU_GUI_win::Show() {
 void KRU_GUI_win::Hide() { game_object().SetActive(false); }
 
 platform::core::Routine KRU_GUI_win::CR_Show(float time) {
-  return CountUpEarned(this, time, _earned);
-}
-
-void KRU_GUI_win::CountStep(float k) {
-  if (IsActive(_ITEM_OPEN_WND)) ShowProgress(_start_percent + k * _add_percent);
-}
-
-void KRU_GUI_win::Counted() {
+  EarnedCountUp count(_STORAGE, _EARN_WND, _TXT_EARNED, _BTN_EXIT, time, _earned);
+  while (count.counting()) {
+    const float k = count.Step();
+    if (IsActive(_ITEM_OPEN_WND)) ShowProgress(_start_percent + k * _add_percent);
+    co_await platform::core::NextFrame{};
+  }
+  count.Finish();
   if (IsActive(_ITEM_OPEN_WND)) AdvanceProgress();
 }
 

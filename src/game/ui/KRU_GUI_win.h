@@ -45,10 +45,6 @@ class KRU_GUI_win : public platform::core::Behaviour<KRU_GUI_win> {
 
  private:
   platform::core::Routine CR_Show(float time);
-  template <class Screen>
-  friend platform::core::Routine CountUpEarned(Screen* screen, float time, float earned);
-  void CountStep(float k);
-  void Counted();
   void ShowProgress(float p);
   void AdvanceProgress();
 
