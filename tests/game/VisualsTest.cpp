@@ -10,6 +10,8 @@
 #include "game/visuals/KRU_Man_View.h"
 #include "game/visuals/KRU_Woman_View.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Material.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/tween/Tweening.h"
@@ -73,6 +75,27 @@ TEST_F(HealthBar, StarsAreRebuiltInARowThatFitsTheBar) {
   ASSERT_EQ(stars.children().size(), 1u);
   EXPECT_FLOAT_EQ(stars.transform().local_scale().x, 1);
   EXPECT_FLOAT_EQ(stars.transform().local_position().x, 0);
+}
+
+// Facing the camera is for the eye: a game nothing draws (headless, the simulator) spends nothing
+// on it.
+TEST(HealthBarFacing, TurnsToTheCameraOnlyInAGameThatIsDrawn) {
+  for (const bool drawn : {false, true}) {
+    Scene scene;
+    if (drawn) scene.Service<platform::render::DrawList>();
+    GameObject& eye = scene.CreateObject("Eye");
+    eye.AddComponent<platform::render::Camera>();
+    eye.transform().SetLocalRotation(glm::angleAxis(glm::radians(40.0f), glm::vec3(1, 0, 0)));
+    GameObject& object = scene.CreateObject("Bar");
+    GameObject& stars = scene.CreateObject("Stars", &object);
+    KRU_Health& bar = object.AddComponent<KRU_Health>();
+    bar._PROGRESS = &scene.CreateObject("Fill", &object).transform();
+    bar._STARS_PLACE = &stars.transform();
+    bar._STAR_PROTO = &scene.CreateTemplate("Star");
+    scene.Step(1 / 60.f);
+    const float apart = glm::distance(object.transform().forward(), eye.transform().forward());
+    EXPECT_EQ(apart < 1e-4f, drawn) << (drawn ? "drawn" : "not drawn") << ", apart " << apart;
+  }
 }
 
 TEST_F(HealthBar, FillShrinksTowardsItsLeftEnd) {

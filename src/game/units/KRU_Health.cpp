@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 
 using platform::core::GameObject;
 using platform::core::ObjRef;
@@ -36,6 +37,8 @@ Camera* CameraOfTheFrame(platform::core::Scene& scene) {
 }  // namespace
 
 void KRU_Health::Awake() {
+  // Facing the camera is for the eye alone: a game nothing draws leaves its bars as they are.
+  _faces_camera = scene().FindService<platform::render::DrawList>() != nullptr;
   platform::core::RequireRefs(
       *this,
       {{"_PROGRESS", _PROGRESS}, {"_STARS_PLACE", _STARS_PLACE}, {"_STAR_PROTO", _STAR_PROTO}});
@@ -72,6 +75,7 @@ void KRU_Health::SetProgress(float prg) {
 }
 
 void KRU_Health::Update() {
+  if (!_faces_camera) return;
   if (Camera* camera = CameraOfTheFrame(scene())) {
     transform().LookAlong(camera->transform().forward());
   }

@@ -31,5 +31,6 @@ class KRU_Health : public platform::core::Behaviour<KRU_Health> {
  private:
   float _progress = 1;
   float _level = 0;
+  bool _faces_camera = false;
   std::vector<platform::core::ObjRef<platform::core::GameObject>> _stars;
 };
