@@ -1,5 +1,7 @@
 #include "scene/StateFingerprint.h"
 
+#include <cstdint>
+
 #include "game/field/KRU_Field.h"
 #include "game/flow/KRU_Game_State.h"
 #include "game/progress/KRU_Storage.h"
@@ -31,10 +33,12 @@ void FoldState(platform::core::Fnv1a& hash, const GameRefs& refs) {
   for (const auto& ref : refs.field->units_stack()) {
     const KRU_Unit* unit = ref.get();
     if (!unit) continue;
-    for (const int value :
-         {unit->enemy ? 1 : 0, unit->type(), unit->level(), unit->map_x, unit->map_z}) {
-      hash.Add(value);
-    }
+    // One word for the small numbers: each Add waits on the one before it.
+    const auto field = [](int value, int shift) {
+      return std::uint64_t{static_cast<std::uint16_t>(value)} << shift;
+    };
+    hash.Add(field(unit->enemy ? 1 : 0, 63) | field(unit->type(), 48) | field(unit->level(), 32) |
+             field(unit->map_x, 16) | field(unit->map_z, 0));
     hash.Add(unit->GetLife());
   }
   const auto lit = refs.field->LitCell();

@@ -113,7 +113,7 @@ TEST_F(Determinism, AScriptedBattleDecidesThePinnedGame) {
   decided.Add(final_state);
   before_the_key.Add(WithoutFingerprint(final_state));
   EXPECT_EQ(Finish(before_the_key), "bade74c77cd6f207") << final_state;
-  EXPECT_EQ(Finish(decided), "5af8bccb0633dc23") << final_state;
+  EXPECT_EQ(Finish(decided), "937d42e863773c92") << final_state;
 }
 
 TEST_F(Determinism, FiveAutoplayedLevelsDecideThePinnedGame) {
@@ -134,7 +134,7 @@ TEST_F(Determinism, FiveAutoplayedLevelsDecideThePinnedGame) {
   }
   session.reset();
   EXPECT_EQ(Finish(before_the_key), "b40e68e4d3064854");
-  EXPECT_EQ(Finish(decided), "14d103c4c3776c11");
+  EXPECT_EQ(Finish(decided), "792f17d827d5249b");
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ def main():
         print("window replay failed: %s" % failure)
         return 1
     finally:
-        server.kill()
+        xvfb_display.stop_xvfb(server)
     print("window session of %d frames (%d frame times) replayed the same: %s; killed one "
           "replayed %d frames" % (frames, durations, ", ".join(modes), killed))
     return 0

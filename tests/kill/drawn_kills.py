@@ -284,7 +284,7 @@ def main():
                     print(f"kills: {mode} at frame {frame}: {'; '.join(problems)} ({folder})")
     finally:
         if server is not None:
-            server.kill()
+            xvfb_display.stop_xvfb(server)
     failures = 0
     for mode in modes:
         killed, ended, failed = tally[mode]
